@@ -1,0 +1,140 @@
+// dorple.h: the game: its state, the pieces of both sides and their rules,
+// the effects, the icon catalogue, the turns, the command keys and screens.
+#pragma once
+#include <cstdint>
+#include "anim/anim.h"
+
+class dorplepiece;
+
+// ---- game state (dorptest.cpp) -------------------------------------------
+
+extern int16_t score;
+extern int16_t turns;
+extern int16_t numdorples;
+extern dorplepiece** dorples;
+extern int16_t numgrumjugs;
+extern dorplepiece** grumjugs;
+extern icon logo;
+
+// Piece kind codes (the `kind` byte; all but PASSENGER are also the piece's
+// animation set).
+enum : uint8_t {
+  K_DORPLE = 0, K_DORPLEWIZ = 1, K_DORPLINO = 2, K_BLASTER = 3, K_DORPLETTAH = 4,
+  K_GRUMJUG = 5, K_GRUMKING = 6, K_GRUMBUGGY = 7, K_GRUMBOMB = 8, K_GRAVE = 9,
+  K_BLASTER_SET = 10, K_GRUMBOMB_SET = 11, K_CURSOR = 12, K_BROKEBUGGY = 13,
+  K_SAFE = 14, K_PASSENGER = 21,
+};
+
+// ---- pieces (pieces.cpp, dorples.cpp, grumjugs.cpp) -----------------------
+
+// Square deltas of a direction code (keypad layout; 5 and unknown codes 0, 0).
+void getdeltas(uint8_t dir, int& dx, int& dy);
+
+class dorplepiece : public factor {
+public:
+  int8_t movement = 0;
+  dorplepiece* cargo = nullptr;
+  dorplepiece* cargo2 = nullptr;
+
+  dorplepiece();
+
+  using factor::advance;
+  void advance() override;
+  virtual void setmovement();
+  virtual void move(uint8_t dir);
+  virtual void attack(dorplepiece* target);
+  virtual void pick_up() = 0;
+  virtual void drop();
+
+  void die();
+  void grumwomp(animactor* bomb);
+};
+
+class dorple : public dorplepiece {
+public:
+  dorple();
+  explicit dorple(int set);
+  void setmovement() override;
+  void pick_up() override;
+};
+
+class dorplewiz : public dorple {
+public:
+  dorplewiz();
+};
+
+class dorplino : public dorple {
+public:
+  dorplino();
+  void move(uint8_t dir) override;
+  void attack(dorplepiece* target) override;
+};
+
+class dorpleblaster : public dorple {
+public:
+  dorpleblaster();
+  void setmovement() override;
+};
+
+class dorplettah : public dorple {
+public:
+  dorplettah();
+};
+
+class grumjug : public dorplepiece {
+public:
+  grumjug();
+  void setmovement() override;
+  void move(uint8_t dir) override;
+  void attack(dorplepiece* target) override;
+  void pick_up() override;
+};
+
+class grumbuggy : public dorplepiece {
+public:
+  grumbuggy();
+  void setmovement() override;
+  void move(uint8_t dir) override;
+  void pick_up() override;
+  void drop() override;
+};
+
+class grumbomb : public dorplepiece {
+public:
+  grumbomb();
+  void setmovement() override;
+  void move(uint8_t dir) override;
+  void pick_up() override;
+};
+
+class grumking : public dorplepiece {
+public:
+  grumking();
+  void setmovement() override;
+  void pick_up() override;
+};
+
+// ---- effects and the icon catalogue (effects.cpp, catalogue.cpp) ----------
+
+class dorpbop : public fevent { public: dorpbop(); };
+class grumbop : public fevent { public: grumbop(); };
+class dorpblast : public fevent { public: dorpblast(); };
+class bombeat : public fevent { public: bombeat(); };
+
+// Loads every animation, the title image and the panel font.
+void load_dorple_icons();
+
+// ---- turns, commands, panel and screens -----------------------------------
+
+int dorpleturn(animap* map);                        // commands.cpp
+char commandloop(dorplepiece* piece, animap* map);  // commands.cpp
+char grumturn(animap* map);                         // grumturn.cpp
+void makenewgrumpiece(animap* map);                 // grumturn.cpp
+void display(dorplepiece* piece, animap* map);      // panel.cpp
+void allocate_forces(animap* map, int dorplepoints, int grumpoints);  // allocate.cpp
+void blast(dorplepiece* shooter, dorplepiece* blaster);               // blast.cpp
+void spell(dorplepiece* wizard);                                      // blast.cpp
+void showlogo(animap* map);                         // screens.cpp
+void help_screen();                                 // screens.cpp
+int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
+void endgame();                                     // screens.cpp

@@ -1,0 +1,40 @@
+// platform.h: start-up and shut-down, the keyboard and the clock.
+//
+// The game above platform/ never knows which front end (window or headless)
+// is running: it calls these and the graphics kit (kit.h).
+#pragma once
+#include <cstdint>
+
+// Takes every option (an argument beginning with "--") out of argv and
+// argc, sets up the front end they ask for and changes into the data
+// directory. --help and --version print and exit 0; a bad option prints
+// one line on stderr and exits 2. Positional arguments stay, in order.
+void plat_init(int& argc, char** argv);
+
+// Leaves graphics, closes the front end and ends the process.
+[[noreturn]] void plat_exit(int status);
+
+// True when --seed N was given; *seed is then N.
+bool plat_seed(uint16_t* seed);
+
+// The game's state dump for the key script's <state FILE>. The writer
+// returns false (with a message on stderr) when the file cannot be written.
+void plat_set_state_writer(bool (*writer)(const char* path));
+
+const char* plat_version();
+
+// Keyboard: a non-blocking test for a waiting key and a blocking read of one
+// key code. An extended key arrives as 0 followed by its scan code.
+bool key_waiting();
+int key_read();
+
+// Scan codes of the extended keys.
+enum : uint8_t {
+  SCAN_F1 = 0x3B, SCAN_F10 = 0x44,
+  SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49,
+  SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D,
+  SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
+};
+
+// The clock: time in seconds.
+long clock_seconds();
