@@ -40,6 +40,10 @@ int _DMdecompress(uint8_t* buffer, unsigned long length, unsigned long capacity)
 // bytes. Null when it cannot.
 uint8_t* AllocatedSprite(int bytewidth, uint8_t* linear);
 
+// The size AllocatedSprite reserves for a linear bitmap before shrinking:
+// (width * height * 7) / 2 + 25 in 16-bit arithmetic, sides signed 8-bit.
+int16_t sprite_estimate(const uint8_t* linear);
+
 // Loads colours 0..254 from a DM256 palette file: 0, -1 (no file), -2 (bad header).
 int _DMloadpal(const char* filename);
 
