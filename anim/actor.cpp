@@ -1,0 +1,124 @@
+// actor.cpp: actors that stand in the occupant lists of a tile map's
+// squares, move pixel by pixel across squares and the map's edges, find each
+// other by kind, work off one command per tick and can hand their look over
+// to a substitute child.
+#include "anim/anim.h"
+
+animicon animactor::actor_icons[20];
+
+namespace {
+
+constexpr int ACTOR_ICONS = 20;
+
+// Wraps a coordinate onto 0..size-1, negative values counting from the end.
+int wrap(int v, int size) {
+  int r = v % size;
+  return r < 0 ? r + size : r;
+}
+
+}  // namespace
+
+int animactor::load_actor(int n, const char* basename) {
+  if (n < 0 || n >= ACTOR_ICONS) return 0;
+  return actor_icons[n].addall(basename, 0);
+}
+
+void animactor::assign_icon(uint8_t icon, uint8_t kind) {
+  iconnum = icon;
+  frame = icon < ACTOR_ICONS ? actor_icons[icon].head : nullptr;
+  this->kind = kind == 255 ? icon : kind;
+}
+
+// Enters the square's list before the first occupant whose finey is not
+// smaller, so that equal values put the newcomer first.
+void animactor::put(int x, int y) {
+  this->x = int16_t(wrap(x, map->width));
+  this->y = int16_t(wrap(y, map->height));
+  animactor** link = &map->squares[this->x][this->y].occupants;
+  while (*link && (*link)->finey < finey) link = &(*link)->next;
+  next = *link;
+  *link = this;
+}
+
+// Unlinks the actor only when it is found in its square's list; an actor
+// that is in no list (a spawned child) is left as it is.
+void animactor::remove() {
+  if (!map || !map->squares || x < 0 || x >= map->width || y < 0 || y >= map->height) return;
+  animactor** link = &map->squares[x][y].occupants;
+  while (*link && *link != this) link = &(*link)->next;
+  if (!*link) return;
+  *link = next;
+  next = nullptr;
+}
+
+void animactor::moveto(int x, int y) {
+  remove();
+  this->x = int16_t(uint16_t(x) % map->width);
+  this->y = int16_t(uint16_t(y) % map->height);
+  put(this->x, this->y);
+}
+
+void animactor::finemoverel(int dx, int dy) {
+  const int s = map->squaresize;
+  int col = x, row = y;
+  int fx = int16_t(finex + dx), fy = int16_t(finey + dy);
+  remove();
+  while (fx >= s) { fx -= s; col++; }
+  while (fx < 0) { fx += s; col--; }
+  while (fy >= s) { fy -= s; row++; }
+  while (fy < 0) { fy += s; row--; }
+  while (col < 0) col += map->width;
+  while (row < 0) row += map->height;
+  x = int16_t(col % map->width);
+  y = int16_t(row % map->height);
+  finex = uint8_t(fx);
+  finey = uint8_t(fy);
+  put(x, y);
+}
+
+animactor* animactor::isinsquare(uint8_t kind) {
+  for (animactor* a = map->squares[x][y].occupants; a; a = a->next)
+    if (a != this && a->kind == kind) return a;
+  return nullptr;
+}
+
+void animactor::spawn(animactor* child) {
+  this->child = child;
+  child->parent = this;
+  child->x = x;
+  child->y = y;
+  child->finex = finex;
+  child->finey = finey;
+  child->map = map;
+}
+
+// One tick: the frame steps, then the front command is performed (only a
+// move means anything to a plain actor) and consumed.
+void animactor::advance() {
+  if (child) {
+    child->advance();
+    return;
+  }
+  if (frame) frame = frame->next;
+  if (!commands.head || !commands.current) return;
+  const script_node& c = *commands.current;
+  if (c.command == 1) finemoverel(c.dx, c.dy);
+  commands.consume();
+}
+
+void animactor::draw(int x, int y, unsigned page) {
+  if (child) {
+    child->draw(x, y, page);
+    return;
+  }
+  animslave::draw(x, y, page);
+}
+
+void animactor::show(int x, int y, unsigned page) {
+  if (child) {
+    child->show(x, y, page);
+    return;
+  }
+  animslave::draw(x, y, page);
+  advance();
+}

@@ -1,0 +1,350 @@
+// animap.cpp: the tile map model (squares, terrain icons and names, queries
+// and changes of squares) and the map file: its reader, which checks a whole
+// file before anything is built, its writer, and re-reading into a map.
+//
+// A map file holds the icon count, the square size, the width and the height
+// as integers (optional sign; 0x hexadecimal, leading 0 octal, else decimal),
+// then one terrain base name per icon, then one raw byte per square, rows
+// from the top, whitespace (bytes 9 to 13 and 32) skipped before every item
+// and every code byte. Bounds of a file the reader accepts: 1 to 256 icons
+// (codes are bytes), squares of 1 to 255 pixels (the size is kept in 8 bits),
+// 1 to ANIMAP_MAX_WIDTH columns, 1 to ANIMAP_MAX_HEIGHT rows and at most
+// ANIMAP_MAX_SQUARES squares; names of at most 14 bytes; codes below the
+// icon count. Anything else is refused with a message in `error`.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "anim/anim.h"
+#include "platform/stdlib16.h"
+
+namespace {
+
+constexpr long MAX_ICONS = 256;
+constexpr long MAX_SQUARESIZE = 255;
+constexpr int NAME_LENGTH = 14;
+
+bool is_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Byte-wise reading of an open file, with the extraction rules of the map
+// file: numbers, words and single non-whitespace bytes.
+class filereader {
+public:
+  explicit filereader(FILE* file) : file(file) {}
+
+  int get() { return pushed ? back[--pushed] : getc(file); }
+  void unget(int c) {
+    if (c != EOF) back[pushed++] = c;
+  }
+
+  // Skips whitespace; the next byte, or EOF.
+  int peek_item() {
+    int c = get();
+    while (c != EOF && is_space(c)) c = get();
+    unget(c);
+    return c;
+  }
+
+  int byte() {
+    peek_item();
+    return get();
+  }
+
+  // 1 read, 0 end of file, -1 no number here. Large values saturate.
+  int number(long& value) {
+    int c = byte();
+    if (c == EOF) return 0;
+    bool negative = c == '-';
+    if (c == '-' || c == '+') c = get();
+    if (digit(c, 10) < 0) return -1;
+    int base = 10;
+    if (c == '0') {
+      base = 8;
+      c = get();
+      if (c == 'x' || c == 'X') {
+        int d = get();
+        if (digit(d, 16) >= 0) {
+          base = 16;
+          c = d;
+        } else {
+          unget(d);  // "0x" without a hex digit is the number 0
+        }
+      }
+    }
+    long long v = 0;
+    for (; digit(c, base) >= 0; c = get())
+      if (v < (1LL << 40)) v = v * base + digit(c, base);
+    unget(c);
+    value = long(negative ? -v : v);
+    return 1;
+  }
+
+  // Length of the word read into out (at most max bytes kept), 0 at the end
+  // of the file; a length above max means the word was longer.
+  int word(char* out, int max) {
+    if (peek_item() == EOF) return 0;
+    int n = 0;
+    int c = get();
+    for (; c != EOF && !is_space(c); c = get()) {
+      if (n < max) out[n] = char(c);
+      n++;
+    }
+    unget(c);
+    out[n < max ? n : max] = 0;
+    return n;
+  }
+
+private:
+  static int digit(int c, int base) {
+    int d = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : 99;
+    return d < base ? d : -1;
+  }
+
+  FILE* file;
+  int back[2] = {};
+  int pushed = 0;
+};
+
+// A map file as read and checked, before anything is built from it.
+struct mapfile {
+  long numicons = 0, squaresize = 0, width = 0, height = 0;
+  std::vector<char> names;     // numicons slots of 15 bytes
+  std::vector<uint8_t> codes;  // row by row, each row from x = 0
+};
+
+struct limit {
+  const char* item;
+  long mapfile::*field;
+  long most;
+};
+constexpr limit limits[] = {
+    {"icon count", &mapfile::numicons, MAX_ICONS},
+    {"square size", &mapfile::squaresize, MAX_SQUARESIZE},
+    {"width", &mapfile::width, ANIMAP_MAX_WIDTH},
+    {"height", &mapfile::height, ANIMAP_MAX_HEIGHT},
+};
+
+using message = char[256];
+
+// Checks the four sizes; prefix names the file ("" for none).
+bool check_sizes(const mapfile& m, const char* prefix, message& error) {
+  for (const limit& l : limits) {
+    long v = m.*l.field;
+    if (v < 1 || v > l.most) {
+      snprintf(error, sizeof error, "%s%s %ld is out of range (1 to %ld)", prefix, l.item, v,
+               l.most);
+      return false;
+    }
+  }
+  if (m.width * m.height > ANIMAP_MAX_SQUARES) {
+    snprintf(error, sizeof error, "%swidth %ld by height %ld makes %ld squares, more than %ld",
+             prefix, m.width, m.height, m.width * m.height, ANIMAP_MAX_SQUARES);
+    return false;
+  }
+  return true;
+}
+
+bool read_header(filereader& in, mapfile& m, const char* prefix, message& error) {
+  for (const limit& l : limits) {
+    int r = in.number(m.*l.field);
+    if (r <= 0) {
+      snprintf(error, sizeof error, "%s%s %s", prefix, l.item,
+               r == 0 ? "is missing (the file ends early)" : "is not a number");
+      return false;
+    }
+  }
+  return check_sizes(m, prefix, error);
+}
+
+bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) {
+  m.names.assign(size_t(m.numicons) * 15, 0);
+  for (long i = 0; i < m.numicons; i++) {
+    int n = in.word(&m.names[size_t(i) * 15], NAME_LENGTH);
+    if (n == 0 || n > NAME_LENGTH) {
+      snprintf(error, sizeof error, "%sthe name of terrain %ld %s", prefix, i,
+               n == 0 ? "is missing (the file ends early)" : "is longer than 14 characters");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) {
+  m.codes.resize(size_t(m.width * m.height));
+  size_t i = 0;
+  for (long y = 0; y < m.height; y++) {
+    for (long x = 0; x < m.width; x++, i++) {
+      int c = in.byte();
+      if (c == EOF || c >= m.numicons) {
+        if (c == EOF)
+          snprintf(error, sizeof error, "%sthe terrain code of square (%ld, %ld) is missing "
+                   "(the file ends early)", prefix, x, y);
+        else
+          snprintf(error, sizeof error, "%sthe terrain code %d of square (%ld, %ld) is not "
+                   "below the icon count %ld", prefix, c, x, y, m.numicons);
+        return false;
+      }
+      m.codes[i] = uint8_t(c);
+    }
+  }
+  return true;
+}
+
+// Reads and checks a whole map file; false with error set when it is refused.
+bool read_mapfile(const char* filename, mapfile& m, message& error) {
+  char prefix[200];
+  snprintf(prefix, sizeof prefix, "%s: ", filename);
+  FILE* file = fopen(filename, "rb");
+  if (!file) {
+    snprintf(error, sizeof error, "%scannot be opened", prefix);
+    return false;
+  }
+  filereader in(file);
+  bool ok = read_header(in, m, prefix, error) && read_names(in, m, prefix, error) &&
+            read_codes(in, m, prefix, error);
+  fclose(file);
+  return ok;
+}
+
+// Allocates the storage of a map whose sizes are set; false without memory
+// (nothing is kept then).
+bool allocate(animap& map) {
+  map.squares = new (std::nothrow) animapsquare*[map.width]();
+  map.icons = new (std::nothrow) animicon[map.numicons];
+  map.iconnames = new (std::nothrow) char[map.numicons][15]();
+  bool ok = map.squares && map.icons && map.iconnames;
+  for (int x = 0; ok && x < map.width; x++) {
+    map.squares[x] = new (std::nothrow) animapsquare[map.height];
+    ok = map.squares[x] != nullptr;
+  }
+  if (ok) return true;
+  for (int x = 0; map.squares && x < map.width; x++) delete[] map.squares[x];
+  delete[] map.squares;
+  delete[] map.icons;
+  delete[] map.iconnames;
+  map.squares = nullptr;
+  map.icons = nullptr;
+  map.iconnames = nullptr;
+  return false;
+}
+
+// Loads the names' terrain icons and sets every square from a checked file.
+void fill(animap& map, const mapfile& m) {
+  for (int i = 0; i < m.numicons; i++) map.loadicon(i, &m.names[size_t(i) * 15]);
+  size_t i = 0;
+  for (int y = 0; y < m.height; y++)
+    for (int x = 0; x < m.width; x++) map.setsquare(unsigned(x), unsigned(y), m.codes[i++]);
+}
+
+void set_sizes(animap& map, const mapfile& m) {
+  map.numicons = uint16_t(m.numicons);
+  map.squaresize = uint8_t(m.squaresize);
+  map.width = uint16_t(m.width);
+  map.height = uint16_t(m.height);
+}
+
+}  // namespace
+
+animap::animap(int numicons, int squaresize, int width, int height) {
+  mapfile m;
+  m.numicons = numicons;
+  m.squaresize = squaresize;
+  m.width = width;
+  m.height = height;
+  if (!check_sizes(m, "", error)) return;
+  set_sizes(*this, m);
+  if (!allocate(*this)) snprintf(error, sizeof error, "no memory for a map of %d by %d", width, height);
+}
+
+animap::animap(const char* filename) {
+  mapfile m;
+  if (!read_mapfile(filename, m, error)) return;
+  set_sizes(*this, m);
+  if (!allocate(*this)) {
+    snprintf(error, sizeof error, "%s: no memory for a map of %ld by %ld", filename, m.width,
+             m.height);
+    return;
+  }
+  fill(*this, m);
+}
+
+// Re-reads a map file into the existing storage. A file whose icon count,
+// width or height exceeds the map's changes nothing; a smaller one is taken,
+// and its sizes become the map's.
+int animap::load(const char* filename) {
+  if (!squares) {
+    snprintf(error, sizeof error, "%s: the map has no storage to load into", filename);
+    return -1;
+  }
+  mapfile m;
+  message why;
+  if (!read_mapfile(filename, m, why)) {
+    memcpy(error, why, sizeof error);
+    return -1;
+  }
+  if (m.numicons > numicons || m.width > width || m.height > height) {
+    snprintf(error, sizeof error, "%s: %ld by %ld squares with %ld terrain icons do not fit "
+             "this map of %d by %d squares with %d", filename, m.width, m.height, m.numicons,
+             width, height, numicons);
+    return -1;
+  }
+  set_sizes(*this, m);
+  fill(*this, m);
+  error[0] = 0;
+  return 0;
+}
+
+void animap::save(const char* filename) {
+  if (!squares) return;
+  FILE* file = fopen(filename, "wb");
+  if (!file) return;
+  fprintf(file, "%u\n%u\n%u\n%u\n", unsigned(numicons), unsigned(squaresize), unsigned(width),
+          unsigned(height));
+  for (int i = 0; i < numicons; i++) fprintf(file, "%s\n", iconnames[i]);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) putc(squares[x][y].terrain, file);
+  fclose(file);
+}
+
+animapsquare& animap::square(int x, int y) {
+  int c = x % width, r = y % height;
+  return squares[c < 0 ? c + width : c][r < 0 ? r + height : r];
+}
+
+animactor* animap::isinsquare(int x, int y, uint8_t kind) {
+  if (!squares) return nullptr;
+  for (animactor* a = square(x, y).occupants; a; a = a->next)
+    if (a->kind == kind) return a;
+  return nullptr;
+}
+
+// Squares outside the map and codes without a terrain icon change nothing.
+void animap::setsquare(unsigned x, unsigned y, uint8_t code) {
+  if (!squares || x >= width || y >= height || code >= numicons) return;
+  animapsquare& s = squares[x][y];
+  s.terrain = code;
+  s.state = code;
+  s.frame = icons[code].head;
+}
+
+void animap::reset() {
+  if (!squares) return;
+  for (int x = 0; x < width; x++)
+    for (int y = 0; y < height; y++) setsquare(unsigned(x), unsigned(y), squares[x][y].terrain);
+}
+
+void animap::randomize() {
+  if (!squares) return;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) setsquare(unsigned(x), unsigned(y), uint8_t(dw::random(numicons)));
+}
+
+void animap::loadicon(int index, const char* name) {
+  if (!icons || index < 0 || index >= numicons) return;
+  icons[index].addall(name, 1);
+  snprintf(iconnames[index], sizeof iconnames[index], "%s", name);
+}

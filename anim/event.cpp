@@ -1,0 +1,54 @@
+// event.cpp: one-shot events that play their animation once at a place on
+// the map (or in place of a parent actor) and then remove and delete
+// themselves.
+#include <new>
+
+#include "anim/anim.h"
+
+animicon event::event_icons[10];
+
+namespace {
+
+constexpr int EVENT_ICONS = 10;
+
+animicon_node* first_frame(uint8_t icon) {
+  return icon < EVENT_ICONS ? event::event_icons[icon].head : nullptr;
+}
+
+}  // namespace
+
+int event::load_event(int n, const char* basename) {
+  if (n < 0 || n >= EVENT_ICONS) return 0;
+  return event_icons[n].addall(basename, 0);
+}
+
+void event::assign_event(uint8_t icon, uint8_t kind) {
+  iconnum = icon;
+  frame = first_frame(icon);
+  this->kind = kind == 255 ? icon : kind;
+}
+
+void event::addat(int x, int y, int finex, int finey) {
+  event* copy = new (std::nothrow) event;
+  if (!copy) return;
+  copy->x = int16_t(x);
+  copy->y = int16_t(y);
+  copy->finex = uint8_t(finex);
+  copy->finey = uint8_t(finey);
+  copy->map = map;
+  copy->assign_event(iconnum, 255);
+  copy->put(x, y);
+}
+
+// Every tick performs a command; back on the first frame (or with no frame
+// at all) the event has played and ends.
+void event::advance() {
+  if (!commands.head) commands.addcommand(0, 0, 0, 0, 0);
+  animactor::advance();
+  if (frame != first_frame(iconnum)) return;
+  if (parent)
+    parent->child = nullptr;
+  else
+    remove();
+  delete this;
+}

@@ -1,0 +1,42 @@
+// fevent.cpp: one-shot facing events that play the animation of their
+// facing once, standing on the map or as a piece's substitute child, and
+// then remove and delete themselves.
+#include <new>
+
+#include "anim/facing.h"
+
+animicon fevent::fevent_table[200];
+
+void fevent::load_fevent(int set, const char* const names[10]) {
+  load_facings(fevent_table, set, names);
+}
+
+void fevent::assign_fevent(int set, int mode, uint8_t kind) {
+  assign_facings(*this, fevent_table, set, mode, kind);
+}
+
+void fevent::addat(int x, int y, int finex, int finey) {
+  fevent* copy = new (std::nothrow) fevent;
+  if (!copy) return;
+  copy->x = int16_t(x);
+  copy->y = int16_t(y);
+  copy->finex = uint8_t(finex);
+  copy->finey = uint8_t(finey);
+  copy->map = map;
+  copy->facing = facing;
+  copy->assign_fevent(iconnum, 0, 255);
+  copy->put(x, y);
+}
+
+// A turn to its own facing keeps the frame stepping; back on the first frame
+// of the facing (or with no frame at all) the event has played and ends.
+void fevent::advance() {
+  if (!commands.head) commands.addcommand(3, facing, 0, 0, 0);
+  factor::advance();
+  if (frame != dirframes[facing]) return;
+  if (parent)
+    parent->child = nullptr;
+  else
+    remove();
+  delete this;
+}
