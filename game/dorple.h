@@ -138,3 +138,33 @@ void showlogo(animap* map);                         // screens.cpp
 void help_screen();                                 // screens.cpp
 int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
 void endgame();                                     // screens.cpp
+
+// ---- game flow: phase, command loop, keys, state dump ---------------------
+// (flowstate.cpp, commands.cpp, statedump.cpp)
+
+enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending };
+
+extern gamephase phase;             // what the game is doing now
+extern animap* game_map;            // the map of the running game
+extern dorplepiece* current_piece;  // the piece whose command loop runs, or null
+extern bool aiming;                 // a blast is being aimed at (aim_x, aim_y)
+extern int16_t aim_x;
+extern int16_t aim_y;
+
+// Reads one whole key: its code, and for an extended key (code 0) also its
+// scan code into *scan (when scan is not null), so no scan code is left over.
+int getkey(int* scan);
+
+// The direction code of an extended key's scan code; 0 for other keys.
+uint8_t scan_direction(int scan);
+
+// The status panel's name of a piece kind ("" for kinds without one).
+const char* kindname(uint8_t kind);
+
+// Writes the game state as one JSON object; false (with a message on stderr)
+// when the file cannot be written.
+bool write_state(const char* path);
+
+// True when some square of columns 2 to 27, rows 1 to 19 has state 0: the
+// ground the Grumjugs are placed on (allocate.cpp).
+bool has_grumjug_ground(animap* map);

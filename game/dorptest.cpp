@@ -1,2 +1,100 @@
-// placeholder entry: replaced by the game's entry
-int main() { return 0; }
+// dorptest.cpp: the program's entry: start-up, the game turn loop and the
+// closing farewell.
+#include <cstdio>
+
+#include "game/dorple.h"
+#include "platform/kit.h"
+#include "platform/platform.h"
+#include "platform/stdlib16.h"
+
+namespace {
+
+constexpr int MIN_MAP_WIDTH = 30;
+constexpr int MIN_MAP_HEIGHT = 20;
+
+// Back to text mode, one line on stderr, exit status 1.
+[[noreturn]] void fail(const char* message) {
+  x_text_mode();
+  std::fprintf(stderr, "dorplewander: %s\n", message);
+  plat_exit(1);
+}
+
+void load_palette() {
+  switch (_DMloadpal("dm256.pal")) {
+    case 0: break;
+    case -2:
+      std::fputs("dorplewander: warning: dm256.pal is not a palette file; "
+                 "using the default colours\n", stderr);
+      break;
+    default:
+      std::fputs("dorplewander: warning: dm256.pal cannot be read; "
+                 "using the default colours\n", stderr);
+      break;
+  }
+}
+
+// Stops with a message when the map cannot carry a game: missing or
+// refused, too small, or without ground for the Grumjugs.
+void check_map(animap& map) {
+  if (!map.built()) fail(map.error[0] ? map.error : "dorple.map: cannot be read");
+  if (map.width < MIN_MAP_WIDTH || map.height < MIN_MAP_HEIGHT) {
+    char message[128];
+    std::snprintf(message, sizeof message,
+                  "dorple.map: the map is %d x %d squares; the game needs at least %d x %d",
+                  map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
+    fail(message);
+  }
+  if (!has_grumjug_ground(&map))
+    fail("dorple.map: no open square (state 0) in columns 2 to 27, rows 1 to 19 "
+         "for the Grumjugs");
+}
+
+void turn_loop(animap& map) {
+  char lastkey = 'd';
+  for (;;) {
+    ++turns;
+    if (dorpleturn(&map) == 0) break;
+    if (score > 3) break;
+    lastkey = grumturn(&map);
+    for (int x = 0; x < map.width; ++x)
+      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= 0xef;
+    if (lastkey == 'Q') break;
+  }
+}
+
+void farewell() {
+  std::printf("Thank you for playing Dorplewander!\n");
+  std::printf("\n");
+  std::printf("Dorplewander %s\n", plat_version());
+  std::printf("Free software under the MIT licence: use, copy, change and share it freely.\n");
+  std::printf("Found a problem? Please report it on the project's issue tracker.\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat_init(argc, argv);
+  plat_set_state_writer(write_state);
+  int dorplepoints = 35, grumpoints = 36;
+  if (argc == 3) {
+    dorplepoints = dw::atoi(argv[1]);
+    grumpoints = dw::atoi(argv[2]);
+  }
+  dw::randomize();
+  x_set_mode(2, 380);
+  x_set_doublebuffer(260);
+  x_text_init();
+  load_palette();
+  load_dorple_icons();
+  static animap map("dorple.map");
+  game_map = &map;
+  check_map(map);
+  showlogo(&map);
+  allocate_forces(&map, dorplepoints, grumpoints);
+  turn_loop(map);
+  endgame();
+  x_text_mode();
+  farewell();
+  plat_exit(0);
+}

@@ -1,0 +1,90 @@
+// blast.cpp: the two special actions of the Dorple side: the blast that
+// hurls a piece from a set DorpleBlaster, and the DorpleWiz's spell.
+#include "game/dorple.h"
+#include "platform/platform.h"
+#include "platform/stdlib16.h"
+
+namespace {
+
+constexpr int BLAST_RANGE = 3;
+constexpr int SPELL_RADIUS = 3;
+constexpr uint8_t SPELL_MARK = 0x10;
+
+// Keeps one coordinate of the target within range of the shooter and on the
+// map (0 to size - 1).
+int16_t limit(int target, int shooter, int size) {
+  if (target > shooter + BLAST_RANGE) --target;
+  if (target < shooter - BLAST_RANGE) ++target;
+  if (target < 0) target = 0;
+  if (target > size - 1) target = size - 1;
+  return int16_t(target);
+}
+
+// Moves the target by one key; true when the key ends the aiming.
+bool aim_key(dorplepiece& cursor, const dorplepiece* shooter) {
+  int scan = 0;
+  int key = getkey(&scan);
+  cursor.remove();
+  if (key == 0) {
+    int dx, dy;
+    getdeltas(scan_direction(scan), dx, dy);
+    aim_x = limit(aim_x + dx, shooter->x, cursor.map->width);
+    aim_y = limit(aim_y + dy, shooter->y, cursor.map->height);
+  }
+  cursor.put(aim_x, aim_y);
+  return key == ' ' || key == '\r';
+}
+
+int wrap(int v, int size) {
+  v %= size;
+  return v < 0 ? v + size : v;
+}
+
+}  // namespace
+
+void blast(dorplepiece* shooter, dorplepiece* blaster) {
+  animap* map = shooter->map;
+  dorple cursor(K_CURSOR);
+  cursor.map = map;
+  cursor.finex = cursor.finey = 20;
+  aim_x = shooter->x;
+  aim_y = shooter->y;
+  aiming = true;
+  cursor.put(aim_x, aim_y);
+  bool done = false;
+  while (!done) {
+    if (key_waiting())
+      done = aim_key(cursor, shooter);
+    else if (!cursor.commands.current)
+      cursor.commands.addcommand(0, 0, 0, 0, 0);
+    display(&cursor, map);
+  }
+  cursor.remove();
+  aiming = false;
+  int s = map->squaresize;
+  shooter->commands.addcommand(2, 6, 0, s * (aim_x - shooter->x), s * (aim_y - shooter->y));
+  shooter->movement = 0;
+  blaster->spawn(new dorpblast);
+  for (int i = 0; i < 8; ++i) display(blaster, map);
+}
+
+void spell(dorplepiece* wizard) {
+  animap* map = wizard->map;
+  event model;
+  model.map = map;
+  model.finex = model.finey = 23;
+  model.assign_event(1, 255);
+  if (dw::random(6) < 4) {
+    for (int dy = -SPELL_RADIUS; dy <= SPELL_RADIUS; ++dy)
+      for (int dx = -SPELL_RADIUS; dx <= SPELL_RADIUS; ++dx) {
+        int x = wrap(wizard->x + dx, map->width);
+        int y = wrap(wizard->y + dy, map->height);
+        map->square(x, y).state |= SPELL_MARK;
+        animactor* buggy = map->isinsquare(x, y, K_GRUMBUGGY);
+        if (!buggy) continue;
+        static_cast<dorplepiece*>(buggy)->assign_icon(K_BROKEBUGGY, 2, 255);
+        model.addat(x, y, 23, 23);
+      }
+  }
+  wizard->movement = 0;
+}

@@ -1,0 +1,40 @@
+// panel.cpp: one frame of the game: the map view centred on a piece, the
+// status panel below it, one animation tick of the whole map and the flip.
+#include "game/dorple.h"
+#include "platform/kit.h"
+
+namespace {
+
+struct kindlabel {
+  uint8_t kind;
+  const char* name;
+};
+
+const kindlabel kindnames[] = {
+    {K_DORPLE, "Dorple"},       {K_DORPLEWIZ, "DorpleWiz"},  {K_DORPLINO, "Dorplino"},
+    {K_DORPLETTAH, "Dorplettah"}, {K_GRUMJUG, "Grumjug"},    {K_GRUMBUGGY, "GrumBuggy"},
+    {K_GRAVE, "Grave"},         {K_BLASTER_SET, "DorpleBlaster"}, {K_CURSOR, "BlastCursor"},
+    {K_BROKEBUGGY, "BrokeBuggy"}, {K_SAFE, "Safe Dorple!"}, {K_PASSENGER, "Passenger"},
+};
+
+}  // namespace
+
+const char* kindname(uint8_t kind) {
+  for (const kindlabel& k : kindnames)
+    if (k.kind == kind) return k.name;
+  return "";
+}
+
+void display(dorplepiece* piece, animap* map) {
+  const unsigned page = HiddenPageOffs;
+  map->show(piece->x, piece->y, 225 - piece->finex, 150 - piece->finey, 7, 4, page);
+  x_rect_fill(370, 20, 380, 220, page, 0);
+  x_rect_fill(30, 198, 360, 220, page, 0);
+  piece->draw(30, 200, page);
+  x_printf(65, 210, page, 10, "%s", kindname(piece->kind));
+  x_printf(170, 210, page, 10, "Move: %d", piece->movement);
+  x_printf(250, 210, page, 10, "Cargo:");
+  if (piece->cargo) piece->cargo->draw(300, 200, page);
+  if (piece->cargo2) piece->cargo2->draw(340, 200, page);
+  x_page_flip(20, 20);
+}
