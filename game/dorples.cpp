@@ -1,0 +1,55 @@
+// dorples.cpp: the Dorple side's kinds: Dorple, DorpleWiz, Dorplino (the
+// fighter), DorpleBlaster (an item) and Dorplettah (the leader).
+#include "game/dorple.h"
+#include "game/piece_rules.h"
+#include "platform/stdlib16.h"
+
+dorple::dorple() { factor::assign_icon(K_DORPLE, 2, -1); }
+
+dorple::dorple(int set) { factor::assign_icon(set, 2, -1); }
+
+void dorple::setmovement() {
+  movement = int8_t(dw::random(6) + 1);
+  if (kind == K_GRAVE || kind == K_SAFE) movement = 0;
+}
+
+// Takes an unset DorpleBlaster lying in the piece's square, for free.
+void dorple::pick_up() {
+  dorplepiece* blaster = piece_here(this, K_BLASTER);
+  if (!blaster || cargo) return;
+  blaster->remove();
+  cargo = blaster;
+}
+
+dorplewiz::dorplewiz() : dorple(K_DORPLEWIZ) {}
+
+dorplino::dorplino() : dorple(K_DORPLINO) {}
+
+// A Grumjug in the target square is attacked, whatever the points left;
+// otherwise the ordinary step.
+void dorplino::move(uint8_t dir) {
+  int tx, ty;
+  step_target(this, dir, tx, ty);
+  if (dorplepiece* foe = piece_in_square(map, tx, ty, K_GRUMJUG)) {
+    attack(foe);
+    return;
+  }
+  if (kind != K_GRAVE && movement > 0) dorplepiece::move(dir);
+}
+
+// A roll of 1 to 3 wins; a higher one lets the Grumjug strike back.
+void dorplino::attack(dorplepiece* target) {
+  int roll = dw::random(6) + 1;
+  if (roll >= 4) {
+    target->attack(this);
+    return;
+  }
+  spawn_effect(this, new dorpbop);
+  target->die();
+}
+
+dorpleblaster::dorpleblaster() : dorple(K_BLASTER) {}
+
+void dorpleblaster::setmovement() { movement = 0; }
+
+dorplettah::dorplettah() : dorple(K_DORPLETTAH) {}

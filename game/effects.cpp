@@ -1,0 +1,12 @@
+// effects.cpp: the one-shot effects that play in place of a piece: the
+// Dorplino's and the Grumjug's hits, the blast and the bomb's explosion.
+#include "game/dorple.h"
+
+// Each takes its set of the facing-event table, with the kind equal to the set.
+dorpbop::dorpbop() { assign_fevent(0, 2, 255); }
+
+grumbop::grumbop() { assign_fevent(1, 3, 255); }
+
+dorpblast::dorpblast() { assign_fevent(2, 2, 255); }
+
+bombeat::bombeat() { assign_fevent(3, 2, 255); }

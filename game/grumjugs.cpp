@@ -1,0 +1,142 @@
+// grumjugs.cpp: the Grumjug side's kinds: Grumjug (the fighter), GrumBuggy
+// (a vehicle with two slots), GrumBomb (an item that is set) and GrumKing.
+#include "game/dorple.h"
+#include "game/piece_rules.h"
+#include "platform/stdlib16.h"
+
+namespace {
+
+// Kinds a Grumjug attacks, in the order it looks for them.
+constexpr uint8_t PREY[] = {K_DORPLINO, K_DORPLETTAH, K_DORPLEWIZ, K_DORPLE};
+
+// Takes a piece off the map into an empty slot; a Grumjug rides as a
+// Passenger.
+void load(dorplepiece*& slot, dorplepiece* piece) {
+  piece->remove();
+  if (piece->kind == K_GRUMJUG) piece->kind = K_PASSENGER;
+  slot = piece;
+}
+
+}  // namespace
+
+// ---- Grumjug ---------------------------------------------------------------
+
+grumjug::grumjug() { factor::assign_icon(K_GRUMJUG, 1, -1); }
+
+void grumjug::setmovement() {
+  movement = 1;
+  if (kind == K_GRAVE) movement = 0;
+}
+
+void grumjug::pick_up() {
+  dorplepiece* bomb = piece_here(this, K_GRUMBOMB);
+  if (!bomb || cargo) return;
+  bomb->remove();
+  cargo = bomb;
+}
+
+// Faces the side of the step, attacks a Dorple-side piece in the target
+// square, and otherwise steps, never onto an unmarked safe-zone square.
+void grumjug::move(uint8_t dir) {
+  int dx, dy, tx, ty;
+  getdeltas(dir, dx, dy);
+  if (dx < 0) turn(4);
+  if (dx > 0) turn(6);
+  step_target(this, dir, tx, ty);
+  for (uint8_t prey : PREY) {
+    if (dorplepiece* target = piece_in_square(map, tx, ty, prey)) {
+      attack(target);
+      return;
+    }
+  }
+  if (kind == K_GRAVE) return;
+  if (map->square(tx, ty).state == CLASS_SAFE) return;
+  dorplepiece::move(dir);
+}
+
+// Wins on 1 to 3 against a Dorplino, on 1 to 5 against the others; a
+// higher roll hands the attack to the target.
+void grumjug::attack(dorplepiece* target) {
+  int wins_up_to;
+  switch (target->kind) {
+    case K_DORPLINO: wins_up_to = 3; break;
+    case K_DORPLE:
+    case K_DORPLEWIZ:
+    case K_DORPLETTAH: wins_up_to = 5; break;
+    default: return;
+  }
+  int roll = dw::random(6) + 1;
+  if (roll > wins_up_to) {
+    target->attack(this);
+    return;
+  }
+  spawn_effect(this, new grumbop);
+  target->die();
+}
+
+// ---- GrumBuggy -------------------------------------------------------------
+
+grumbuggy::grumbuggy() { factor::assign_icon(K_GRUMBUGGY, 1, -1); }
+
+void grumbuggy::setmovement() {
+  movement = int8_t(cargo ? 4 : 0);
+  if (kind == K_BROKEBUGGY) movement = 0;
+}
+
+// Takes aboard a Grumjug of its square (rider first, then a second one), or
+// else an unset GrumBomb; a GrumBuggy standing at 0 points can then drive 4.
+void grumbuggy::pick_up() {
+  dorplepiece* jug = piece_here(this, K_GRUMJUG);
+  if (jug && !cargo) {
+    load(cargo, jug);
+  } else if (jug && !cargo2) {
+    load(cargo2, jug);
+  } else if (dorplepiece* bomb = piece_here(this, K_GRUMBOMB); bomb && !cargo2) {
+    load(cargo2, bomb);
+  }
+  if (movement == 0) movement = 4;
+}
+
+// One piece per call: the load first; losing the rider stops the buggy.
+void grumbuggy::drop() {
+  if (cargo2) {
+    put_down(this, cargo2);
+  } else if (cargo) {
+    put_down(this, cargo);
+    movement = 0;
+  }
+}
+
+// The ordinary step; a step taken onto a spell-marked square breaks the
+// buggy down there.
+void grumbuggy::move(uint8_t dir) {
+  int tx, ty;
+  step_target(this, dir, tx, ty);
+  int8_t before = movement;
+  dorplepiece::move(dir);
+  bool taken = movement != before;  // a taken step always spends its point
+  if (taken && (map->square(tx, ty).state & SPELL_MARK)) {
+    factor::assign_icon(K_BROKEBUGGY, 2, -1);
+    movement = 0;
+  }
+}
+
+// ---- GrumBomb and GrumKing ---------------------------------------------------
+
+grumbomb::grumbomb() { factor::assign_icon(K_GRUMBOMB, 2, -1); }
+
+void grumbomb::setmovement() { movement = 0; }
+
+// Sets the bomb; the direction does not matter.
+void grumbomb::move(uint8_t) {
+  factor::assign_icon(K_GRUMBOMB_SET, 2, -1);
+  movement = 0;
+}
+
+void grumbomb::pick_up() {}
+
+grumking::grumking() { factor::assign_icon(K_GRUMKING, 2, -1); }
+
+void grumking::setmovement() { movement = 0; }
+
+void grumking::pick_up() {}
