@@ -74,3 +74,10 @@ uint8_t* kit_page(unsigned page);
 const uint8_t* kit_palette();
 int kit_origin_x();
 int kit_origin_y();
+
+// Page flips since the start (the key script's waits count them).
+unsigned long kit_flips();
+
+// Tests: both pages cleared, default palette, page offsets and origin as at
+// start, no user font, font 0.
+void kit_reset();

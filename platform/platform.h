@@ -38,3 +38,11 @@ enum : uint8_t {
 
 // The clock: time in seconds.
 long clock_seconds();
+
+// Tests: plays a key script (the --keys language) through key_waiting and
+// key_read without plat_init; false, with a message on stderr, when it is
+// malformed. <shot FILE> names are taken as given. When the script runs out,
+// the handler set with plat_on_keys_exhausted runs; it must not return (throw,
+// or end the process). Without a handler the test aborts with a message.
+bool plat_test_keys(const char* script);
+void plat_on_keys_exhausted(void (*handler)());

@@ -1,1 +1,7 @@
-// placeholder: replaced by the real implementation
+// window_none.cpp: the window front end of a build without SDL2.
+#include "platform/frontend.h"
+
+plat::FrontEnd* plat::open_window(const Options&, std::string* error) {
+  *error = "this build has no window (SDL2 was not found); run with --headless and --keys";
+  return nullptr;
+}

@@ -1,0 +1,39 @@
+// frontend.h: what the kit and the keyboard need from the running front end
+// (window or headless). Internal to platform/.
+#pragma once
+#include <string>
+
+namespace plat {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // After a page flip: show the new visible window; the window waits for
+  // the next tick of its 70 Hz clock.
+  virtual void flipped() = 0;
+  // A key test found nothing and no flip happened since the last test:
+  // show the visible page and let one tick pass without spinning.
+  virtual void idle() = 0;
+  // Live keys (none in the headless front end).
+  virtual bool has_live_keys() const = 0;
+  virtual bool live_key_waiting() = 0;
+  virtual int live_key_read() = 0;  // blocks; -1 when there are no live keys
+  // Closes the window, if any (text mode).
+  virtual void close() = 0;
+};
+
+// The running front end; null until plat_init (unit tests draw without one).
+extern FrontEnd* front;
+
+struct Options;
+// Opens the window (window_sdl.cpp); null with a reason in *error when no
+// window can be opened or the build has no window front end.
+FrontEnd* open_window(const Options& options, std::string* error);
+// The headless front end: no window, no pacing, no live keys.
+FrontEnd* make_headless();
+
+// Writes the visible window (360 x 200 from the visible origin) as an 8-bit
+// indexed PNG with the current palette; false with a message on failure.
+bool write_screenshot(const std::string& path);
+
+}  // namespace plat

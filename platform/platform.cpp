@@ -1,0 +1,153 @@
+// platform.cpp: start-up and shut-down: the options, the key script, the
+// data directory, the front end; the clock and the seed.
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/kit.h"
+#include "platform/options.h"
+
+#ifndef DORPLE_VERSION
+#define DORPLE_VERSION "0"
+#endif
+#ifndef DORPLE_BUILD_DATA
+#define DORPLE_BUILD_DATA ""
+#endif
+#ifndef DORPLE_INSTALL_DATA
+#define DORPLE_INSTALL_DATA ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+FrontEnd* front = nullptr;
+
+namespace {
+
+std::optional<uint16_t> seed_option;
+
+class Headless final : public FrontEnd {
+ public:
+  void flipped() override {}
+  void idle() override {}
+  bool has_live_keys() const override { return false; }
+  bool live_key_waiting() override { return false; }
+  int live_key_read() override { return -1; }
+  void close() override {}
+};
+
+[[noreturn]] void fail(int status, const std::string& message) {
+  std::fprintf(stderr, "dorplewander: %s\n", message.c_str());
+  std::exit(status);
+}
+
+std::string read_script(const Options& o) {
+  if (o.keys) return *o.keys;
+  if (!o.keys_file) return {};
+  if (*o.keys_file == "-") {
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  std::ifstream in(*o.keys_file, std::ios::binary);
+  if (!in) fail(2, "cannot read --keys-file " + *o.keys_file + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool holds_map(const fs::path& dir) {
+  std::error_code ec;
+  return !dir.empty() && fs::is_regular_file(dir / "dorple.map", ec);
+}
+
+// --data DIR, else the current directory when it holds dorple.map, else the
+// installed data, else the build tree's data; empty: stay where we are.
+fs::path data_directory(const Options& o) {
+  if (o.data) {
+    std::error_code ec;
+    if (!fs::is_directory(*o.data, ec)) fail(2, "bad value '" + *o.data + "' for --data: not a directory (see --help)");
+    return *o.data;
+  }
+  if (holds_map(".")) return {};
+  if (holds_map(DORPLE_INSTALL_DATA)) return DORPLE_INSTALL_DATA;
+  if (holds_map(DORPLE_BUILD_DATA)) return DORPLE_BUILD_DATA;
+  return {};
+}
+
+void close_front() {
+  if (!front) return;
+  front->close();
+  delete front;
+  front = nullptr;
+}
+
+}  // namespace
+}  // namespace plat
+
+void plat_init(int& argc, char** argv) {
+  using namespace plat;
+  Options o;
+  std::string error;
+  if (!parse_options(argc, argv, &o, &error)) fail(2, error);
+  if (o.help) {
+    std::fputs(usage_text(), stdout);
+    std::exit(0);
+  }
+  if (o.version) {
+    std::printf("dorplewander %s\n", plat_version());
+    std::exit(0);
+  }
+  std::vector<ScriptStep> steps;
+  ScriptError bad;
+  if (!parse_key_script(read_script(o), &steps, &bad)) fail(2, "key script: " + bad.message);
+  // Script file names are relative to the directory we were started in.
+  const fs::path start = fs::current_path();
+  for (ScriptStep& s : steps)
+    if (!s.file.empty()) s.file = (start / s.file).lexically_normal().string();
+  const fs::path data = data_directory(o);
+  if (!data.empty()) {
+    std::error_code ec;
+    fs::current_path(data, ec);
+    if (ec) fail(2, "cannot enter --data " + data.string() + ": " + ec.message());
+  }
+  seed_option = o.seed;
+  if (o.headless) {
+    front = make_headless();
+  } else {
+    front = open_window(o, &error);
+    if (!front) fail(1, error);
+  }
+  std::atexit(close_front);
+  set_key_script(std::move(steps), true);
+}
+
+void plat_exit(int status) {
+  plat::close_front();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+bool plat_seed(uint16_t* seed) {
+  if (!plat::seed_option) return false;
+  if (seed) *seed = *plat::seed_option;
+  return true;
+}
+
+const char* plat_version() { return DORPLE_VERSION; }
+
+long clock_seconds() { return static_cast<long>(std::time(nullptr)); }
+
+plat::FrontEnd* plat::make_headless() { return new Headless; }
