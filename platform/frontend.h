@@ -34,6 +34,10 @@ FrontEnd* make_headless();
 
 // Writes the visible window (360 x 200 from the visible origin) as an 8-bit
 // indexed PNG with the current palette; false with a message on failure.
-bool write_screenshot(const std::string& path);
+// `exclusive`: fail rather than replace an existing file.
+bool write_screenshot(const std::string& path, bool exclusive = false);
+
+// The directory the program was started in (F12 screenshots go there).
+const std::string& start_directory();
 
 }  // namespace plat

@@ -39,6 +39,7 @@ FrontEnd* front = nullptr;
 namespace {
 
 std::optional<uint16_t> seed_option;
+std::string start_dir = ".";
 
 class Headless final : public FrontEnd {
  public:
@@ -115,6 +116,7 @@ void plat_init(int& argc, char** argv) {
   if (!parse_key_script(read_script(o), &steps, &bad)) fail(2, "key script: " + bad.message);
   // Script file names are relative to the directory we were started in.
   const fs::path start = fs::current_path();
+  start_dir = start.string();
   for (ScriptStep& s : steps)
     if (!s.file.empty()) s.file = (start / s.file).lexically_normal().string();
   const fs::path data = data_directory(o);
@@ -151,3 +153,5 @@ const char* plat_version() { return DORPLE_VERSION; }
 long clock_seconds() { return static_cast<long>(std::time(nullptr)); }
 
 plat::FrontEnd* plat::make_headless() { return new Headless; }
+
+const std::string& plat::start_directory() { return start_dir; }

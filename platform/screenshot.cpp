@@ -11,11 +11,12 @@
 
 namespace plat {
 
-bool write_screenshot(const std::string& path) {
+bool write_screenshot(const std::string& path, bool exclusive) {
   const uint8_t* page = kit_page(VisiblePageOffs);
   if (!page) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
   if (!f) {
+    if (exclusive && errno == EEXIST) return false;
     std::fprintf(stderr, "dorplewander: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }

@@ -1,7 +1,310 @@
-// window_none.cpp: the window front end of a build without SDL2.
-#include "platform/frontend.h"
+// window_sdl.cpp: the window front end. Shows the visible window scaled up
+// with nearest-pixel sampling, letterboxed, at the 4:3 screen's proportions
+// (or square pixels); paces page flips with a steady 70 Hz clock of
+// absolute deadlines; turns SDL key events into the game's key codes.
+#include <SDL.h>
 
-plat::FrontEnd* plat::open_window(const Options&, std::string* error) {
-  *error = "this build has no window (SDL2 was not found); run with --headless and --keys";
-  return nullptr;
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+#include "platform/frontend.h"
+#include "platform/kit.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / 70);
+constexpr double kTallPixel = 1.35;  // 4:3 screen of 360 x 200 pixels
+constexpr size_t kMaxQueued = 32;    // key codes held (16 extended keys)
+
+class Window final : public FrontEnd {
+ public:
+  bool open(const Options& o, std::string* error);
+  void flipped() override;
+  void idle() override;
+  bool has_live_keys() const override { return window_ != nullptr; }
+  bool live_key_waiting() override;
+  int live_key_read() override;
+  void close() override;
+
+ private:
+  void present();
+  void pump();
+  void handle(const SDL_Event& e);
+  void key_down(const SDL_KeyboardEvent& k);
+  void push(int code);
+  void push_extended(int scan);
+  void screenshot();
+  void wait_for_tick();
+  SDL_Rect picture_rect() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool square_ = false;
+  bool drop_text_ = false;  // the text of a keypad key already handled
+  std::deque<int> keys_;
+  Clock::time_point deadline_ = Clock::now();
+};
+
+bool Window::open(const Options& o, std::string* error) {
+  square_ = o.square_pixels;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot open a window (") + SDL_GetError() +
+             "); run with --headless and --keys to play without a display";
+    return false;
+  }
+  const double aspect_h = square_ ? 1.0 : kTallPixel;
+  int scale = o.scale;
+  if (scale == 0) {
+    SDL_Rect usable{0, 0, 1280, 720};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    scale = 1;
+    while (KIT_SCREEN_WIDTH * (scale + 1) <= usable.w &&
+           KIT_SCREEN_HEIGHT * aspect_h * (scale + 1) <= usable.h - 40)
+      ++scale;
+  }
+  const int w = KIT_SCREEN_WIDTH * scale;
+  const int h = static_cast<int>(std::lround(KIT_SCREEN_HEIGHT * aspect_h * scale));
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Dorplewander", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             flags);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
+  if (!texture_) {
+    *error = std::string("cannot open a window (") + SDL_GetError() +
+             "); run with --headless and --keys to play without a display";
+    close();
+    return false;
+  }
+  SDL_StartTextInput();
+  deadline_ = Clock::now() + kTick;
+  present();
+  return true;
 }
+
+void Window::close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SDL_Rect Window::picture_rect() const {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const double aspect = KIT_SCREEN_WIDTH / (KIT_SCREEN_HEIGHT * (square_ ? 1.0 : kTallPixel));
+  int w = ow, h = static_cast<int>(std::lround(ow / aspect));
+  if (h > oh) {
+    h = oh;
+    w = static_cast<int>(std::lround(oh * aspect));
+  }
+  return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+void Window::present() {
+  if (!texture_) return;
+  const uint8_t* page = kit_page(VisiblePageOffs);
+  const uint8_t* dac = kit_palette();
+  uint32_t rgb[256];
+  for (int i = 0; i < 256; ++i) {
+    auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+    rgb[i] = 0xFF000000u | eight(dac[i * 3]) << 16 | eight(dac[i * 3 + 1]) << 8 |
+             eight(dac[i * 3 + 2]);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (page && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    const int x0 = kit_origin_x(), y0 = kit_origin_y();
+    for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      const uint8_t* in = page + (y0 + y) * KIT_PAGE_WIDTH + x0;
+      for (int x = 0; x < KIT_SCREEN_WIDTH; ++x) out[x] = rgb[in[x]];
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dest = picture_rect();
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  SDL_RenderPresent(renderer_);
+}
+
+// Sleeps until the next 70 Hz deadline; after a stall of more than a tick
+// the clock starts again from now instead of racing to catch up.
+void Window::wait_for_tick() {
+  const auto now = Clock::now();
+  if (deadline_ + kTick < now) deadline_ = now;
+  if (deadline_ > now) std::this_thread::sleep_until(deadline_);
+  deadline_ += kTick;
+  pump();
+}
+
+void Window::flipped() {
+  if (!window_) return;
+  pump();
+  present();
+  wait_for_tick();
+}
+
+void Window::idle() {
+  if (!window_) return;
+  pump();
+  present();
+  wait_for_tick();
+}
+
+bool Window::live_key_waiting() {
+  pump();
+  return !keys_.empty();
+}
+
+int Window::live_key_read() {
+  if (!window_) return -1;
+  pump();
+  if (keys_.empty()) present();  // shows what was drawn straight onto the visible page
+  while (keys_.empty()) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 500)) handle(e);
+    if (!window_) return -1;
+  }
+  const int code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+void Window::pump() {
+  SDL_Event e;
+  while (window_ && SDL_PollEvent(&e)) handle(e);
+}
+
+void Window::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      plat_exit(0);
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        present();
+      break;
+    case SDL_KEYDOWN:
+      key_down(e.key);
+      break;
+    case SDL_TEXTINPUT: {
+      const bool drop = drop_text_;
+      drop_text_ = false;
+      const auto c = static_cast<unsigned char>(e.text.text[0]);
+      if (!drop && c >= 32 && c < 127 && e.text.text[1] == 0) push(c);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Window::push(int code) {
+  if (keys_.size() < kMaxQueued) keys_.push_back(code);
+}
+
+void Window::push_extended(int scan) {
+  if (keys_.size() + 2 > kMaxQueued) return;
+  keys_.push_back(0);
+  keys_.push_back(scan);
+}
+
+void Window::key_down(const SDL_KeyboardEvent& k) {
+  struct Pad {
+    SDL_Scancode key;
+    int scan;
+  };
+  // Keypad keys are always direction keys, whatever Num Lock says.
+  static constexpr Pad kPad[] = {
+      {SDL_SCANCODE_KP_7, SCAN_HOME}, {SDL_SCANCODE_KP_8, SCAN_UP},
+      {SDL_SCANCODE_KP_9, SCAN_PGUP}, {SDL_SCANCODE_KP_4, SCAN_LEFT},
+      {SDL_SCANCODE_KP_6, SCAN_RIGHT}, {SDL_SCANCODE_KP_1, SCAN_END},
+      {SDL_SCANCODE_KP_2, SCAN_DOWN}, {SDL_SCANCODE_KP_3, SCAN_PGDN}};
+  for (const Pad& p : kPad)
+    if (k.keysym.scancode == p.key) {
+      drop_text_ = true;
+      push_extended(p.scan);
+      return;
+    }
+  const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+  const SDL_Keycode sym = k.keysym.sym;
+  if ((sym == SDLK_RETURN && alt) || sym == SDLK_F11) {
+    if (!k.repeat) {
+      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return;
+  }
+  if (sym == SDLK_F12) {
+    if (!k.repeat) screenshot();
+    return;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return push_extended(SCAN_F1 + (sym - SDLK_F1));
+  switch (sym) {
+    case SDLK_UP: return push_extended(SCAN_UP);
+    case SDLK_DOWN: return push_extended(SCAN_DOWN);
+    case SDLK_LEFT: return push_extended(SCAN_LEFT);
+    case SDLK_RIGHT: return push_extended(SCAN_RIGHT);
+    case SDLK_HOME: return push_extended(SCAN_HOME);
+    case SDLK_END: return push_extended(SCAN_END);
+    case SDLK_PAGEUP: return push_extended(SCAN_PGUP);
+    case SDLK_PAGEDOWN: return push_extended(SCAN_PGDN);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return push(13);
+    case SDLK_ESCAPE: return push(27);
+    case SDLK_TAB: return push(9);
+    case SDLK_BACKSPACE: return push(8);
+    default: break;  // printable keys arrive as text input
+  }
+}
+
+// F12: dorplewander-001.png, -002, ... in the start directory, never
+// replacing a file that is there.
+void Window::screenshot() {
+  for (int n = 1; n <= 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dorplewander-%03d.png", n);
+    const std::string path = (std::filesystem::path(start_directory()) / name).string();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) continue;
+    errno = 0;
+    if (write_screenshot(path, true)) {
+      std::fprintf(stderr, "dorplewander: saved %s\n", path.c_str());
+      return;
+    }
+    if (errno != EEXIST) return;  // the writer said why
+  }
+  std::fprintf(stderr, "dorplewander: no free screenshot name left\n");
+}
+
+}  // namespace
+
+FrontEnd* open_window(const Options& options, std::string* error) {
+  auto* w = new Window;
+  if (!w->open(options, error)) {
+    delete w;
+    return nullptr;
+  }
+  return w;
+}
+
+}  // namespace plat
