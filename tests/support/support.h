@@ -1,0 +1,64 @@
+// support.h: helpers every test suite shares: reading PNG files back,
+// running a program with a time limit, temporary directories, and the
+// paths of the build.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// The dorplewander binary, the built data directory, the repository root.
+std::string dorple_bin();
+std::string dorple_data();
+std::string source_dir();
+
+struct PngImage {
+  int width = 0, height = 0;
+  int bit_depth = 0, color_type = 0;          // as in the file's header
+  std::vector<uint8_t> indices;               // width * height palette indices
+  std::vector<uint8_t> palette;               // 3 bytes per entry, 8-bit channels
+  bool has_phys = false;
+  uint32_t phys_x = 0, phys_y = 0;            // pixels per unit
+  int phys_unit = 0;
+};
+
+// Reads an 8-bit (or smaller) palette PNG; false with *error otherwise.
+bool read_png(const std::string& path, PngImage* image, std::string* error = nullptr);
+
+struct RunOptions {
+  std::string cwd;                            // empty: the current directory
+  std::string stdin_text;                     // fed to the program, then closed
+  std::vector<std::string> env;               // extra "NAME=value" entries
+  double timeout_seconds = 60;
+};
+
+struct RunResult {
+  int status = -1;         // exit status; 128 + n after signal n
+  bool timed_out = false;  // killed after the time limit
+  std::string out, err;
+};
+
+// Runs the program with the arguments (no shell), capturing its output.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+// A fresh directory, removed with everything in it when destroyed.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes text or bytes to a file; false on failure.
+bool write_text(const std::string& path, const std::string& text);
+
+}  // namespace support
