@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
 #include "platform/kit.h"
 #include "tools/dm256/dm256.h"
 
@@ -39,6 +41,25 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
   std::filesystem::path old_;
+};
+
+// The game keeps its images until it ends; tests give them back so that
+// leak checking stays meaningful.
+struct TestIcon : icon {
+  ~TestIcon() { std::free(bitmap); }
+};
+
+struct TestAnim : animicon {
+  ~TestAnim() override {
+    if (!head) return;
+    tail->next = nullptr;
+    for (animicon_node* n = head; n;) {
+      animicon_node* next = n->next;
+      std::free(n->image.bitmap);
+      delete n;
+      n = next;
+    }
+  }
 };
 
 inline void write(const std::string& name, const std::vector<uint8_t>& bytes) {

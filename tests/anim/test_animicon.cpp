@@ -44,7 +44,7 @@ class Families : public Frames, public ::testing::WithParamInterface<FamilyCase>
 TEST_P(Families, LoadInOrderUpToTheFirstMissingName) {
   const FamilyCase& c = GetParam();
   for (const auto& [name, width] : c.files) write_solid(name, width, 1, 5);
-  animicon a;
+  TestAnim a;
   EXPECT_EQ(a.addall(c.base, 0) != 0, !c.frames.empty());
   EXPECT_EQ(ring_widths(a), c.frames);
   if (c.frames.empty()) {
@@ -84,7 +84,7 @@ TEST_F(Frames, AddallAppendsBehindExistingFrames) {
   write_solid("a.drw", 1, 1, 5);
   write_solid("a2.drw", 2, 1, 5);
   write_solid("b.drw", 3, 1, 5);
-  animicon a;
+  TestAnim a;
   ASSERT_NE(a.addall("a", 0), 0);
   ASSERT_NE(a.addall("b", 0), 0);
   EXPECT_EQ(ring_widths(a), (std::vector<int>{1, 2, 3}));
@@ -94,7 +94,7 @@ TEST_F(Frames, AddallAppendsBehindExistingFrames) {
 
 TEST_F(Frames, AddKeepsAFrameThatDidNotLoad) {
   write_solid("a.drw", 1, 1, 5);
-  animicon a;
+  TestAnim a;
   EXPECT_NE(a.add("a.drw", 0), nullptr);
   EXPECT_EQ(a.add("none.drw", 0), nullptr);
   ASSERT_EQ(ring_widths(a).size(), 2u);
@@ -110,7 +110,7 @@ TEST_F(Frames, SlaveStepsRoundTheRing) {
   write_solid("r.drw", 1, 1, 5);
   write_solid("r2.drw", 2, 1, 5);
   write_solid("r3.drw", 3, 1, 5);
-  animicon a;
+  TestAnim a;
   ASSERT_NE(a.addall("r", 0), 0);
   animslave s;
   s.advance();  // no frame: nothing moves
@@ -129,7 +129,7 @@ TEST_F(Frames, SlaveStepsRoundTheRing) {
 
 TEST_F(Frames, OneFrameRingKeepsShowingItsFrame) {
   write_solid("one.drw", 2, 2, 6);
-  animicon a;
+  TestAnim a;
   ASSERT_NE(a.addall("one", 0), 0);
   animslave s;
   s.frame = a.head;
@@ -154,7 +154,7 @@ class Drawing : public Frames {
     write_solid("f2.drw", 2, 1, 8);
     ASSERT_NE(a.addall("f", 0), 0);
   }
-  animicon a;
+  TestAnim a;
 };
 
 TEST_F(Drawing, ShowIsOpaqueAndSteps_DrawIsMaskedAndStays) {
@@ -200,7 +200,7 @@ TEST_F(Drawing, SlaveShowDrawsMaskedThenAdvances) {
 TEST(EmptyAnimations, DrawAndStepNothing) {
   set_up_display();
   fill_page(HiddenPageOffs, 1);
-  animicon a;
+  TestAnim a;
   a.show(0, 0, HiddenPageOffs);
   a.draw(0, 0, HiddenPageOffs);
   a.hide(0, 0, HiddenPageOffs, VisiblePageOffs);

@@ -22,7 +22,7 @@ class Images : public ::testing::Test {
 TEST_F(Images, RawThreeByTwoBecomesPlanarOfWidthEight) {
   const uint8_t px[] = {1, 2, 3, 4, 5, 6};
   write("a.drw", dm256::encode_image(3, 2, px, dm256::Coding::raw));
-  icon ic;
+  TestIcon ic;
   ASSERT_NE(ic.load("a.drw", 0), nullptr);
   EXPECT_EQ(ic.width, 3);
   EXPECT_EQ(ic.height, 2);
@@ -47,7 +47,7 @@ class DataSections : public Images, public ::testing::WithParamInterface<DataCas
 TEST_P(DataSections, DecodeToPixels) {
   const DataCase& c = GetParam();
   write("d.drw", with_header(c.compression, c.w, c.h, c.data));
-  icon ic;
+  TestIcon ic;
   uint8_t* bm = ic.load("d.drw", 0);
   EXPECT_EQ(ic.width, c.w);  // known from the header even when the load fails
   EXPECT_EQ(ic.height, c.h);
@@ -87,7 +87,7 @@ TEST_F(Images, DataSectionShorterThanIgnoredBytesLeavesZeros) {
   Bytes f = with_header(1, 2, 1, {});
   f.resize(28);  // only 2 of the 4 ignored bytes
   write("s.drw", f);
-  icon ic;
+  TestIcon ic;
   ASSERT_NE(ic.load("s.drw", 0), nullptr);
   EXPECT_EQ(planar_pixels(ic.bitmap, 2), (Bytes{0, 0}));
 }
@@ -112,7 +112,7 @@ TEST_P(Sizes, LoadOrNull) {
   Bytes f = with_header(0, c.w, c.h, {});
   f.insert(f.end(), px.begin(), px.end());
   write("z.drw", f);
-  icon ic;
+  TestIcon ic;
   uint8_t* bm = ic.load("z.drw", c.format);
   EXPECT_EQ(bm != nullptr, c.loads);
   if (bm && c.format == 0) {
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, Sizes,
                                            SizeCase{3, 3, 7, false}));  // no such format
 
 TEST_F(Images, MissingFileIsNullAndDrawsNothing) {
-  icon ic;
+  TestIcon ic;
   EXPECT_EQ(ic.load("none.drw", 0), nullptr);
   EXPECT_EQ(ic.bitmap, nullptr);
   fill_page(HiddenPageOffs, 4);
@@ -147,6 +147,16 @@ TEST_F(Images, MissingFileIsNullAndDrawsNothing) {
     for (int x = 0; x < 12; ++x) ASSERT_EQ(pixel(HiddenPageOffs, x, y), 4);
 }
 
+// The child of a death test ends the program holding whatever the earlier
+// tests left; leak checking (in sanitizer builds) is off for it alone.
+bool in_fatal_child = false;
+
+}  // namespace
+
+extern "C" int __lsan_is_turned_off() { return in_fatal_child ? 1 : 0; }
+
+namespace {
+
 // A wrong header ends the program: text mode, the message on stdout, the
 // abnormal end on stderr, exit status 3.
 class FatalHeader : public Images, public ::testing::WithParamInterface<Bytes> {};
@@ -156,8 +166,9 @@ TEST_P(FatalHeader, EndsWithStatus3) {
   std::string out = dir.file("stdout.txt");
   EXPECT_EXIT(
       {
+        in_fatal_child = true;
         if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(99);
-        icon ic;
+        TestIcon ic;
         ic.load("bad.drw", 0);
         std::_Exit(0);
       },
@@ -284,7 +295,7 @@ void write_holed(const char* name, dm256::Coding coding = dm256::Coding::rle) {
 
 TEST_F(Images, PlanarShowPaintsEightColumnsMaskedKeepsBackground) {
   write_holed("p.drw");
-  icon ic;
+  TestIcon ic;
   ASSERT_NE(ic.load("p.drw", 0), nullptr);
   unsigned page = HiddenPageOffs;
   fill_page(page, 9);
@@ -304,7 +315,7 @@ TEST_F(Images, PlanarShowPaintsEightColumnsMaskedKeepsBackground) {
 
 TEST_F(Images, CompiledShowAndShowmaskedDrawTheSame) {
   write_holed("c.drw");
-  icon ic;
+  TestIcon ic;
   ASSERT_NE(ic.load("c.drw", 1), nullptr);
   EXPECT_EQ(ic.format, 1);
   unsigned page = HiddenPageOffs;
@@ -327,7 +338,7 @@ TEST_F(Images, CompiledTwentyFourSquareMatchesPlanar) {
   Bytes px(24 * 24);
   for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i % 7 == 0 ? 0 : i % 251);
   write("t.drw", dm256::encode_image(24, 24, px.data()));
-  icon planar, compiled;
+  TestIcon planar, compiled;
   ASSERT_NE(planar.load("t.drw", 0), nullptr);
   ASSERT_NE(compiled.load("t.drw", 1), nullptr);
   fill_page(HiddenPageOffs, 3);
@@ -341,7 +352,7 @@ TEST_F(Images, CompiledTwentyFourSquareMatchesPlanar) {
 
 TEST_F(Images, HideRestoresExactlyTheImageRectangle) {
   write_holed("h.drw");
-  icon ic;
+  TestIcon ic;
   ASSERT_NE(ic.load("h.drw", 0), nullptr);
   fill_page(HiddenPageOffs, 7);
   fill_page(VisiblePageOffs, 2);
