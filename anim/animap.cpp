@@ -72,9 +72,12 @@ public:
         }
       }
     }
+    constexpr long long most = 1LL << 40;
     long long v = 0;
-    for (; digit(c, base) >= 0; c = get())
-      if (v < (1LL << 40)) v = v * base + digit(c, base);
+    for (; digit(c, base) >= 0; c = get()) {
+      v = v * base + digit(c, base);
+      if (v > most) v = most;
+    }
     unget(c);
     value = long(negative ? -v : v);
     return 1;
@@ -252,7 +255,7 @@ void set_sizes(animap& map, const mapfile& m) {
 animap::animap(int numicons, int squaresize, int width, int height) {
   mapfile m;
   m.numicons = numicons;
-  m.squaresize = squaresize;
+  m.squaresize = squaresize & 0xff;  // kept in 8 bits
   m.width = width;
   m.height = height;
   if (!check_sizes(m, "", error)) return;
