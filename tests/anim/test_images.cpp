@@ -83,6 +83,27 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"stream_longer_than_image", 2, 2, 1, run_of_255_singles, {255, 255, 255, 255}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(Writer, RunLengthCodesRunsOfThreeAndEveryColour255) {
+  const uint8_t px[] = {5, 7, 7, 7, 9, 255, 1, 1, 2, 2, 2, 2};
+  EXPECT_EQ(dm256::rle_stream(px, sizeof px),
+            (Bytes{5, 255, 7, 3, 9, 255, 255, 1, 1, 1, 255, 2, 4}));
+  Bytes long_run(600, 4);
+  EXPECT_EQ(dm256::rle_stream(long_run.data(), long_run.size()),
+            (Bytes{255, 4, 255, 255, 4, 255, 255, 4, 90}));
+}
+
+TEST_F(Images, WrittenImagesLoadBackPixelForPixel) {
+  const int w = 37, h = 5;
+  Bytes px(w * h);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = i < 70 ? 255 : uint8_t((i / 4) * 31 % 256);
+  for (auto coding : {dm256::Coding::raw, dm256::Coding::rle}) {
+    write("w.drw", dm256::encode_image(w, h, px.data(), coding));
+    TestIcon ic;
+    ASSERT_NE(ic.load("w.drw", 0), nullptr);
+    EXPECT_EQ(planar_pixels(ic.bitmap, w), px);
+  }
+}
+
 TEST_F(Images, DataSectionShorterThanIgnoredBytesLeavesZeros) {
   Bytes f = with_header(1, 2, 1, {});
   f.resize(28);  // only 2 of the 4 ignored bytes
