@@ -11,6 +11,7 @@
 // 1 to ANIMAP_MAX_WIDTH columns, 1 to ANIMAP_MAX_HEIGHT rows and at most
 // ANIMAP_MAX_SQUARES squares; names of at most 14 bytes; codes below the
 // icon count. Anything else is refused with a message in `error`.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -133,19 +134,32 @@ constexpr limit limits[] = {
 
 using message = char[256];
 
+// Writes the reason for a refusal: the prefix (the file's name, or nothing)
+// and the formatted text, cut to the message's size.
+__attribute__((format(printf, 3, 4))) void report(message& error, const char* prefix,
+                                                  const char* format, ...) {
+  size_t n = strlen(prefix);
+  if (n > sizeof error / 2) n = sizeof error / 2;
+  memcpy(error, prefix, n);
+  va_list args;
+  va_start(args, format);
+  vsnprintf(error + n, sizeof error - n, format, args);
+  va_end(args);
+}
+
 // Checks the four sizes; prefix names the file ("" for none).
 bool check_sizes(const mapfile& m, const char* prefix, message& error) {
   for (const limit& l : limits) {
     long v = m.*l.field;
     if (v < 1 || v > l.most) {
-      snprintf(error, sizeof error, "%s%s %ld is out of range (1 to %ld)", prefix, l.item, v,
+      report(error, prefix, "%s %ld is out of range (1 to %ld)", l.item, v,
                l.most);
       return false;
     }
   }
   if (m.width * m.height > ANIMAP_MAX_SQUARES) {
-    snprintf(error, sizeof error, "%swidth %ld by height %ld makes %ld squares, more than %ld",
-             prefix, m.width, m.height, m.width * m.height, ANIMAP_MAX_SQUARES);
+    report(error, prefix, "width %ld by height %ld makes %ld squares, more than %ld",
+             m.width, m.height, m.width * m.height, ANIMAP_MAX_SQUARES);
     return false;
   }
   return true;
@@ -155,7 +169,7 @@ bool read_header(filereader& in, mapfile& m, const char* prefix, message& error)
   for (const limit& l : limits) {
     int r = in.number(m.*l.field);
     if (r <= 0) {
-      snprintf(error, sizeof error, "%s%s %s", prefix, l.item,
+      report(error, prefix, "%s %s", l.item,
                r == 0 ? "is missing (the file ends early)" : "is not a number");
       return false;
     }
@@ -168,7 +182,7 @@ bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) 
   for (long i = 0; i < m.numicons; i++) {
     int n = in.word(&m.names[size_t(i) * 15], NAME_LENGTH);
     if (n == 0 || n > NAME_LENGTH) {
-      snprintf(error, sizeof error, "%sthe name of terrain %ld %s", prefix, i,
+      report(error, prefix, "the name of terrain %ld %s", i,
                n == 0 ? "is missing (the file ends early)" : "is longer than 14 characters");
       return false;
     }
@@ -184,11 +198,11 @@ bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) 
       int c = in.byte();
       if (c == EOF || c >= m.numicons) {
         if (c == EOF)
-          snprintf(error, sizeof error, "%sthe terrain code of square (%ld, %ld) is missing "
-                   "(the file ends early)", prefix, x, y);
+          report(error, prefix, "the terrain code of square (%ld, %ld) is missing "
+                   "(the file ends early)", x, y);
         else
-          snprintf(error, sizeof error, "%sthe terrain code %d of square (%ld, %ld) is not "
-                   "below the icon count %ld", prefix, c, x, y, m.numicons);
+          report(error, prefix, "the terrain code %d of square (%ld, %ld) is not "
+                   "below the icon count %ld", c, x, y, m.numicons);
         return false;
       }
       m.codes[i] = uint8_t(c);
@@ -203,7 +217,7 @@ bool read_mapfile(const char* filename, mapfile& m, message& error) {
   snprintf(prefix, sizeof prefix, "%s: ", filename);
   FILE* file = fopen(filename, "rb");
   if (!file) {
-    snprintf(error, sizeof error, "%scannot be opened", prefix);
+    report(error, prefix, "cannot be opened");
     return false;
   }
   filereader in(file);
@@ -260,7 +274,7 @@ animap::animap(int numicons, int squaresize, int width, int height) {
   m.height = height;
   if (!check_sizes(m, "", error)) return;
   set_sizes(*this, m);
-  if (!allocate(*this)) snprintf(error, sizeof error, "no memory for a map of %d by %d", width, height);
+  if (!allocate(*this)) report(error, "", "no memory for a map of %d by %d", width, height);
 }
 
 animap::animap(const char* filename) {
@@ -268,7 +282,7 @@ animap::animap(const char* filename) {
   if (!read_mapfile(filename, m, error)) return;
   set_sizes(*this, m);
   if (!allocate(*this)) {
-    snprintf(error, sizeof error, "%s: no memory for a map of %ld by %ld", filename, m.width,
+    report(error, filename, ": no memory for a map of %ld by %ld", m.width,
              m.height);
     return;
   }
@@ -280,7 +294,7 @@ animap::animap(const char* filename) {
 // and its sizes become the map's.
 int animap::load(const char* filename) {
   if (!squares) {
-    snprintf(error, sizeof error, "%s: the map has no storage to load into", filename);
+    report(error, filename, ": the map has no storage to load into");
     return -1;
   }
   mapfile m;
@@ -290,8 +304,8 @@ int animap::load(const char* filename) {
     return -1;
   }
   if (m.numicons > numicons || m.width > width || m.height > height) {
-    snprintf(error, sizeof error, "%s: %ld by %ld squares with %ld terrain icons do not fit "
-             "this map of %d by %d squares with %d", filename, m.width, m.height, m.numicons,
+    report(error, filename, ": %ld by %ld squares with %ld terrain icons do not fit "
+             "this map of %d by %d squares with %d", m.width, m.height, m.numicons,
              width, height, numicons);
     return -1;
   }
