@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,14 +69,26 @@ inline std::vector<animactor*> occupants(animap* map, int x, int y) {
   return list;
 }
 
-// Makes a fresh directory the current one (each test runs in its own process
-// under ctest, and in sequence otherwise).
-inline std::string enter_tempdir() {
-  char name[] = "/tmp/dorple-map-XXXXXX";
-  if (!mkdtemp(name)) ADD_FAILURE() << "no temporary directory";
-  if (chdir(name) != 0) ADD_FAILURE() << "cannot enter " << name;
-  return name;
-}
+// A fresh directory made the current one while it lives, then removed with
+// its files (each test runs in its own process under ctest, in sequence
+// otherwise).
+class tempdir {
+public:
+  tempdir() {
+    if (getcwd(home, sizeof home) == nullptr) home[0] = 0;
+    if (!mkdtemp(path)) ADD_FAILURE() << "no temporary directory";
+    if (chdir(path) != 0) ADD_FAILURE() << "cannot enter " << path;
+  }
+  ~tempdir() {
+    if (home[0] && chdir(home) == 0) std::filesystem::remove_all(path);
+  }
+  tempdir(const tempdir&) = delete;
+  tempdir& operator=(const tempdir&) = delete;
+
+private:
+  char path[32] = "/tmp/dorple-map-XXXXXX";
+  char home[4096] = {};
+};
 
 inline void write_bytes(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(dm256::write_file(path, std::vector<uint8_t>(bytes.begin(), bytes.end()))) << path;

@@ -35,7 +35,7 @@ void expect_map(const animap& m, const expected_map& e, const std::string& what)
 
 class Map : public ::testing::Test {
 protected:
-  void SetUp() override { enter_tempdir(); }
+  tempdir dir;
 };
 
 }  // namespace

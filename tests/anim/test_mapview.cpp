@@ -29,10 +29,8 @@ animicon* load(const char* base, uint8_t format = 0) {
 
 class View : public ::testing::Test {
 protected:
-  void SetUp() override {
-    enter_tempdir();
-    page = clear_page();
-  }
+  void SetUp() override { page = clear_page(); }
+  tempdir dir;
   unsigned page = 0;
 };
 
