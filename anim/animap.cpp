@@ -101,7 +101,7 @@ public:
 
 private:
   static int digit(int c, int base) {
-    int d = c >= '0' && c <= '9' ? c - '0'
+    int d = c >= '0' && c <= '9'   ? c - '0'
             : c >= 'a' && c <= 'f' ? c - 'a' + 10
             : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                    : 99;
@@ -152,14 +152,13 @@ bool check_sizes(const mapfile& m, const char* prefix, message& error) {
   for (const limit& l : limits) {
     long v = m.*l.field;
     if (v < 1 || v > l.most) {
-      report(error, prefix, "%s %ld is out of range (1 to %ld)", l.item, v,
-               l.most);
+      report(error, prefix, "%s %ld is out of range (1 to %ld)", l.item, v, l.most);
       return false;
     }
   }
   if (m.width * m.height > ANIMAP_MAX_SQUARES) {
-    report(error, prefix, "width %ld by height %ld makes %ld squares, more than %ld",
-             m.width, m.height, m.width * m.height, ANIMAP_MAX_SQUARES);
+    report(error, prefix, "width %ld by height %ld makes %ld squares, more than %ld", m.width,
+           m.height, m.width * m.height, ANIMAP_MAX_SQUARES);
     return false;
   }
   return true;
@@ -170,7 +169,7 @@ bool read_header(filereader& in, mapfile& m, const char* prefix, message& error)
     int r = in.number(m.*l.field);
     if (r <= 0) {
       report(error, prefix, "%s %s", l.item,
-               r == 0 ? "is missing (the file ends early)" : "is not a number");
+             r == 0 ? "is missing (the file ends early)" : "is not a number");
       return false;
     }
   }
@@ -183,7 +182,7 @@ bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) 
     int n = in.word(&m.names[size_t(i) * 15], NAME_LENGTH);
     if (n == 0 || n > NAME_LENGTH) {
       report(error, prefix, "the name of terrain %ld %s", i,
-               n == 0 ? "is missing (the file ends early)" : "is longer than 14 characters");
+             n == 0 ? "is missing (the file ends early)" : "is longer than 14 characters");
       return false;
     }
   }
@@ -198,11 +197,15 @@ bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) 
       int c = in.byte();
       if (c == EOF || c >= m.numicons) {
         if (c == EOF)
-          report(error, prefix, "the terrain code of square (%ld, %ld) is missing "
-                   "(the file ends early)", x, y);
+          report(error, prefix,
+                 "the terrain code of square (%ld, %ld) is missing "
+                 "(the file ends early)",
+                 x, y);
         else
-          report(error, prefix, "the terrain code %d of square (%ld, %ld) is not "
-                   "below the icon count %ld", c, x, y, m.numicons);
+          report(error, prefix,
+                 "the terrain code %d of square (%ld, %ld) is not "
+                 "below the icon count %ld",
+                 c, x, y, m.numicons);
         return false;
       }
       m.codes[i] = uint8_t(c);
@@ -282,8 +285,7 @@ animap::animap(const char* filename) {
   if (!read_mapfile(filename, m, error)) return;
   set_sizes(*this, m);
   if (!allocate(*this)) {
-    report(error, filename, ": no memory for a map of %ld by %ld", m.width,
-             m.height);
+    report(error, filename, ": no memory for a map of %ld by %ld", m.width, m.height);
     return;
   }
   fill(*this, m);
@@ -304,9 +306,10 @@ int animap::load(const char* filename) {
     return -1;
   }
   if (m.numicons > numicons || m.width > width || m.height > height) {
-    report(error, filename, ": %ld by %ld squares with %ld terrain icons do not fit "
-             "this map of %d by %d squares with %d", m.width, m.height, m.numicons,
-             width, height, numicons);
+    report(error, filename,
+           ": %ld by %ld squares with %ld terrain icons do not fit "
+           "this map of %d by %d squares with %d",
+           m.width, m.height, m.numicons, width, height, numicons);
     return -1;
   }
   set_sizes(*this, m);
@@ -357,7 +360,8 @@ void animap::reset() {
 void animap::randomize() {
   if (!squares) return;
   for (int y = 0; y < height; y++)
-    for (int x = 0; x < width; x++) setsquare(unsigned(x), unsigned(y), uint8_t(dw::random(numicons)));
+    for (int x = 0; x < width; x++)
+      setsquare(unsigned(x), unsigned(y), uint8_t(dw::random(numicons)));
 }
 
 void animap::loadicon(int index, const char* name) {

@@ -26,7 +26,8 @@ void animap::draw(int cx, int cy, int px, int py, int rx, int ry, unsigned page)
     for (int j = -rx; j <= rx; j++) {
       animapsquare& sq = square(cx + j, cy + i);
       const int ax = px + s * j, ay = py + s * i;  // the square's anchor
-      if (sq.frame) sq.animslave::draw(ax - sq.frame->image.width, ay - sq.frame->image.height, page);
+      if (sq.frame)
+        sq.animslave::draw(ax - sq.frame->image.width, ay - sq.frame->image.height, page);
       draw_occupants(sq, ax - s, ay - s, page);
     }
   }
