@@ -46,6 +46,7 @@ TEST(Grumjug, PicksItsTargetAndFacesTheSide) {
     uint8_t facing;
   } cases[] = {
       {{DORPLE, DORPLINO}, DORPLINO, 4, 4},
+      {{LEADER, DORPLINO}, DORPLINO, 9, 6},
       {{DORPLE, WIZ}, WIZ, 6, 6},
       {{WIZ, LEADER, DORPLE}, LEADER, 8, 5},
       {{DORPLE}, DORPLE, 1, 4},
