@@ -3,7 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace dm256 {
 
@@ -11,6 +11,13 @@ namespace {
 
 constexpr char image_magic[] = "DM256 Image File ";      // 17 characters
 constexpr char palette_magic[] = "DM256 Palette File ";  // 19 characters
+
+// Starts a file with its magic text (without the terminator).
+std::vector<uint8_t> start_with(std::string_view magic) {
+  std::vector<uint8_t> out;
+  for (char c : magic) out.push_back(uint8_t(c));
+  return out;
+}
 
 void put16(std::vector<uint8_t>& out, int value) {
   out.push_back(uint8_t(value & 0xff));
@@ -40,7 +47,7 @@ std::vector<uint8_t> rle_stream(const uint8_t* pixels, size_t count) {
 
 std::vector<uint8_t> encode_image(int width, int height, const uint8_t* pixels,
                                   Coding coding) {
-  std::vector<uint8_t> out(image_magic, image_magic + 17);
+  std::vector<uint8_t> out = start_with(image_magic);
   out.push_back(uint8_t(coding));
   put16(out, 0);
   put16(out, 0);
@@ -58,7 +65,7 @@ std::vector<uint8_t> encode_image(int width, int height, const uint8_t* pixels,
 }
 
 std::vector<uint8_t> encode_palette(const uint8_t rgb6[768]) {
-  std::vector<uint8_t> out(palette_magic, palette_magic + 19);
+  std::vector<uint8_t> out = start_with(palette_magic);
   out.insert(out.end(), rgb6, rgb6 + 768);
   return out;
 }
