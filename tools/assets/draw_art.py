@@ -12,6 +12,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artlib import (Canvas, ellipse, line, outline, polygon, rect, stamp, strip,
                     write_gpl, write_png, shade)
