@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/frontend.h"
@@ -24,6 +26,29 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / 70);
 constexpr double kTallPixel = 1.35;  // 4:3 screen of 360 x 200 pixels
 constexpr size_t kMaxQueued = 32;    // key codes held (16 extended keys)
+
+// Starts SDL's video on a real display. SDL_VIDEODRIVER, when set, is
+// used as given (the tests ask for "offscreen"); otherwise the drivers that
+// show nothing are skipped, and those whose display is not there are not
+// tried, so that no display means a clear refusal.
+bool has_env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+bool init_video() {
+  if (has_env("SDL_VIDEODRIVER"))
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "x11" && !has_env("DISPLAY")) continue;
+    if (name == "wayland" && !has_env("WAYLAND_DISPLAY")) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
 
 class Window final : public FrontEnd {
  public:
@@ -59,9 +84,9 @@ bool Window::open(const Options& o, std::string* error) {
   square_ = o.square_pixels;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("cannot open a window (") + SDL_GetError() +
-             "); run with --headless and --keys to play without a display";
+  if (!init_video()) {
+    *error = "cannot open a window (no display found); run with --headless and --keys "
+             "to play without one";
     return false;
   }
   const double aspect_h = square_ ? 1.0 : kTallPixel;

@@ -96,6 +96,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    for (const std::string& e : options.unset_env) unsetenv(e.c_str());
     for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
     execv(program.c_str(), argv.data());
     _exit(127);

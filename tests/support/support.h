@@ -31,6 +31,7 @@ struct RunOptions {
   std::string cwd;                            // empty: the current directory
   std::string stdin_text;                     // fed to the program, then closed
   std::vector<std::string> env;               // extra "NAME=value" entries
+  std::vector<std::string> unset_env;         // names taken out of the environment
   double timeout_seconds = 60;
 };
 
