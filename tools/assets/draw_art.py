@@ -237,10 +237,11 @@ def jug_body(cv, cx, by, hop=0, squash=0):
 
 
 def grum_face(cv, cx, fy, side=0):
-    """Scowling face on the belly; side shifts it for profile views."""
+    """Scowling face on the belly: heavy brows, white eyes with red pupils,
+    a wide mouth with two tusks."""
     x = cx + side
-    stamp(cv, "bb..bb\n.wk.kw.\n", x - 3, fy - 3, {"b": OUT, "w": 31, "k": OUT})
-    stamp(cv, "kkkkkk\nt....t", x - 3, fy + 1, {"k": OUT, "t": WHITE})
+    stamp(cv, "bb.....bb\n.bbb.bbb.\n.wwr.rww.\n.www.www.\n.........\n.kkkkkkk.\n..t...t..", x - 4, fy - 5,
+          {"b": OUT, "w": WHITE, "r": 27, "k": OUT, "t": WHITE})
 
 
 def grum_legs(cv, cx, by, phase):
@@ -285,7 +286,7 @@ def cgrumjug_frame(i, strike=False):
     hop = [0, -1, -2, -2, -1, 0, 0, 0][i]
     squash = [0, 0, 0, 0, 0, 1, 1, 0][i]
     cx = 9
-    angle = [-30, -40, -50, -40, -10, 20, 10, -20][i]
+    angle = [25, 20, 10, 20, 35, 45, 40, 30][i]
     if strike:
         angle = [-60, -40, 0, 50, 100, 140, 150, 120][i]
     grum_legs(cv, cx, 20, 0 if hop == 0 else 1 if i % 2 else 2)
@@ -312,8 +313,8 @@ def grumjug_side(i, strike=None):
     cv.set(cx - 6, 10 + bob, 0)
     grum_legs(cv, cx, 20, step)
     fx, fy = jug_body(cv, cx, 18, bob)
-    stamp(cv, "bb..\n.kw.\n", cx + 1, fy - 3, {"b": OUT, "w": 31, "k": OUT})
-    stamp(cv, "kkkk\n.t.t", cx + 1, fy + 1, {"k": OUT, "t": WHITE})
+    stamp(cv, "b....\n.bbb.\n.rww.\n.www.\n.....\nkkkkk\n.t..t", cx + 1, fy - 5,
+          {"b": OUT, "w": WHITE, "r": 27, "k": OUT, "t": WHITE})
     angle = strike if strike is not None else [30, 35, 30, 25][i % 4]
     club(cv, 14, 12 + bob, angle)
     ellipse(cv, 14, 12.5 + bob, 1.6, 1.5, TERRA[2:6])
@@ -512,8 +513,8 @@ def buggy(frame, broken=False):
     tilt = 1 if broken else 0
 
     def body(top):
-        y = 5 + bounce
-        polygon(top, [(1, y + 1 + tilt * 2), (16, y), (18, y + 5), (1, y + 6 + tilt * 2)], WOOD[3])
+        y = 5 + bounce + tilt * 2
+        polygon(top, [(1, y + 1 - tilt * 3), (16, y + tilt * 2), (18, y + 5 + tilt * 2), (1, y + 6 - tilt * 2)], WOOD[3])
         rect(top, 2, y + 1, 15, y + 1, WOOD[5])
         for x in range(3, 16, 4):
             line(top, x, y + 2, x, y + 5, WOOD[2])
@@ -541,17 +542,20 @@ def buggy(frame, broken=False):
 
     def wheels(top):
         wheel(top, 5, 12.5 + bounce, frame)
-        if broken:
-            wheel(top, 17, 13, 1)
+        if broken:   # the front wheel has come off and lies flat
+            ellipse(top, 15.5, 14.2, 4.0, 1.5, [80, 81, 82, 83])
+            top.set(15, 14, GOLD[4])
         else:
             wheel(top, 15, 12.5 + bounce, frame + 1)
     layer(cv, wheels)
     # smoke puffs from the stack
-    puffs = [(2.5, 3), (1.5, 1.5), (2, 0.5), (3, 2)] if not broken else [(9, 4), (10, 2), (11, 1), (9, 3)]
-    px, py = puffs[frame]
-    ellipse(cv, px + (0 if not broken else 0), py + bounce, 1.6, 1.4, [90, 92, 94, 95])
-    if broken:
-        ellipse(cv, px + 2, py - 1, 1.3, 1.2, [88, 89, 90])
+    if broken:   # black smoke billowing out of the wreck
+        for k, (px, py, r) in enumerate(((8, 5, 2.2), (10, 2.5, 2.0), (7, 1.5, 1.6))):
+            ellipse(cv, px + [0, 1, 0, -1][(frame + k) % 4], py, r, r * 0.9, [88, 89, 90, 91])
+        outline(cv)
+    else:
+        px, py = [(2.5, 3), (1.5, 1.5), (2, 0.5), (3, 2)][frame]
+        ellipse(cv, px, py + bounce, 1.6, 1.4, [90, 92, 94, 95])
     return cv
 
 
@@ -689,18 +693,21 @@ def grass():
 
 
 def safe():
-    """The homestead fields: golden wheat in rows, with flowers."""
+    """The homestead meadow: golden grass in soft tufts, with flowers."""
     cv = Canvas(24, 24)
-    rect(cv, 0, 0, 23, 23, WHEAT[3])
+    rect(cv, 0, 0, 23, 23, WHEAT[4])
     r = Rand(11)
-    for y in range(0, 24, 4):
-        for x in range(24):
-            cv.set(x, y, WHEAT[5] if (x + y // 4) % 3 else WHEAT[6])
-            cv.set(x, y + 1, WHEAT[4])
-            cv.set(x, y + 3, WHEAT[2] if (x * 7 + y) % 5 else WHEAT[1])
-    for _ in range(4):
-        x, y = r.next(22) + 1, r.next(22) + 1
-        stamp(cv, ".f.\nfcf\n.f.", x - 1, y - 1, {"f": 76, "c": 101})
+    for _ in range(30):
+        x, y = r.next(24), r.next(24)
+        cv.set(x, y, WHEAT[5])
+        cv.set(x, (y + 1) % 24, WHEAT[3])
+    for _ in range(12):
+        x, y = r.next(24), r.next(24)
+        cv.set(x, y, WHEAT[6])
+        cv.set((x + 1) % 24, (y + 1) % 24, WHEAT[2])
+        cv.set((x - 1) % 24, (y + 1) % 24, WHEAT[2])
+    for (x, y, c) in ((4, 5, 76), (15, 3, 101), (19, 14, 76), (8, 17, 15), (12, 10, 101)):
+        stamp(cv, ".f.\nfcf\n.f.", x - 1, y - 1, {"f": c, "c": 100 if c != 101 else 29})
     return [cv]
 
 

@@ -45,48 +45,60 @@ struct Canvas {
 
 int row_height(const Animation& a) { return std::max(a.entry.frame_height * scale, 20) + gap; }
 
+int row_width(const Animation& a) {
+  return label_width + int(a.frames.size()) * (a.entry.frame_width * scale + gap);
+}
+
+struct Colours {
+  uint8_t back, cell, terrain_cell, white, dim;
+};
+
+// One animation: its name and size on the left, then its frames.
+void draw_row(Canvas& canvas, const Animation& a, int x, int y, const Colours& c,
+              const std::vector<uint8_t>& font) {
+  const ManifestEntry& e = a.entry;
+  canvas.text(x, y, e.base, c.white, font);
+  canvas.text(x, y + 10,
+              std::to_string(e.frame_width) + "x" + std::to_string(e.frame_height) + " " +
+                  std::to_string(a.frames.size()),
+              c.dim, font);
+  x += label_width;
+  for (const std::vector<uint8_t>& frame : a.frames) {
+    canvas.fill(x, y, e.frame_width * scale, e.frame_height * scale,
+                e.kind == Kind::sprite ? c.cell : c.terrain_cell);
+    for (int fy = 0; fy < e.frame_height; ++fy)
+      for (int fx = 0; fx < e.frame_width; ++fx) {
+        uint8_t p = frame[size_t(fy * e.frame_width + fx)];
+        if (p) canvas.fill(x + fx * scale, y + fy * scale, scale, scale, p);
+      }
+    x += e.frame_width * scale + gap;
+  }
+}
+
 }  // namespace
 
 IndexedImage contact_sheet(const std::vector<Animation>& animations, const Palette& palette,
                            const std::vector<uint8_t>& font) {
+  // Pieces and effects in the left column; terrain and the logo in the right.
+  std::vector<const Animation*> left, right;
+  for (const Animation& a : animations) (a.entry.kind == Kind::sprite ? left : right).push_back(&a);
+  int left_w = 0, left_h = 0, right_w = 0, right_h = 0;
+  for (const Animation* a : left) left_w = std::max(left_w, row_width(*a)), left_h += row_height(*a);
+  for (const Animation* a : right) right_w = std::max(right_w, row_width(*a)), right_h += row_height(*a);
   IndexedImage sheet;
   sheet.palette.assign(palette.begin(), palette.end());
-  int width = 0, height = margin + 12;
-  for (const Animation& a : animations) {
-    int frames = int(a.frames.size());
-    width = std::max(width, label_width + frames * (a.entry.frame_width * scale + gap));
-    height += row_height(a);
-  }
-  sheet.width = width + 2 * margin;
-  sheet.height = height + margin;
-  uint8_t back = nearest(palette, {28, 28, 36});
-  uint8_t cell = nearest(palette, {0x4a, 0x8c, 0x3a});  // grass, as the game shows pieces
-  uint8_t terrain_cell = nearest(palette, {64, 64, 72});
-  uint8_t white = 15, dim = nearest(palette, {150, 150, 160});
-  sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), back);
+  sheet.width = margin + left_w + 3 * margin + right_w + margin;
+  sheet.height = margin + 16 + std::max(left_h, right_h) + margin;
+  Colours c{nearest(palette, {28, 28, 36}), nearest(palette, {0x4a, 0x8c, 0x3a}),
+            nearest(palette, {64, 64, 72}), 15, nearest(palette, {150, 150, 160})};
+  sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), c.back);
   Canvas canvas{sheet};
-  canvas.text(margin, margin, "Dorplewander art: every animation, frame by frame (2x)", white, font);
+  canvas.text(margin, margin, "Dorplewander art: every animation, frame by frame (2x)", c.white, font);
   int y = margin + 16;
-  for (const Animation& a : animations) {
-    const ManifestEntry& e = a.entry;
-    canvas.text(margin, y, e.base, white, font);
-    canvas.text(margin, y + 10,
-                std::to_string(e.frame_width) + "x" + std::to_string(e.frame_height) + " " +
-                    std::to_string(a.frames.size()),
-                dim, font);
-    int x = margin + label_width;
-    for (const std::vector<uint8_t>& frame : a.frames) {
-      uint8_t under = e.kind == Kind::sprite ? cell : terrain_cell;
-      canvas.fill(x, y, e.frame_width * scale, e.frame_height * scale, under);
-      for (int fy = 0; fy < e.frame_height; ++fy)
-        for (int fx = 0; fx < e.frame_width; ++fx) {
-          uint8_t p = frame[size_t(fy * e.frame_width + fx)];
-          if (p) canvas.fill(x + fx * scale, y + fy * scale, scale, scale, p);
-        }
-      x += e.frame_width * scale + gap;
-    }
-    y += row_height(a);
-  }
+  for (const Animation* a : left) draw_row(canvas, *a, margin, y, c, font), y += row_height(*a);
+  y = margin + 16;
+  for (const Animation* a : right)
+    draw_row(canvas, *a, margin + left_w + 3 * margin, y, c, font), y += row_height(*a);
   return sheet;
 }
 
