@@ -9,8 +9,9 @@
 // and every code byte. Bounds of a file the reader accepts: 1 to 256 icons
 // (codes are bytes), squares of 1 to 255 pixels (the size is kept in 8 bits),
 // 1 to ANIMAP_MAX_WIDTH columns, 1 to ANIMAP_MAX_HEIGHT rows and at most
-// ANIMAP_MAX_SQUARES squares; names of at most 14 bytes; codes below the
-// icon count. Anything else is refused with a message in `error`.
+// ANIMAP_MAX_SQUARES squares; names of 1 to 14 bytes, none of them zero;
+// codes below the icon count. Anything else is refused with a message in
+// `error`.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -179,10 +180,17 @@ bool read_header(filereader& in, mapfile& m, const char* prefix, message& error)
 bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) {
   m.names.assign(size_t(m.numicons) * 15, 0);
   for (long i = 0; i < m.numicons; i++) {
-    int n = in.word(&m.names[size_t(i) * 15], NAME_LENGTH);
+    char* name = &m.names[size_t(i) * 15];
+    int n = in.word(name, NAME_LENGTH);
     if (n == 0 || n > NAME_LENGTH) {
       report(error, prefix, "the name of terrain %ld %s", i,
              n == 0 ? "is missing (the file ends early)" : "is longer than 14 characters");
+      return false;
+    }
+    // A zero byte would cut the name short: a file name cannot hold one,
+    // and a save would write a different name.
+    if (strlen(name) != size_t(n)) {
+      report(error, prefix, "the name of terrain %ld holds a zero byte", i);
       return false;
     }
   }
