@@ -1,0 +1,168 @@
+// The front ends end to end: the kit demo run headless with key scripts
+// (shots read back, the end of the script, refused scripts and options),
+// the window front end under SDL's offscreen driver, and the refusal when
+// there is no display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/frontend.h"
+#include "platform/kit.h"
+#include "platform/options.h"
+#include "support/support.h"
+
+namespace {
+
+using support::run_program;
+
+// Options for a run: the start directory, extra environment, standard input.
+support::RunOptions in(const std::string& cwd, std::vector<std::string> env = {},
+                       std::string stdin_text = {}) {
+  support::RunOptions o;
+  o.cwd = cwd;
+  o.env = std::move(env);
+  o.stdin_text = std::move(stdin_text);
+  o.timeout_seconds = 30;
+  return o;
+}
+
+int count(const support::PngImage& img, int colour, int y0 = 0, int y1 = 200) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < img.width; ++x) n += img.indices[static_cast<size_t>(y * img.width + x)] == colour;
+  return n;
+}
+
+support::PngImage read(const std::string& path) {
+  support::PngImage img;
+  std::string error;
+  EXPECT_TRUE(support::read_png(path, &img, &error)) << error;
+  return img;
+}
+
+TEST(Headless, ScriptWithShotsRunsAndEnds) {
+  support::TempDir start, data;
+  const auto r = run_program(KITDEMO_BIN,
+                             {"--headless", "--data", data.path().string(), "7", "--keys",
+                              "<shot a.png>x<wait 3><shot sub/../b.png><Esc>", "-8"},
+                             in(start.path().string()));
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "arg 7\narg -8\nkey 120\nkey 27\nbye\n");
+  // Shot names are taken from the start directory, not from --data.
+  ASSERT_TRUE(std::filesystem::exists(start.file("a.png")));
+  const auto a = read(start.file("a.png"));
+  ASSERT_EQ(a.width, 360);
+  ASSERT_EQ(a.height, 200);
+  // The colour bars at page (40 + 20 i, 40): window (20 + 20 i, 20).
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(a.indices[static_cast<size_t>(25 * 360 + 25 + 20 * i)], i) << i;
+  EXPECT_GT(count(a, 15, 60, 68), 50);  // font 0 title
+  EXPECT_GT(count(a, 11, 130, 135), 20);  // font 2 digits
+  EXPECT_EQ(count(a, 10, 100, 108), 0);
+  const auto b = read(start.file("b.png"));
+  EXPECT_GT(count(b, 10, 100, 108), 30);  // "last key: 120"
+}
+
+TEST(Headless, EndOfScriptEndsTheProgram) {
+  support::TempDir start;
+  const auto r = run_program(KITDEMO_BIN, {"--headless", "--keys", "x y"},
+                             in(start.path().string()));
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "key 120\nkey 121\n");
+  const auto none = run_program(KITDEMO_BIN, {"--headless"}, in(""));
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+}
+
+TEST(Headless, KeysFromAFileOrStandardInput) {
+  support::TempDir start;
+  ASSERT_TRUE(support::write_text(start.file("keys.txt"), "a\n<Enter>\n"));
+  auto r = run_program(KITDEMO_BIN, {"--headless", "--keys-file", "keys.txt"},
+                       in(start.path().string()));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "key 97\nkey 13\n");
+  r = run_program(KITDEMO_BIN, {"--headless", "--keys-file", "-"},
+                  in("", {}, "<F1>"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "key 0\nkey 59\n");
+  r = run_program(KITDEMO_BIN, {"--headless", "--keys-file", start.file("missing")}, in(""));
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(Headless, RefusedBeforeAnythingStarts) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {{"--headless", "--keys", "ab<Nope>c"}, {"position 3", "<Nope>"}},
+      {{"--headless", "--keys", "a<shot x.png"}, {"position 2", "<shot x.png"}},
+      {{"--headless", "--bogus"}, {"--bogus", "--help"}},
+      {{"--headless", "--seed", "x"}, {"--seed", "--help"}},
+      {{"--headless", "--data", "/no/such/dir"}, {"--data"}},
+  };
+  for (const Case& c : cases) {
+    support::TempDir start;
+    const auto r = run_program(KITDEMO_BIN, c.args, in(start.path().string()));
+    EXPECT_EQ(r.status, 2) << c.args[1];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const auto& n : c.named) EXPECT_NE(r.err.find(n), std::string::npos) << r.err;
+  }
+}
+
+TEST(Headless, HelpAndVersion) {
+  auto r = run_program(KITDEMO_BIN, {"--help"}, in(""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--square-pixels"), std::string::npos);
+  r = run_program(KITDEMO_BIN, {"--version"}, in(""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("dorplewander ", 0), 0u);
+}
+
+TEST(Window, NoDisplayIsRefusedNamingHeadless) {
+  support::RunOptions o = in("", {"DISPLAY=", "WAYLAND_DISPLAY="});
+  o.unset_env = {"SDL_VIDEODRIVER"};
+  o.timeout_seconds = 10;
+  const auto r = run_program(KITDEMO_BIN, {"--keys", "x"}, o);
+  if (r.timed_out) GTEST_SKIP() << "a display was found";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST(Window, OpensPresentsAndClosesOffscreen) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  kit_reset();
+  plat::Options o;
+  o.scale = 2;
+  std::string error;
+  plat::FrontEnd* w = plat::open_window(o, &error);
+  if (!w && error.find("no window") != std::string::npos) GTEST_SKIP() << error;
+  ASSERT_NE(w, nullptr) << error;
+  EXPECT_TRUE(w->has_live_keys());
+  x_rect_fill(0, 0, 380, 260, HiddenPageOffs, 4);
+  w->flipped();
+  w->idle();
+  EXPECT_FALSE(w->live_key_waiting());
+  w->close();
+  EXPECT_FALSE(w->has_live_keys());
+  delete w;
+}
+
+TEST(Window, ScriptedRunOfTheWindow) {
+  support::TempDir start;
+  const auto r = run_program(KITDEMO_BIN, {"--keys", "x<wait 2><shot w.png><Esc>", "--scale", "1"},
+                             in(start.path().string(), {"SDL_VIDEODRIVER=offscreen"}));
+  ASSERT_FALSE(r.timed_out);
+  if (r.status == 1 && r.err.find("no window") != std::string::npos) GTEST_SKIP() << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "key 120\nkey 27\nbye\n");
+  const auto w = read(start.file("w.png"));
+  EXPECT_GT(count(w, 10, 100, 108), 30);
+}
+
+}  // namespace
