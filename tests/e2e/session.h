@@ -144,4 +144,46 @@ inline bool is_current(const json::value& st, const std::string& side, int index
   return !c.is_null() && c["side"].s == side && c["index"].i() == index;
 }
 
+// The key of a direction code (keypad layout), followed by a wait long
+// enough for the step to play out.
+inline std::string step(int dir) {
+  static const char* const keys[] = {"", "<End>", "<Down>", "<PgDn>", "<Left>", "",
+                                     "<Right>", "<Home>", "<Up>", "<PgUp>"};
+  return std::string(keys[dir]) + "<wait 8>";
+}
+
+// The direction code from square (x, y) toward (tx, ty), without wrapping.
+inline int toward(int x, int y, int tx, int ty) {
+  int dx = (tx > x) - (tx < x), dy = (ty > y) - (ty < y);
+  static const int codes[3][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
+  return codes[dy + 1][dx + 1];
+}
+
+// Plays the game a decision at a time: `next` looks at the state and gives
+// the keys to press, or "" once the game is where the test wants it.
+template <class F>
+json::value drive(session& s, F next, int limit = 80) {
+  for (int i = 0; i < limit; ++i) {
+    json::value st = s.state();
+    std::string k = next(st);
+    if (k.empty()) return st;
+    s.press(k);
+  }
+  ADD_FAILURE() << "the game did not get where the test wanted it";
+  return s.state();
+}
+
+// The first seed from `from` on whose game, after `keys`, passes `good`.
+template <class F>
+int seed_where(const fixture::dataset& data, std::vector<std::string> points,
+               const std::string& keys, F good, int from = 1) {
+  for (int seed = from; seed < from + 40; ++seed) {
+    session s(data, seed, points);
+    s.press(keys);
+    if (good(s.state())) return seed;
+  }
+  ADD_FAILURE() << "no seed gives the game the test needs";
+  return from;
+}
+
 }  // namespace e2e
