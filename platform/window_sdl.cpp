@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +63,9 @@ class Window final : public FrontEnd {
   void close() override;
 
  private:
-  void present();
+  void present(bool force = false);
   void pump();
+  bool wait_event(SDL_Event* e);
   void handle(const SDL_Event& e);
   void key_down(const SDL_KeyboardEvent& k);
   void push(int code);
@@ -77,6 +80,9 @@ class Window final : public FrontEnd {
   bool square_ = false;
   bool drop_text_ = false;  // the text of a keypad key already handled
   std::deque<int> keys_;
+  static constexpr size_t kShownBytes = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + 768;
+  std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
+  bool shown_valid_ = false;
   Clock::time_point deadline_ = Clock::now();
 };
 
@@ -143,10 +149,23 @@ SDL_Rect Window::picture_rect() const {
   return {(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
-void Window::present() {
+// Shows the visible window. Unless `force`, a picture and palette that
+// have not changed since the last showing are not drawn again, so that a
+// screen waiting for a key costs next to nothing.
+void Window::present(bool force) {
   if (!texture_) return;
   const uint8_t* page = kit_page(VisiblePageOffs);
   const uint8_t* dac = kit_palette();
+  if (!page) return;
+  std::array<uint8_t, kShownBytes> now;
+  const int ox = kit_origin_x(), oy = kit_origin_y();
+  for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y)
+    std::memcpy(now.data() + y * KIT_SCREEN_WIDTH, page + (oy + y) * KIT_PAGE_WIDTH + ox,
+                KIT_SCREEN_WIDTH);
+  std::memcpy(now.data() + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT, dac, 768);
+  if (!force && shown_valid_ && now == shown_) return;
+  shown_ = now;
+  shown_valid_ = true;
   uint32_t rgb[256];
   for (int i = 0; i < 256; ++i) {
     auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
@@ -155,11 +174,10 @@ void Window::present() {
   }
   void* pixels = nullptr;
   int pitch = 0;
-  if (page && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    const int x0 = kit_origin_x(), y0 = kit_origin_y();
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y) {
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* in = page + (y0 + y) * KIT_PAGE_WIDTH + x0;
+      const uint8_t* in = now.data() + y * KIT_SCREEN_WIDTH;
       for (int x = 0; x < KIT_SCREEN_WIDTH; ++x) out[x] = rgb[in[x]];
     }
     SDL_UnlockTexture(texture_);
@@ -206,12 +224,23 @@ int Window::live_key_read() {
   if (keys_.empty()) present();  // shows what was drawn straight onto the visible page
   while (keys_.empty()) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 500)) handle(e);
+    if (wait_event(&e)) handle(e);
     if (!window_) return -1;
   }
   const int code = keys_.front();
   keys_.pop_front();
   return code;
+}
+
+// Blocks until an event comes. Drivers that can sleep until the next event
+// (x11, wayland) do so; for the others SDL would poll every millisecond, so
+// we look every 10 ms instead.
+bool Window::wait_event(SDL_Event* e) {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "x11" || driver == "wayland") return SDL_WaitEventTimeout(e, 500) != 0;
+  if (SDL_PollEvent(e)) return true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return false;
 }
 
 void Window::pump() {
@@ -226,7 +255,7 @@ void Window::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        present();
+        present(true);
       break;
     case SDL_KEYDOWN:
       key_down(e.key);
