@@ -166,3 +166,27 @@ TEST(Window, ScriptedRunOfTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game itself, headless, from a directory without data: it finds the
+// build's data, and the shot of its title screen is written where it started.
+TEST(RealBinary, HeadlessShotOfTheTitle) {
+  support::TempDir start;
+  const auto r = run_program(support::dorple_bin(),
+                             {"--headless", "--seed", "1", "--keys", "<shot title.png><Enter>"},
+                             in(start.path().string()));
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto img = read(start.file("title.png"));
+  EXPECT_EQ(img.width, 360);
+  EXPECT_EQ(img.height, 200);
+  EXPECT_EQ(img.bit_depth, 8);
+  EXPECT_EQ(img.palette.size(), 768u);
+  EXPECT_EQ(img.phys_x * 20, img.phys_y * 27);
+  std::vector<bool> used(256);
+  for (uint8_t v : img.indices) used[v] = true;
+  EXPECT_GT(std::count(used.begin(), used.end(), true), 10);  // a picture, not a blank page
+}
+
+}  // namespace
