@@ -197,8 +197,9 @@ Animation load_animation(const ManifestEntry& e, const std::string& path, const 
 
 std::vector<uint8_t> read_font(const std::string& path) {
   std::vector<std::string> lines = read_lines(path);
-  std::vector<uint8_t> font = {0, 0, 8, 6};  // first code 0, height 8, width 6
-  font.resize(4 + 256 * 8, 0);
+  std::vector<uint8_t> font(4 + 256 * 8, 0);
+  font[2] = 8;  // height; the first character code (bytes 0 and 1) is 0
+  font[3] = 6;  // width
   std::array<bool, 256> drawn{};
   for (size_t i = 0; i < lines.size(); ++i) {
     if (blank_or_comment(lines[i])) continue;
