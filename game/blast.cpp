@@ -80,9 +80,9 @@ void spell(dorplepiece* wizard) {
         int x = wrap(wizard->x + dx, map->width);
         int y = wrap(wizard->y + dy, map->height);
         map->square(x, y).state |= SPELL_MARK;
-        animactor* buggy = map->isinsquare(x, y, K_GRUMBUGGY);
+        auto* buggy = dynamic_cast<dorplepiece*>(map->isinsquare(x, y, K_GRUMBUGGY));
         if (!buggy) continue;
-        static_cast<dorplepiece*>(buggy)->assign_icon(K_BROKEBUGGY, 2, 255);
+        buggy->assign_icon(K_BROKEBUGGY, 2, 255);
         model.addat(x, y, 23, 23);
       }
   }

@@ -23,8 +23,10 @@ bool is_dorple_character(uint8_t kind) {
   return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
 }
 
+// Another piece of the kind in the piece's square (effects playing there
+// are no pieces).
 dorplepiece* piece_in_square(dorplepiece* piece, uint8_t kind) {
-  return static_cast<dorplepiece*>(piece->isinsquare(kind));
+  return dynamic_cast<dorplepiece*>(piece->isinsquare(kind));
 }
 
 // ---- the actions of the key map ----
