@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test setup build bench clean
+.PHONY: play test setup build bench fuzz randplay clean
 
 play: build
 	./build/dorplewander $(ARGS)
@@ -21,5 +21,20 @@ setup:
 bench: build
 	cmake --build --preset release --target bench
 
+# Every fuzz target for SECONDS seconds each (clang, libFuzzer, sanitizers).
+SECONDS ?= 60
+fuzz:
+	@sh tools/setup.sh fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	sh tests/fuzz/run.sh $(SECONDS) build-fuzz
+
+# GAMES random games under the sanitizers (see tools/randplay).
+GAMES ?= 200
+randplay: setup
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target randplay dorplewander gamedata
+	./build-asan/tools/randplay/randplay --games $(GAMES) --jobs $(JOBS)
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz
