@@ -1,0 +1,235 @@
+// Whole-game costs on the shipped data: one game frame as the command loop
+// makes it (a default game's forces, and a crowded one), the window front
+// end's presentation of a frame, start-up to the title and headless frames
+// per second of the real binary; and the page copy all of them are
+// measured against.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/pagecopy.h"
+#include "game/dorple.h"
+#include "platform/frontend.h"
+#include "platform/kit.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+#include "platform/stdlib16.h"
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define DW_HAVE_SDL 1
+#endif
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_PageCopy(benchmark::State& state) {
+  bench::loop_timer timer;
+  for (auto _ : state) bench::copy_page();
+  timer.report(state);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench::PAGE_BYTES));
+}
+BENCHMARK(BM_PageCopy);
+
+// Runs f inside the data directory, then goes back.
+template <class F>
+void in_data_dir(F f) {
+  const fs::path back = fs::current_path();
+  fs::current_path(DORPLE_DATA);
+  f();
+  fs::current_path(back);
+}
+
+// The display and every image, the palette and the font, as at start-up;
+// once per run.
+void load_game_data() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  in_data_dir([] {
+    x_set_mode(2, 380);
+    x_set_doublebuffer(260);
+    x_text_init();
+    _DMloadpal("dm256.pal");
+    load_dorple_icons();
+  });
+}
+
+// A game after the allocation: its own map from "dorple.map" and the two
+// piece lists the allocation screen bought with the given keys.
+struct game {
+  animap* map = nullptr;
+  dorplepiece** dorplelist = nullptr;
+  int count = 0;
+  int grumcount = 0;
+
+  game(int dorplepoints, int grumpoints, const std::string& keys) {
+    load_game_data();
+    in_data_dir([&] { map = new animap("dorple.map"); });
+    if (!map->built()) return;
+    game_map = map;
+    dw::srandom16(1);
+    plat_test_keys(keys.c_str());
+    allocate_forces(map, dorplepoints, grumpoints);
+    dorplelist = dorples;
+    count = numdorples;
+    grumcount = numgrumjugs;
+  }
+};
+
+std::string repeat(char c, int n) { return std::string(size_t(n), c); }
+
+// 35 and 36 points spent on a mixed force each: 14 and 13 pieces.
+game& default_game() {
+  static game g(35, 36, "aaaaaaabbbcccd" "111122223333");
+  return g;
+}
+
+// 36 Dorple-side and 100 Grumjug-side pieces.
+game& crowded_game() {
+  static game g(90, 297,
+                repeat('a', 20) + repeat('b', 6) + repeat('c', 5) + repeat('d', 4) +
+                    repeat('1', 33) + repeat('2', 33) + repeat('3', 33));
+  return g;
+}
+
+// One frame of the command loop with no key waiting: the piece idles, then
+// display() draws the view and the panel, advances the map and flips. The
+// frame is centred on each Dorple-side piece in turn, 64 frames each.
+void run_frames(benchmark::State& state, game& g) {
+  if (!g.map || !g.map->built() || g.count == 0) {
+    state.SkipWithError("the shipped data did not load");
+    return;
+  }
+  plat::FrontEnd* headless = plat::make_headless();
+  plat::front = headless;
+  long frame = 0;
+  bench::loop_timer timer;
+  for (auto _ : state) {
+    dorplepiece* piece = g.dorplelist[(frame++ / 64) % g.count];
+    if (!piece->commands.current) piece->commands.addcommand(0, 0, 0, 0, 0);
+    display(piece, g.map);
+  }
+  timer.report(state);
+  plat::front = nullptr;
+  delete headless;
+  state.counters["dorple_side"] = g.count;
+  state.counters["grumjug_side"] = g.grumcount;
+}
+
+void BM_GameFrame_Default(benchmark::State& state) { run_frames(state, default_game()); }
+BENCHMARK(BM_GameFrame_Default)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_100Grumjugs36Dorples(benchmark::State& state) {
+  run_frames(state, crowded_game());
+}
+BENCHMARK(BM_GameFrame_100Grumjugs36Dorples)->Unit(benchmark::kMicrosecond);
+
+// The window front end under SDL's offscreen driver (or the one
+// SDL_VIDEODRIVER names) showing one game frame: palette conversion,
+// upload, scaling and present. An expose event makes the window show the
+// visible page again at once, without waiting for its 70 Hz clock.
+#ifdef DW_HAVE_SDL
+void BM_PresentFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  game& g = default_game();
+  if (!g.map || g.count == 0) {
+    state.SkipWithError("the shipped data did not load");
+    return;
+  }
+  display(g.dorplelist[0], g.map);
+  plat::Options o;
+  o.scale = int(state.range(0));
+  std::string error;
+  plat::FrontEnd* window = plat::open_window(o, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  bench::loop_timer timer;
+  for (auto _ : state) {
+    SDL_PushEvent(&expose);
+    window->live_key_waiting();
+  }
+  timer.report(state);
+  window->close();
+  delete window;
+}
+// Scale 0: the largest that fits the driver's desktop, as the game picks.
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+#endif
+
+// Runs the program with the arguments, output thrown away; the exit status.
+int run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0)
+    waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&files);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Wall time of each run of the program, reported per run.
+void time_runs(benchmark::State& state, const std::vector<std::string>& args) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run(args);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
+      state.SkipWithError(("exit status " + std::to_string(status)).c_str());
+      return;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  bench::report_pagecopies(state, total / double(state.iterations()));
+}
+
+// The floor under any start-up: spawning a program that does nothing.
+void BM_SpawnTrue(benchmark::State& state) { time_runs(state, {"/bin/true"}); }
+BENCHMARK(BM_SpawnTrue)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Process start to the title drawn: the binary, headless, loads the palette,
+// every image, the font and the map, draws the title and ends there (its key
+// script is empty).
+void BM_StartupToTitle(benchmark::State& state) {
+  time_runs(state, {DORPLE_BIN, "--headless", "--seed", "1", "--data", DORPLE_DATA});
+}
+BENCHMARK(BM_StartupToTitle)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A headless game: the default allocation, then the first piece's command
+// loop waits for N frames, then Q ends the game. Reports frames per second
+// of the whole run, start-up included.
+void BM_HeadlessFrames(benchmark::State& state) {
+  const int frames = int(state.range(0));
+  const std::string keys = "aaaaaaabbbcccd111122223333<wait " + std::to_string(frames) + ">Q";
+  time_runs(state, {DORPLE_BIN, "--headless", "--seed", "1", "--data", DORPLE_DATA, "--keys", keys});
+  const double us = state.counters["us"];
+  if (us > 0) state.counters["frames_per_second"] = double(frames) / (us * 1e-6);
+}
+BENCHMARK(BM_HeadlessFrames)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
