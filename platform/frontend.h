@@ -29,6 +29,8 @@ struct Options;
 // Opens the window (window_sdl.cpp); null with a reason in *error when no
 // window can be opened or the build has no window front end.
 FrontEnd* open_window(const Options& options, std::string* error);
+// False when the build has no window front end.
+bool have_window();
 // The headless front end: no window, no pacing, no live keys.
 FrontEnd* make_headless();
 

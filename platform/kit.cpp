@@ -213,18 +213,29 @@ void x_set_font(int font) { current_font = font == 2 ? 2 : 0; }
 
 namespace {
 
+// Draws rows r0..r1-1, columns c0..c1-1 of a planar bitmap whose top-left
+// corner goes to line + c; plane p holds the columns p, p + 4, ...
 void put_planar(int x, int y, unsigned page, const uint8_t* bm, bool masked) {
   uint8_t* p = kit_page(page);
   if (!p || !bm) return;
   const int bw = bm[0], h = bm[1], w = bw * 4;
   const int r0 = std::max(0, -y), r1 = std::min(h, KIT_PAGE_HEIGHT - y);
   const int c0 = std::max(0, -x), c1 = std::min(w, KIT_PAGE_WIDTH - x);
+  if (r0 >= r1 || c0 >= c1) return;
   const size_t plane = static_cast<size_t>(bw) * h;
   for (int r = r0; r < r1; ++r) {
     uint8_t* line = p + (y + r) * KIT_PAGE_WIDTH + x;
-    for (int c = c0; c < c1; ++c) {
-      const uint8_t v = bm[2 + (c & 3) * plane + static_cast<size_t>(r) * bw + (c >> 2)];
-      if (!masked || v) line[c] = v;
+    const uint8_t* row = bm + 2 + static_cast<size_t>(r) * bw;
+    for (int q = 0; q < 4; ++q) {
+      // The first column of plane q at or after c0.
+      const int first = c0 + ((q - c0) & 3);
+      const uint8_t* src = row + q * plane;
+      if (masked) {
+        for (int c = first; c < c1; c += 4)
+          if (const uint8_t v = src[c >> 2]) line[c] = v;
+      } else {
+        for (int c = first; c < c1; c += 4) line[c] = src[c >> 2];
+      }
     }
   }
 }
@@ -275,29 +286,63 @@ int x_compile_bitmap(int logicalbytewidth, const uint8_t* linear, uint8_t* out) 
   return n;
 }
 
+namespace {
+
+// Copies a run of a compiled bitmap: short runs with fixed-size moves the
+// compiler keeps inline (overlapping at the tail), long ones with memcpy.
+inline void copy_run(uint8_t* dst, const uint8_t* src, size_t len) {
+  if (len >= 32) {
+    std::memcpy(dst, src, len);
+  } else if (len >= 16) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + len - 16, src + len - 16, 16);
+  } else if (len >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + len - 8, src + len - 8, 8);
+  } else if (len >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + len - 4, src + len - 4, 4);
+  } else {
+    for (size_t i = 0; i < len; ++i) dst[i] = src[i];
+  }
+}
+
+}  // namespace
+
+// The runs' positions are followed row by row (a run's skip carries it over
+// at most a few row ends), so no division is needed; a bitmap that lies
+// wholly inside the page is drawn without clipping each run.
 void x_put_cbitmap(int x, int y, unsigned page, const uint8_t* cb) {
   uint8_t* p = kit_page(page);
   if (!p || !cb) return;
-  const int w = cb[0];
+  const int w = cb[0], h = cb[1];
   const int runs = cb[4] | (cb[5] << 8);
   if (w == 0) return;
   const uint8_t* s = cb + CB_HEADER;
-  long pos = 0;
+  const bool inside = x >= 0 && y >= 0 && x + w <= KIT_PAGE_WIDTH && y + h <= KIT_PAGE_HEIGHT;
+  int row = 0, col = 0;
   for (int i = 0; i < runs; ++i) {
-    pos += s[0];
+    col += s[0];
     const int len = s[1];
     const uint8_t* src = s + 2;
     s += 2 + len;
     if (len == 0) continue;
-    const int row = static_cast<int>(pos / w), col = static_cast<int>(pos % w);
-    pos += len;
+    while (col >= w) {
+      col -= w;
+      ++row;
+    }
+    const int at = col;
+    col += len;
+    if (inside) {
+      copy_run(p + (y + row) * KIT_PAGE_WIDTH + x + at, src, static_cast<size_t>(len));
+      continue;
+    }
     const int py = y + row;
     if (py < 0 || py >= KIT_PAGE_HEIGHT) continue;
-    int a = x + col, b = x + col + len;
+    int a = x + at, b = x + at + len;
     const int from = a;
     clip_span(a, b, KIT_PAGE_WIDTH);
-    if (a < b)
-      std::memcpy(p + py * KIT_PAGE_WIDTH + a, src + (a - from), static_cast<size_t>(b - a));
+    if (a < b) copy_run(p + py * KIT_PAGE_WIDTH + a, src + (a - from), static_cast<size_t>(b - a));
   }
 }
 

@@ -5,3 +5,5 @@ plat::FrontEnd* plat::open_window(const Options&, std::string* error) {
   *error = "this build has no window (SDL2 was not found); run with --headless and --keys";
   return nullptr;
 }
+
+bool plat::have_window() { return false; }

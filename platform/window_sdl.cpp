@@ -134,7 +134,7 @@ void Window::close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0)) SDL_Quit();
 }
 
 SDL_Rect Window::picture_rect() const {
@@ -351,6 +351,8 @@ void Window::screenshot() {
 }
 
 }  // namespace
+
+bool have_window() { return true; }
 
 FrontEnd* open_window(const Options& options, std::string* error) {
   auto* w = new Window;

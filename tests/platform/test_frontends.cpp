@@ -4,6 +4,7 @@
 // there is no display.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -134,29 +135,36 @@ TEST(Window, NoDisplayIsRefusedNamingHeadless) {
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
+// Runs in a child that ends with _Exit: the system's graphics libraries that
+// SDL loads keep memory to the end, which a leak checker would report.
 TEST(Window, OpensPresentsAndClosesOffscreen) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  kit_reset();
-  plat::Options o;
-  o.scale = 2;
-  std::string error;
-  plat::FrontEnd* w = plat::open_window(o, &error);
-  if (!w && error.find("no window") != std::string::npos) GTEST_SKIP() << error;
-  ASSERT_NE(w, nullptr) << error;
-  EXPECT_TRUE(w->has_live_keys());
-  x_rect_fill(0, 0, 380, 260, HiddenPageOffs, 4);
-  w->flipped();
-  w->idle();
-  EXPECT_FALSE(w->live_key_waiting());
-  w->close();
-  EXPECT_FALSE(w->has_live_keys());
-  delete w;
+  if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
+  EXPECT_EXIT(
+      {
+        kit_reset();
+        plat::Options o;
+        o.scale = 2;
+        std::string why;
+        plat::FrontEnd* w = plat::open_window(o, &why);
+        if (!w) {
+          std::fprintf(stderr, "open failed: %s\n", why.c_str());
+          std::_Exit(3);
+        }
+        x_rect_fill(0, 0, 380, 260, HiddenPageOffs, 4);
+        w->flipped();
+        w->idle();
+        const bool ok = w->has_live_keys() && !w->live_key_waiting();
+        w->close();
+        std::_Exit(ok && !w->has_live_keys() ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Window, ScriptedRunOfTheWindow) {
   support::TempDir start;
   const auto r = run_program(KITDEMO_BIN, {"--keys", "x<wait 2><shot w.png><Esc>", "--scale", "1"},
-                             in(start.path().string(), {"SDL_VIDEODRIVER=offscreen"}));
+                             in(start.path().string(), {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"}));
   ASSERT_FALSE(r.timed_out);
   if (r.status == 1 && r.err.find("no window") != std::string::npos) GTEST_SKIP() << r.err;
   EXPECT_EQ(r.status, 0) << r.err;
