@@ -1,6 +1,7 @@
 // blast.cpp: the two special actions of the Dorple side: the blast that
 // hurls a piece from a set DorpleBlaster, and the DorpleWiz's spell.
 #include "game/dorple.h"
+#include "game/piece_rules.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr int BLAST_RANGE = 3;
 constexpr int SPELL_RADIUS = 3;
-constexpr uint8_t SPELL_MARK = 0x10;
 
 // Keeps one coordinate of the target within range of the shooter and on the
 // map (0 to size - 1).
@@ -64,7 +64,7 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
   int s = map->squaresize;
   shooter->commands.addcommand(2, 6, 0, s * (aim_x - shooter->x), s * (aim_y - shooter->y));
   shooter->movement = 0;
-  blaster->spawn(new dorpblast);
+  spawn_effect(blaster, new dorpblast);
   for (int i = 0; i < 8; ++i) display(blaster, map);
 }
 
@@ -80,7 +80,7 @@ void spell(dorplepiece* wizard) {
         int x = wrap(wizard->x + dx, map->width);
         int y = wrap(wizard->y + dy, map->height);
         map->square(x, y).state |= SPELL_MARK;
-        auto* buggy = dynamic_cast<dorplepiece*>(map->isinsquare(x, y, K_GRUMBUGGY));
+        dorplepiece* buggy = piece_in_square(map, x, y, K_GRUMBUGGY);
         if (!buggy) continue;
         buggy->assign_icon(K_BROKEBUGGY, 2, 255);
         model.addat(x, y, 23, 23);

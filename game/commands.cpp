@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "game/dorple.h"
+#include "game/piece_rules.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,12 +22,6 @@ struct commandstate {
 
 bool is_dorple_character(uint8_t kind) {
   return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
-}
-
-// Another piece of the kind in the piece's square (effects playing there
-// are no pieces).
-dorplepiece* piece_in_square(dorplepiece* piece, uint8_t kind) {
-  return dynamic_cast<dorplepiece*>(piece->isinsquare(kind));
 }
 
 // ---- the actions of the key map ----
@@ -53,14 +48,14 @@ void set_key(commandstate& s) {
 
 void ride_key(commandstate& s) {
   if (s.piece->kind != K_GRUMJUG) return;
-  dorplepiece* buggy = piece_in_square(s.piece, K_GRUMBUGGY);
+  dorplepiece* buggy = piece_here(s.piece, K_GRUMBUGGY);
   if (!buggy) return;
   buggy->pick_up();
   s.piece->movement = 0;
 }
 
 void blast_key(commandstate& s) {
-  dorplepiece* blaster = piece_in_square(s.piece, K_BLASTER_SET);
+  dorplepiece* blaster = piece_here(s.piece, K_BLASTER_SET);
   if (blaster && is_dorple_character(s.piece->kind)) blast(s.piece, blaster);
   s.going = false;
 }
