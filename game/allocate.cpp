@@ -1,6 +1,7 @@
 // allocate.cpp: force allocation: the safe zone, the shared buying screen,
 // the two piece lists and the placing of every piece on the map.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/dorple.h"
@@ -93,10 +94,19 @@ void draw_counters(const int16_t counts[], int dorplepoints, int grumpoints) {
   x_bgprintf(210, 35, VisiblePageOffs, 10, 0, "Points: %d  ", grumpoints);
 }
 
+// Pieces a side's list would hold: its leader and every piece bought.
+int list_size(const int16_t counts[], side s) {
+  if (s == DORPLES)
+    return 1 + counts[C_DORPLE] + counts[C_DORPLINO] + counts[C_DORPLEWIZ] + counts[C_BLASTER];
+  return 1 + counts[C_GRUMJUG] + counts[C_GRUMBUGGY] + counts[C_GRUMBOMB];
+}
+
+// A purchase that would take its side's list past what its 16-bit count
+// holds does nothing.
 void buy(int key, int16_t counts[], int16_t points[]) {
   for (const purchase& p : purchases)
     for (const char* c = p.keys; *c; ++c)
-      if (*c == key && points[p.buyer] > 0) {
+      if (*c == key && points[p.buyer] > 0 && list_size(counts, p.buyer) < INT16_MAX) {
         ++counts[p.what];
         points[p.buyer] = int16_t(points[p.buyer] - p.cost);
         return;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ struct BadCase {
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
+std::string e2e_slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 void write(const fixture::dataset& d, const std::string& name, const std::string& bytes) {
   support::write_text(d.path(name), bytes);
@@ -130,6 +139,31 @@ TEST(BadInput, DamagedPaletteOrFontOnlyWarns) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.out.find("Thank you for playing Dorplewander!"), std::string::npos) << r.out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Buying past what a side's 16-bit piece count holds once made the list
+// size wrap negative and the game abort; purchases now stop at 32,767
+// pieces, leader included.
+TEST(BadInput, PurchasesStopWhenASideListIsFull) {
+  fixture::dataset data;
+  const std::string keys = "x" + std::string(32768, 'a') + "Q<state " + data.path("s.json") + ">";
+  support::write_text(data.path("keys.txt"), keys);
+  support::RunOptions o;
+  o.cwd = data.dir.string();
+  o.timeout_seconds = 120;
+  const support::RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--headless", "--data", data.dir.string(), "--keys-file", data.path("keys.txt"), "32767", "0"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string state = r.status == 0 ? e2e_slurp(data.path("s.json")) : "";
+  size_t dorples = 0;
+  for (size_t at = state.find("\"kind\": 0,"); at != std::string::npos; at = state.find("\"kind\": 0,", at + 1))
+    ++dorples;
+  EXPECT_EQ(dorples, 32766u);
 }
 
 }  // namespace
