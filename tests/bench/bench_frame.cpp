@@ -151,6 +151,7 @@ void BM_PresentFrame(benchmark::State& state) {
   display(g.dorplelist[0], g.map);
   plat::Options o;
   o.scale = int(state.range(0));
+  o.square_pixels = state.range(1) != 0;
   std::string error;
   plat::FrontEnd* window = plat::open_window(o, &error);
   if (!window) {
@@ -169,8 +170,15 @@ void BM_PresentFrame(benchmark::State& state) {
   window->close();
   delete window;
 }
-// Scale 0: the largest that fits the driver's desktop, as the game picks.
-BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+// Arguments: the scale (0: the largest that fits the driver's desktop, as
+// the game picks) and square pixels (1) or the 4:3 screen's tall ones (0).
+// Scale 1 with square pixels shows the page 1:1: conversion and upload only.
+BENCHMARK(BM_PresentFrame)
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 // Runs the program with the arguments, output thrown away; the exit status.

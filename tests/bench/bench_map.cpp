@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "bench/pagecopy.h"
 #include "platform/kit.h"
 #include "tools/dm256/dm256.h"
 
@@ -73,10 +74,12 @@ void BM_ShowGameView(benchmark::State& state) {
   x_set_doublebuffer(KIT_PAGE_HEIGHT);
   scene s(40, 20, 20, true);  // 40 actors
   int turn = 0;
+  bench::loop_timer timer;
   for (auto _ : state) {
     animactor& centre = s.actors[size_t(turn++ % 40)];
     s.map.show(centre.x, centre.y, 225 - centre.finex, 150 - centre.finey, 7, 4, HiddenPageOffs);
   }
+  timer.report(state);
   state.counters["actors"] = double(s.count);
 }
 BENCHMARK(BM_ShowGameView);
@@ -84,8 +87,11 @@ BENCHMARK(BM_ShowGameView);
 void BM_AdvanceWholeMap(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   scene s(w, h, 20, false);
+  bench::loop_timer timer;
   for (auto _ : state) s.map.advance();
+  timer.report(state);
   const long squares = long(w) * h;
+  state.counters["ns_per_square"] = state.counters["us"] * 1000.0 / double(squares);
   state.SetComplexityN(squares);
   state.SetItemsProcessed(state.iterations() * (squares + long(s.count)));
 }
