@@ -99,8 +99,9 @@ class Parser {
       std::string key;
       if (!string(key)) return false;
       if (!eat(':')) return fail("expected ':'");
-      out.object.emplace_back(std::move(key), Json{});
-      if (!value(out.object.back().second, depth + 1)) return false;
+      out.keys.push_back(std::move(key));
+      out.members.emplace_back();
+      if (!value(out.members.back(), depth + 1)) return false;
     } while (eat(','));
     return eat('}') || fail("expected '}'");
   }
@@ -113,8 +114,8 @@ class Parser {
 }  // namespace
 
 const Json* Json::get(std::string_view key) const {
-  for (const auto& [k, v] : object)
-    if (k == key) return &v;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return &members[i];
   return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace randplay {
@@ -14,7 +13,8 @@ struct Json {
   double number = 0;
   std::string string;
   std::vector<Json> array;
-  std::vector<std::pair<std::string, Json>> object;
+  std::vector<std::string> keys;  // an object's member names, with `members`
+  std::vector<Json> members;
 
   // The member of an object, or null when there is none.
   const Json* get(std::string_view key) const;
