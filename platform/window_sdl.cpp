@@ -2,11 +2,17 @@
 // with nearest-pixel sampling, letterboxed, at the 4:3 screen's proportions
 // (or square pixels); paces page flips with a steady 70 Hz clock of
 // absolute deadlines; turns SDL key events into the game's key codes.
+// With a GPU, SDL's renderer scales the picture; where the renderer would
+// scale on the CPU (a software renderer or software OpenGL), the front end
+// scales into the window's own surface itself, which costs a fraction.
 #include <SDL.h>
+#include <SDL_opengl.h>
 
+#include <cctype>
 #include <cerrno>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +26,7 @@
 #include "platform/kit.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/scaler.h"
 
 namespace plat {
 namespace {
@@ -52,6 +59,25 @@ bool init_video() {
   return false;
 }
 
+// True when the renderer draws on the CPU: SDL's software renderer, or
+// OpenGL whose driver rasterises in software.
+bool renders_on_cpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_ACCELERATED))
+    return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = get ? get(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  std::string low(reinterpret_cast<const char*>(name));
+  for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader", "gdi generic"})
+    if (low.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 class Window final : public FrontEnd {
  public:
   bool open(const Options& o, std::string* error);
@@ -64,6 +90,9 @@ class Window final : public FrontEnd {
 
  private:
   void present(bool force = false);
+  void present_renderer(const uint8_t* picture);
+  void present_surface(const uint8_t* picture, int y0, int y1, bool full);
+  void colours_for(const SDL_PixelFormat* format, const uint8_t* dac);
   void pump();
   bool wait_event(SDL_Event* e);
   void handle(const SDL_Event& e);
@@ -72,11 +101,21 @@ class Window final : public FrontEnd {
   void push_extended(int scan);
   void screenshot();
   void wait_for_tick();
-  SDL_Rect picture_rect() const;
+  SDL_Rect picture_rect(int ow, int oh) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // Drawing into the window surface (no renderer): the surface the maps
+  // were made for, the picture's place in it, and a 32-bit surface to draw
+  // in when the window's pixels are not 32-bit.
+  bool own_drawing_ = false;
+  SDL_Surface* surface_ = nullptr;
+  int surface_w_ = 0, surface_h_ = 0;
+  Uint32 surface_format_ = 0;
+  SDL_Rect dest_{};
+  SDL_Surface* staging_ = nullptr;
+  Scaler scaler_;
   bool square_ = false;
   bool drop_text_ = false;  // the text of a keypad key already handled
   std::deque<int> keys_;
@@ -90,6 +129,9 @@ bool Window::open(const Options& o, std::string* error) {
   square_ = o.square_pixels;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window surface is our own memory shown by the driver, never a
+  // texture of a renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!init_video()) {
     *error = "cannot open a window (no display found); run with --headless and --keys "
              "to play without one";
@@ -112,10 +154,17 @@ bool Window::open(const Options& o, std::string* error) {
   window_ = SDL_CreateWindow("Dorplewander", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              flags);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ && (!renderer_ || renders_on_cpu(renderer_))) {
+    // Scaling on the CPU is cheaper done here than by the renderer.
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    own_drawing_ = SDL_GetWindowSurface(window_) != nullptr;
+    if (!own_drawing_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
-  if (!texture_) {
+  if (!texture_ && !own_drawing_) {
     *error = std::string("cannot open a window (") + SDL_GetError() +
              "); run with --headless and --keys to play without a display";
     close();
@@ -128,6 +177,10 @@ bool Window::open(const Options& o, std::string* error) {
 }
 
 void Window::close() {
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  surface_ = nullptr;
+  own_drawing_ = false;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -137,9 +190,9 @@ void Window::close() {
   if (SDL_WasInit(0)) SDL_Quit();
 }
 
-SDL_Rect Window::picture_rect() const {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+// The picture's place in an output of ow x oh pixels: as large as fits at
+// its proportions, centred.
+SDL_Rect Window::picture_rect(int ow, int oh) const {
   const double aspect = KIT_SCREEN_WIDTH / (KIT_SCREEN_HEIGHT * (square_ ? 1.0 : kTallPixel));
   int w = ow, h = static_cast<int>(std::lround(ow / aspect));
   if (h > oh) {
@@ -151,42 +204,128 @@ SDL_Rect Window::picture_rect() const {
 
 // Shows the visible window. Unless `force`, a picture and palette that
 // have not changed since the last showing are not drawn again, so that a
-// screen waiting for a key costs next to nothing.
+// screen waiting for a key costs next to nothing; when only the picture
+// changed, drawing into the window surface redoes only the rows that did.
 void Window::present(bool force) {
-  if (!texture_) return;
+  if (!texture_ && !own_drawing_) return;
   const uint8_t* page = kit_page(VisiblePageOffs);
   const uint8_t* dac = kit_palette();
   if (!page) return;
+  constexpr size_t kPicture = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
   std::array<uint8_t, kShownBytes> now;
   const int ox = kit_origin_x(), oy = kit_origin_y();
   for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y)
     std::memcpy(now.data() + y * KIT_SCREEN_WIDTH, page + (oy + y) * KIT_PAGE_WIDTH + ox,
                 KIT_SCREEN_WIDTH);
-  std::memcpy(now.data() + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT, dac, 768);
+  std::memcpy(now.data() + kPicture, dac, 768);
   if (!force && shown_valid_ && now == shown_) return;
+  // The source rows that changed, when nothing else did.
+  int y0 = 0, y1 = KIT_SCREEN_HEIGHT;
+  const bool full = force || !shown_valid_ ||
+                    std::memcmp(now.data() + kPicture, shown_.data() + kPicture, 768) != 0;
+  if (!full) {
+    auto row_same = [&](int y) {
+      return std::memcmp(now.data() + y * KIT_SCREEN_WIDTH, shown_.data() + y * KIT_SCREEN_WIDTH,
+                         KIT_SCREEN_WIDTH) == 0;
+    };
+    while (y0 < y1 && row_same(y0)) ++y0;
+    while (y1 > y0 && row_same(y1 - 1)) --y1;
+  }
   shown_ = now;
   shown_valid_ = true;
-  uint32_t rgb[256];
-  for (int i = 0; i < 256; ++i) {
-    auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
-    rgb[i] = 0xFF000000u | eight(dac[i * 3]) << 16 | eight(dac[i * 3 + 1]) << 8 |
-             eight(dac[i * 3 + 2]);
-  }
+  if (own_drawing_)
+    present_surface(now.data(), y0, y1, full);
+  else
+    present_renderer(now.data());
+}
+
+// The 256 colours in the given pixel format; the palette's 6-bit values
+// widened to 8 bits.
+void Window::colours_for(const SDL_PixelFormat* format, const uint8_t* dac) {
+  auto eight = [](uint8_t v) { return static_cast<Uint8>((v << 2) | (v >> 4)); };
+  for (int i = 0; i < 256; ++i)
+    scaler_.colours[static_cast<size_t>(i)] =
+        SDL_MapRGB(format, eight(dac[i * 3]), eight(dac[i * 3 + 1]), eight(dac[i * 3 + 2]));
+}
+
+// Through SDL's renderer: convert into the texture, let the renderer scale.
+void Window::present_renderer(const uint8_t* picture) {
+  SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  if (!argb) return;
+  colours_for(argb, picture + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+  SDL_FreeFormat(argb);
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y) {
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* in = now.data() + y * KIT_SCREEN_WIDTH;
-      for (int x = 0; x < KIT_SCREEN_WIDTH; ++x) out[x] = rgb[in[x]];
+      const uint8_t* in = picture + y * KIT_SCREEN_WIDTH;
+      for (int x = 0; x < KIT_SCREEN_WIDTH; ++x) out[x] = scaler_.colours[in[x]];
     }
     SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect dest = picture_rect();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const SDL_Rect dest = picture_rect(ow, oh);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   SDL_RenderPresent(renderer_);
+}
+
+// Into the window surface: source rows [y0, y1) scaled through the colour
+// table. `full` (a new palette, a new or resized surface, an expose) draws
+// the whole window, the black bars included.
+void Window::present_surface(const uint8_t* picture, int y0, int y1, bool full) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return;
+  if (s != surface_ || s->w != surface_w_ || s->h != surface_h_ ||
+      s->format->format != surface_format_) {
+    surface_ = s;
+    surface_w_ = s->w;
+    surface_h_ = s->h;
+    surface_format_ = s->format->format;
+    dest_ = picture_rect(s->w, s->h);
+    scaler_.resize(KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT, dest_.w, dest_.h);
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (s->format->BytesPerPixel != 4)
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    full = true;
+  }
+  SDL_Surface* target = staging_ ? staging_ : s;
+  if (target->format->BytesPerPixel != 4) return;  // no 32-bit surface to draw in
+  if (full) {
+    colours_for(target->format, picture + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+    y0 = 0;
+    y1 = KIT_SCREEN_HEIGHT;
+  }
+  const auto [dy0, dy1] = scaler_.rows_showing(y0, y1);
+  if (full) {  // the black bars around the picture
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, s->w, dest_.y},
+                             {0, dest_.y + dest_.h, s->w, s->h - dest_.y - dest_.h},
+                             {0, dest_.y, dest_.x, dest_.h},
+                             {dest_.x + dest_.w, dest_.y, s->w - dest_.x - dest_.w, dest_.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  auto* origin = static_cast<uint8_t*>(target->pixels) + std::ptrdiff_t(dest_.y) * target->pitch +
+                 std::ptrdiff_t(dest_.x) * 4;
+  scaler_.draw(picture, KIT_SCREEN_WIDTH, origin, target->pitch, dy0, dy1);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_Rect band{dest_.x, dest_.y + dy0, dest_.w, dy1 - dy0};
+  if (full) band = {0, 0, s->w, s->h};
+  if (band.w <= 0 || band.h <= 0) return;
+  if (staging_) {
+    SDL_Rect to = band;
+    SDL_BlitSurface(staging_, &band, s, &to);
+  }
+  if (full)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
 }
 
 // Sleeps until the next 70 Hz deadline; after a stall of more than a tick
