@@ -1,0 +1,202 @@
+// The window's own scaling: every scaled pixel is the source pixel whose
+// area covers its centre, at whole scales and odd sizes, with square and
+// 4:3 pixels; a band of rows redrawn alone matches the whole drawing; and
+// the window under SDL's offscreen driver shows exactly that, letterboxed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/kit.h"
+#include "platform/options.h"
+#include "platform/scaler.h"
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define DW_HAVE_SDL 1
+#endif
+
+namespace {
+
+constexpr int kW = KIT_SCREEN_WIDTH, kH = KIT_SCREEN_HEIGHT;
+
+// The source pixel whose span [s * out / in, (s + 1) * out / in) holds the
+// centre of destination pixel d, found by walking the spans.
+std::vector<int> covering(int in, int out) {
+  std::vector<int> map;
+  int s = 0;
+  for (int d = 0; d < out; ++d) {
+    const double centre = d + 0.5;
+    while ((s + 1) * double(out) / in <= centre) ++s;
+    map.push_back(s);
+  }
+  return map;
+}
+
+uint8_t pattern(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 5); }
+
+struct Picture {
+  static constexpr int kPitch = 380;  // drawn from a wider page, at an offset
+  std::vector<uint8_t> page = std::vector<uint8_t>(kPitch * 260);
+  Picture() {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) page[static_cast<size_t>((y + 3) * kPitch + x + 9)] = pattern(x, y);
+  }
+  const uint8_t* origin() const { return page.data() + 3 * kPitch + 9; }
+};
+
+TEST(Scaler, EveryPixelIsTheNearestSourcePixel) {
+  struct Size {
+    int w, h;
+  };
+  // Scales 1 to 4 with 4:3 pixels (1.35 times as tall) and square ones,
+  // odd window sizes and a window smaller than the picture.
+  const Size sizes[] = {{360, 270}, {720, 540}, {1080, 810}, {1440, 1080}, {360, 200},
+                        {720, 400}, {1080, 600}, {1000, 750}, {503, 377},  {200, 111}};
+  const Picture pic;
+  plat::Scaler sc;
+  for (int i = 0; i < 256; ++i) sc.colours[static_cast<size_t>(i)] = 0x01000000u * uint32_t(i) + 0x9e3779u * uint32_t(i + 1);
+  for (const Size& size : sizes) {
+    sc.resize(kW, kH, size.w, size.h);
+    ASSERT_EQ(sc.width(), size.w);
+    ASSERT_EQ(sc.height(), size.h);
+    const int pitch = size.w * 4 + 12;
+    std::vector<uint8_t> out(static_cast<size_t>(pitch * size.h), 0);
+    sc.draw(pic.origin(), Picture::kPitch, out.data(), pitch, 0, size.h);
+    const auto cols = covering(kW, size.w), rows = covering(kH, size.h);
+    for (int y = 0; y < size.h; ++y)
+      for (int x = 0; x < size.w; ++x) {
+        uint32_t got;
+        std::memcpy(&got, &out[static_cast<size_t>(y * pitch + x * 4)], 4);
+        ASSERT_EQ(got, sc.colours[pattern(cols[static_cast<size_t>(x)], rows[static_cast<size_t>(y)])])
+            << size.w << "x" << size.h << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(Scaler, TallPixelsRepeatRowsOnceOrTwiceAtScaleOne) {
+  plat::Scaler sc;
+  sc.resize(kW, kH, kW, 270);
+  std::vector<int> shown(kH, 0);
+  for (int y = 0; y < kH; ++y) {
+    const auto [first, last] = sc.rows_showing(y, y + 1);
+    shown[static_cast<size_t>(y)] = last - first;
+    EXPECT_TRUE(last - first == 1 || last - first == 2) << y;
+  }
+  int total = 0;
+  for (int n : shown) total += n;
+  EXPECT_EQ(total, 270);
+}
+
+TEST(Scaler, ABandOfRowsRedrawnAloneMatchesTheWhole) {
+  const Picture pic;
+  plat::Scaler sc;
+  for (int i = 0; i < 256; ++i) sc.colours[static_cast<size_t>(i)] = uint32_t(i) * 0x010203u + 1;
+  sc.resize(kW, kH, 1000, 750);
+  const int pitch = 1000 * 4;
+  std::vector<uint8_t> whole(static_cast<size_t>(pitch * 750)), band(whole.size(), 0);
+  sc.draw(pic.origin(), Picture::kPitch, whole.data(), pitch, 0, 750);
+  const auto [dy0, dy1] = sc.rows_showing(57, 61);
+  ASSERT_LT(dy0, dy1);
+  EXPECT_EQ(sc.rows_showing(0, kH), std::make_pair(0, 750));
+  sc.draw(pic.origin(), Picture::kPitch, band.data(), pitch, dy0, dy1);
+  for (int y = 0; y < 750; ++y) {
+    const bool in_band = y >= dy0 && y < dy1;
+    const auto row = static_cast<size_t>(y * pitch);
+    if (in_band)
+      EXPECT_EQ(std::memcmp(&band[row], &whole[row], static_cast<size_t>(pitch)), 0) << y;
+    else
+      EXPECT_EQ(band[row], 0) << y;
+  }
+}
+
+#ifdef DW_HAVE_SDL
+// Reads the window's pixels back and checks them against the visible page
+// and palette: the picture where picture_at says, black around it.
+int wrong_pixels(SDL_Surface* s, SDL_Rect pic) {
+  const auto cols = covering(kW, pic.w), rows = covering(kH, pic.h);
+  const uint8_t* page = kit_page(VisiblePageOffs);
+  const uint8_t* dac = kit_palette();
+  auto eight = [](int v) { return (v << 2) | (v >> 4); };
+  int wrong = 0;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 px;
+      std::memcpy(&px, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+      Uint8 r, g, b;
+      SDL_GetRGB(px, s->format, &r, &g, &b);
+      int er = 0, eg = 0, eb = 0;
+      if (x >= pic.x && x < pic.x + pic.w && y >= pic.y && y < pic.y + pic.h) {
+        const int sx = cols[static_cast<size_t>(x - pic.x)] + kit_origin_x();
+        const int sy = rows[static_cast<size_t>(y - pic.y)] + kit_origin_y();
+        const int c = page[sy * KIT_PAGE_WIDTH + sx];
+        er = eight(dac[c * 3]), eg = eight(dac[c * 3 + 1]), eb = eight(dac[c * 3 + 2]);
+      }
+      wrong += r != er || g != eg || b != eb;
+    }
+  return wrong;
+}
+
+// The window's pixels at scale 2 after the first showing, after a few
+// rows changed, after a palette change and after a resize: 0 when right,
+// 5 when the driver gave a GPU renderer (nothing of ours to check).
+int check_window() {
+  kit_reset();
+  uint8_t* hidden = kit_page(HiddenPageOffs);
+  for (int y = 0; y < KIT_PAGE_HEIGHT; ++y)
+    for (int x = 0; x < KIT_PAGE_WIDTH; ++x) hidden[y * KIT_PAGE_WIDTH + x] = pattern(x, y);
+  std::vector<uint8_t> pal(2 + 128 * 3);
+  for (int half = 0; half < 2; ++half) {
+    pal[0] = static_cast<uint8_t>(half * 128);
+    pal[1] = 128;
+    for (int i = 0; i < 128 * 3; ++i) pal[static_cast<size_t>(2 + i)] = static_cast<uint8_t>((i * 5 + half * 17) % 64);
+    x_put_pal_struc(pal.data());
+  }
+  x_page_flip(11, 7);
+  plat::Options o;
+  o.scale = 2;
+  std::string why;
+  plat::FrontEnd* w = plat::open_window(o, &why);
+  if (!w) return 3;
+  SDL_Window* win = SDL_GetWindowFromID(1);
+  if (!win) return 4;
+  if (SDL_GetRenderer(win)) return 5;
+  w->flipped();
+  SDL_Surface* s = SDL_GetWindowSurface(win);
+  if (!s || s->w != 720 || s->h != 540 || s->format->BytesPerPixel != 4) return 6;
+  if (wrong_pixels(s, {0, 0, 720, 540}) != 0) return 7;
+  // A few changed rows and then a changed palette.
+  x_rect_fill(50, 60, 90, 64, VisiblePageOffs, 200);
+  w->idle();
+  if (wrong_pixels(s, {0, 0, 720, 540}) != 0) return 8;
+  pal[0] = 200, pal[1] = 1, pal[2] = 63, pal[3] = 0, pal[4] = 31;
+  x_put_pal_struc(pal.data());
+  w->idle();
+  if (wrong_pixels(s, {0, 0, 720, 540}) != 0) return 9;
+  // Wider than the proportions: bars left and right, 4:3 kept.
+  SDL_SetWindowSize(win, 900, 540);
+  w->idle();
+  s = SDL_GetWindowSurface(win);
+  if (!s || s->w != 900) return 10;
+  if (wrong_pixels(s, {90, 0, 720, 540}) != 0) return 11;
+  w->close();
+  return 0;
+}
+
+// In a child that ends with _Exit (the graphics libraries SDL loads keep
+// memory to the end). Where the driver has a GPU renderer, the renderer
+// scales and there is nothing of ours to check.
+TEST(WindowPixels, ScaledLetterboxedAndRedrawnAsTheyChange) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const auto right_or_gpu = [](int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 5);
+  };
+  EXPECT_EXIT(std::_Exit(check_window()), right_or_gpu, "");
+}
+#endif
+
+}  // namespace
