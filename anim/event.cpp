@@ -3,7 +3,7 @@
 // themselves.
 #include <new>
 
-#include "anim/anim.h"
+#include "anim/oneshot.h"
 
 animicon event::event_icons[10];
 
@@ -31,11 +31,7 @@ void event::assign_event(uint8_t icon, uint8_t kind) {
 void event::addat(int x, int y, int finex, int finey) {
   event* copy = new (std::nothrow) event;
   if (!copy) return;
-  copy->x = int16_t(x);
-  copy->y = int16_t(y);
-  copy->finex = uint8_t(finex);
-  copy->finey = uint8_t(finey);
-  copy->map = map;
+  place_copy(copy, *this, x, y, finex, finey);
   copy->assign_event(iconnum, 255);
   copy->put(x, y);
 }
@@ -45,10 +41,21 @@ void event::addat(int x, int y, int finex, int finey) {
 void event::advance() {
   if (!commands.head) commands.addcommand(0, 0, 0, 0, 0);
   animactor::advance();
-  if (frame != first_frame(iconnum)) return;
-  if (parent)
-    parent->child = nullptr;
+  if (frame == first_frame(iconnum)) end_oneshot(this);
+}
+
+void place_copy(animactor* copy, const animactor& model, int x, int y, int finex, int finey) {
+  copy->x = int16_t(x);
+  copy->y = int16_t(y);
+  copy->finex = uint8_t(finex);
+  copy->finey = uint8_t(finey);
+  copy->map = model.map;
+}
+
+void end_oneshot(animactor* e) {
+  if (e->parent)
+    e->parent->child = nullptr;
   else
-    remove();
-  delete this;
+    e->remove();
+  delete e;
 }

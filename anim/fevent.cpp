@@ -4,6 +4,7 @@
 #include <new>
 
 #include "anim/facing.h"
+#include "anim/oneshot.h"
 
 animicon fevent::fevent_table[200];
 
@@ -18,11 +19,7 @@ void fevent::assign_fevent(int set, int mode, uint8_t kind) {
 void fevent::addat(int x, int y, int finex, int finey) {
   fevent* copy = new (std::nothrow) fevent;
   if (!copy) return;
-  copy->x = int16_t(x);
-  copy->y = int16_t(y);
-  copy->finex = uint8_t(finex);
-  copy->finey = uint8_t(finey);
-  copy->map = map;
+  place_copy(copy, *this, x, y, finex, finey);
   copy->facing = facing;
   copy->assign_fevent(iconnum, 0, 255);
   copy->put(x, y);
@@ -33,10 +30,5 @@ void fevent::addat(int x, int y, int finex, int finey) {
 void fevent::advance() {
   if (!commands.head) commands.addcommand(3, facing, 0, 0, 0);
   factor::advance();
-  if (frame != dirframes[facing]) return;
-  if (parent)
-    parent->child = nullptr;
-  else
-    remove();
-  delete this;
+  if (frame == dirframes[facing]) end_oneshot(this);
 }
