@@ -12,8 +12,11 @@
 // ANIMAP_MAX_SQUARES squares; names of 1 to 14 bytes, none of them zero;
 // codes below the icon count. Anything else is refused with a message in
 // `error`.
+#include <sys/mman.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -238,19 +241,37 @@ bool read_mapfile(const char* filename, mapfile& m, message& error) {
   return ok;
 }
 
+// All squares in one block, the columns one after the other. The advance
+// sweep walks rows, one column's length apart in memory, so a large map asks
+// for huge pages to keep that stride from missing the address cache at every
+// square.
+animapsquare* allocate_squares(long count) {
+  constexpr size_t HUGE_PAGE = size_t(2) << 20;
+  size_t bytes = size_t(count) * sizeof(animapsquare);
+  bool large = bytes >= HUGE_PAGE;
+  size_t rounded = large ? (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE : bytes;
+  void* memory = large ? std::aligned_alloc(HUGE_PAGE, rounded) : std::malloc(bytes);
+  if (!memory) return nullptr;
+#ifdef MADV_HUGEPAGE
+  if (large) madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+  auto* block = static_cast<animapsquare*>(memory);
+  for (long i = 0; i < count; i++) new (&block[i]) animapsquare;
+  return block;
+}
+
 // Allocates the storage of a map whose sizes are set; false without memory
 // (nothing is kept then).
 bool allocate(animap& map) {
   map.squares = new (std::nothrow) animapsquare*[map.width]();
   map.icons = new (std::nothrow) animicon[map.numicons];
   map.iconnames = new (std::nothrow) char[map.numicons][15]();
-  bool ok = map.squares && map.icons && map.iconnames;
-  for (int x = 0; ok && x < map.width; x++) {
-    map.squares[x] = new (std::nothrow) animapsquare[map.height];
-    ok = map.squares[x] != nullptr;
+  animapsquare* block = map.squares ? allocate_squares(long(map.width) * map.height) : nullptr;
+  if (block && map.icons && map.iconnames) {
+    for (int x = 0; x < map.width; x++) map.squares[x] = block + long(x) * map.height;
+    return true;
   }
-  if (ok) return true;
-  for (int x = 0; map.squares && x < map.width; x++) delete[] map.squares[x];
+  std::free(block);
   delete[] map.squares;
   delete[] map.icons;
   delete[] map.iconnames;
