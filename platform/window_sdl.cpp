@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/kit.h"
@@ -91,7 +92,8 @@ class Window final : public FrontEnd {
  private:
   void present(bool force = false);
   void present_renderer(const uint8_t* picture);
-  void present_surface(const uint8_t* picture, int y0, int y1, bool full);
+  using RowFlags = std::array<bool, KIT_SCREEN_HEIGHT>;
+  void present_surface(const uint8_t* picture, const RowFlags& changed, bool full);
   void colours_for(const SDL_PixelFormat* format, const uint8_t* dac);
   void pump();
   bool wait_event(SDL_Event* e);
@@ -219,22 +221,17 @@ void Window::present(bool force) {
                 KIT_SCREEN_WIDTH);
   std::memcpy(now.data() + kPicture, dac, 768);
   if (!force && shown_valid_ && now == shown_) return;
-  // The source rows that changed, when nothing else did.
-  int y0 = 0, y1 = KIT_SCREEN_HEIGHT;
   const bool full = force || !shown_valid_ ||
                     std::memcmp(now.data() + kPicture, shown_.data() + kPicture, 768) != 0;
-  if (!full) {
-    auto row_same = [&](int y) {
-      return std::memcmp(now.data() + y * KIT_SCREEN_WIDTH, shown_.data() + y * KIT_SCREEN_WIDTH,
-                         KIT_SCREEN_WIDTH) == 0;
-    };
-    while (y0 < y1 && row_same(y0)) ++y0;
-    while (y1 > y0 && row_same(y1 - 1)) --y1;
-  }
+  RowFlags changed;  // the source rows that changed, when nothing else did
+  for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y)
+    changed[static_cast<size_t>(y)] =
+        full || std::memcmp(now.data() + y * KIT_SCREEN_WIDTH, shown_.data() + y * KIT_SCREEN_WIDTH,
+                            KIT_SCREEN_WIDTH) != 0;
   shown_ = now;
   shown_valid_ = true;
   if (own_drawing_)
-    present_surface(now.data(), y0, y1, full);
+    present_surface(now.data(), changed, full);
   else
     present_renderer(now.data());
 }
@@ -273,10 +270,11 @@ void Window::present_renderer(const uint8_t* picture) {
   SDL_RenderPresent(renderer_);
 }
 
-// Into the window surface: source rows [y0, y1) scaled through the colour
-// table. `full` (a new palette, a new or resized surface, an expose) draws
-// the whole window, the black bars included.
-void Window::present_surface(const uint8_t* picture, int y0, int y1, bool full) {
+// Into the window surface: the changed source rows scaled through the
+// colour table, each run of them shown with one rectangle. `full` (a new
+// palette, a new or resized surface, an expose) draws the whole window, the
+// black bars included.
+void Window::present_surface(const uint8_t* picture, const RowFlags& changed, bool full) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
   if (s != surface_ || s->w != surface_w_ || s->h != surface_h_ ||
@@ -294,14 +292,9 @@ void Window::present_surface(const uint8_t* picture, int y0, int y1, bool full) 
     full = true;
   }
   SDL_Surface* target = staging_ ? staging_ : s;
-  if (target->format->BytesPerPixel != 4) return;  // no 32-bit surface to draw in
+  if (!target || target->format->BytesPerPixel != 4) return;  // nothing 32-bit to draw in
   if (full) {
     colours_for(target->format, picture + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
-    y0 = 0;
-    y1 = KIT_SCREEN_HEIGHT;
-  }
-  const auto [dy0, dy1] = scaler_.rows_showing(y0, y1);
-  if (full) {  // the black bars around the picture
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     const SDL_Rect bars[] = {{0, 0, s->w, dest_.y},
                              {0, dest_.y + dest_.h, s->w, s->h - dest_.y - dest_.h},
@@ -313,19 +306,30 @@ void Window::present_surface(const uint8_t* picture, int y0, int y1, bool full) 
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   auto* origin = static_cast<uint8_t*>(target->pixels) + std::ptrdiff_t(dest_.y) * target->pitch +
                  std::ptrdiff_t(dest_.x) * 4;
-  scaler_.draw(picture, KIT_SCREEN_WIDTH, origin, target->pitch, dy0, dy1);
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  SDL_Rect band{dest_.x, dest_.y + dy0, dest_.w, dy1 - dy0};
-  if (full) band = {0, 0, s->w, s->h};
-  if (band.w <= 0 || band.h <= 0) return;
-  if (staging_) {
-    SDL_Rect to = band;
-    SDL_BlitSurface(staging_, &band, s, &to);
+  std::vector<SDL_Rect> rects;
+  for (int y0 = 0; y0 < KIT_SCREEN_HEIGHT;) {
+    if (!full && !changed[static_cast<size_t>(y0)]) {
+      ++y0;
+      continue;
+    }
+    int y1 = y0 + 1;
+    while (y1 < KIT_SCREEN_HEIGHT && (full || changed[static_cast<size_t>(y1)])) ++y1;
+    const auto [dy0, dy1] = scaler_.rows_showing(y0, y1);
+    scaler_.draw(picture, KIT_SCREEN_WIDTH, origin, target->pitch, dy0, dy1);
+    if (dy1 > dy0 && dest_.w > 0) rects.push_back({dest_.x, dest_.y + dy0, dest_.w, dy1 - dy0});
+    y0 = y1;
   }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (full) rects.assign(1, {0, 0, s->w, s->h});
+  if (staging_)
+    for (SDL_Rect r : rects) {
+      SDL_Rect to = r;
+      SDL_BlitSurface(staging_, &r, s, &to);
+    }
   if (full)
     SDL_UpdateWindowSurface(window_);
-  else
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  else if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 // Sleeps until the next 70 Hz deadline; after a stall of more than a tick

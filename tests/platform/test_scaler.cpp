@@ -169,8 +169,9 @@ int check_window() {
   SDL_Surface* s = SDL_GetWindowSurface(win);
   if (!s || s->w != 720 || s->h != 540 || s->format->BytesPerPixel != 4) return 6;
   if (wrong_pixels(s, {0, 0, 720, 540}) != 0) return 7;
-  // A few changed rows and then a changed palette.
+  // Two bands of changed rows, and then a changed palette.
   x_rect_fill(50, 60, 90, 64, VisiblePageOffs, 200);
+  x_rect_fill(300, 150, 320, 152, VisiblePageOffs, 201);
   w->idle();
   if (wrong_pixels(s, {0, 0, 720, 540}) != 0) return 8;
   pal[0] = 200, pal[1] = 1, pal[2] = 63, pal[3] = 0, pal[4] = 31;
