@@ -129,9 +129,8 @@ void create(dorplepiece** list, int& n, int count) {
 }
 
 void create_lists(const int16_t counts[]) {
-  numdorples = int16_t(1 + counts[C_DORPLE] + counts[C_DORPLINO] + counts[C_DORPLEWIZ] +
-                       counts[C_BLASTER]);
-  numgrumjugs = int16_t(1 + counts[C_GRUMJUG] + counts[C_GRUMBUGGY] + counts[C_GRUMBOMB]);
+  numdorples = int16_t(list_size(counts, DORPLES));
+  numgrumjugs = int16_t(list_size(counts, GRUMJUGS));
   dorples = new dorplepiece*[numdorples];
   grumjugs = new dorplepiece*[numgrumjugs > 100 ? numgrumjugs : 100];
   int n = 0;
