@@ -237,6 +237,11 @@ public:
 
   bool built() const { return squares != nullptr && error[0] == 0; }
 
+  // Gives back the squares, the terrain icon table and the names (the
+  // game keeps its map to the end; tests and tools build many). The icons'
+  // frames are the caller's to free first.
+  void release();
+
   animactor* isinsquare(int x, int y, uint8_t kind);
   animapsquare& square(int x, int y);  // wrapped onto the map
   void setsquare(unsigned x, unsigned y, uint8_t code);

@@ -272,12 +272,7 @@ bool allocate(animap& map) {
     return true;
   }
   std::free(block);
-  delete[] map.squares;
-  delete[] map.icons;
-  delete[] map.iconnames;
-  map.squares = nullptr;
-  map.icons = nullptr;
-  map.iconnames = nullptr;
+  map.release();
   return false;
 }
 
@@ -297,6 +292,16 @@ void set_sizes(animap& map, const mapfile& m) {
 }
 
 }  // namespace
+
+void animap::release() {
+  if (squares) std::free(squares[0]);  // the block of all squares
+  delete[] squares;
+  delete[] icons;
+  delete[] iconnames;
+  squares = nullptr;
+  icons = nullptr;
+  iconnames = nullptr;
+}
 
 animap::animap(int numicons, int squaresize, int width, int height) {
   mapfile m;

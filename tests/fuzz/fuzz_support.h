@@ -111,16 +111,9 @@ inline void free_frames(animicon& a) {
 
 // Frees a map's storage (maps keep it for the whole game).
 inline void free_map(animap& m) {
-  if (m.squares)
-    for (int x = 0; x < m.width; ++x) delete[] m.squares[x];
-  delete[] m.squares;
   if (m.icons)
     for (int i = 0; i < m.numicons; ++i) free_frames(m.icons[i]);
-  delete[] m.icons;
-  delete[] m.iconnames;
-  m.squares = nullptr;
-  m.icons = nullptr;
-  m.iconnames = nullptr;
+  m.release();
 }
 
 }  // namespace fuzz
