@@ -13,18 +13,13 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "support/support.h"
 #include "platform/kit.h"
 #include "tools/dm256/dm256.h"
 
 namespace mapfix {
 
-// Objects the library never frees (maps, rings) stay reachable from here.
-template <class T>
-T* keep(T* p) {
-  static auto* kept = new std::vector<T*>;
-  kept->push_back(p);
-  return p;
-}
+using support::keep;
 
 // A ring of n frames of w x h pixels without bitmaps, in an animicon that
 // lives until the program ends; returns the animicon.

@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "support/support.h"
 #include "game/dorple.h"
 #include "platform/stdlib16.h"
 
 namespace pfix {
 
-// Maps and pieces are never freed by the game; the tests keep them
-// reachable here.
-template <class T>
-T* keep(T* p) {
-  static auto* kept = new std::vector<void*>;
-  kept->push_back(p);
-  return p;
-}
+using support::keep;
 
 // A map of open ground with room for the terrain codes 0 to 0x1f.
 inline animap* board(int width = 5, int height = 3) {

@@ -62,4 +62,13 @@ class TempDir {
 // Writes text or bytes to a file; false on failure.
 bool write_text(const std::string& path, const std::string& text);
 
+// Keeps an object the game never frees (maps, pieces, frame rings) reachable
+// until the program ends, so that leak checking stays quiet; returns it.
+template <class T>
+T* keep(T* p) {
+  static auto* kept = new std::vector<void*>;
+  kept->push_back(p);
+  return p;
+}
+
 }  // namespace support
