@@ -396,8 +396,8 @@ int main(int argc, char** argv) {
     running.erase(it);
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("randplay: %d games, %d failed, %d state dumps checked, %.0f s\n", o.games, failed,
-              dumps, secs);
+  std::printf("randplay: %d state dumps checked in %.0f s\n", dumps, secs);
+  std::printf("randplay: %d passed, %d failed\n", o.games - failed, failed);
   if (failed == 0 && !o.keep) fs::remove_all(work);
   return failed ? 1 : 0;
 }
