@@ -12,7 +12,7 @@ def _hex(h):
 
 
 def _six(c):
-    """Snaps an 8-bit colour to the VGA's 6-bit levels (as the game shows it)."""
+    """Snaps an 8-bit colour to the 6-bit palette levels (as the game shows it)."""
     return tuple(round(round(v * 63 / 255) * 255 / 63) for v in c)
 
 
