@@ -505,57 +505,146 @@ def grumbomb():
     return frames
 
 
-def buggy(frame, broken=False):
-    """The GrumBuggy driving right: a spiky wooden cart on big wheels with a
-    smoking stack and a Grum skull on the front."""
+# The GrumBuggy: a Grumjug-made car in the Grumjugs' own terracotta, with
+# their scowl and tusks on its front, two little horns, a jug's neck and lip
+# for a smokestack and a handle at the back, on big knobbly wheels. Keys of
+# BUGGY: digits the terracotta ramp, k outline, w white, r red, c horn.
+
+BUGGY = """
+....511115..........
+....433332.c....c...
+.....4432..cc..cc...
+.4555555k55555555k5.
+44.4444444kkk44kkk3.
+3.44433333wwr33wwr2.
+32.4333333www33www2.
+.3322222222kkkkkkk2w
+..22222222222w1111w.
+..1111111111111111..
+"""
+BROKEN_FACE = """
+rww..www.
+www..wwr.
+.........
+.k.k.k...
+k.k.k.k..
+......t..
+"""
+BUGGY_KEYS = {"1": TERRA[1], "2": TERRA[2], "3": TERRA[3], "4": TERRA[4], "5": TERRA[5],
+              "k": OUT, "w": WHITE, "r": 27, "c": 14, "t": WHITE}
+
+
+def sheared(src, x0, k, dy=0):
+    """src with each column x moved down by (x - x0) * k, and all by dy:
+    tips a drawing forward about column x0."""
+    out = Canvas(src.w, src.h)
+    for y in range(src.h):
+        for x in range(src.w):
+            if src.px[y][x]:
+                out.set(x, y + dy + round((x - x0) * k), src.px[y][x])
+    return out
+
+
+def buggy_body(broken=False):
+    """The body alone, lip at the top row, for the wheels' axles at row 12."""
+    top = Canvas(20, 16)
+    stamp(top, BUGGY, 0, 0, BUGGY_KEYS)
+    if broken:   # dazed rolling eyes, a wobbly mouth, a crack, a horn snapped off
+        rect(top, 10, 4, 17, 6, TERRA[3])
+        rect(top, 10, 7, 17, 8, TERRA[2])
+        stamp(top, BROKEN_FACE, 10, 5, BUGGY_KEYS)
+        stamp(top, "k...\n.k..\n.kk.\n...k", 3, 4, {"k": TERRA[0]})
+        top.set(16, 1, 0)
+    return top
+
+
+def ring(cx, cy, r0, r1):
+    """The pixels between radius r0 and r1 round (cx, cy), clockwise from the right."""
+    pts = []
+    for y in range(int(cy - r1 - 1), int(cy + r1 + 2)):
+        for x in range(int(cx - r1 - 1), int(cx + r1 + 2)):
+            if r0 < math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= r1:
+                pts.append((x, y))
+    return sorted(pts, key=lambda p: math.atan2(p[1] + 0.5 - cy, p[0] + 0.5 - cx))
+
+
+def buggy_wheel(top, wx, wy, r, rim, turn):
+    """A big tyre with light tread marks on a pale rim with dark holes; both
+    patterns repeat every fourth pixel round and move one pixel clockwise
+    each turn, so four turns loop seamlessly."""
+    for x, y in ring(wx, wy, rim, r):
+        top.set(x, y, 3)
+    for k, (x, y) in enumerate(ring(wx, wy, r - 1.1, r)):
+        top.set(x, y, 5 if (k - turn) % 4 == 0 else 3)
+    for k, (x, y) in enumerate(ring(wx, wy, 0.0, rim)):
+        top.set(x, y, STONE[2] if (k - turn) % 4 == 0 else STONE[5])
+    x, y = math.floor(wx - 0.5), math.floor(wy - 0.5)
+    stamp(top, "ab\nbc", x, y, {"a": GOLD[6], "b": GOLD[4], "c": GOLD[2]})
+
+
+def buggy_smoke(cv, frame, ramp, puffs, x0, y0, dx, dy, grow):
+    """Puffs out of the jug's mouth at (x0, y0), drifting by (dx, dy) and
+    growing as they go; eight frames loop."""
+    for k in range(puffs):
+        t = ((frame + k * 8 // puffs) % 8) / 8
+        r = 0.8 + t * grow
+        ellipse(cv, x0 + t * dx, y0 + t * dy, r, r * 0.85, ramp, base=0.65 - t * 0.35)
+
+
+def buggy(frame):
+    """The GrumBuggy driving right, frame 0 to 7: the wheels turn a step
+    each frame (four make a seamless loop) and the body rumbles once on its
+    springs."""
     cv = Canvas(20, 16)
-    bounce = [0, -1, 0, 0][frame] if not broken else 0
-    tilt = 1 if broken else 0
-
-    def body(top):
-        y = 5 + bounce + tilt * 2
-        polygon(top, [(1, y + 1 - tilt * 3), (16, y + tilt * 2), (18, y + 5 + tilt * 2), (1, y + 6 - tilt * 2)], WOOD[3])
-        rect(top, 2, y + 1, 15, y + 1, WOOD[5])
-        for x in range(3, 16, 4):
-            line(top, x, y + 2, x, y + 5, WOOD[2])
-        # spikes on the bumper
-        for yy in (y + 1, y + 4):
-            top.set(19, yy, STONE[6])
-            top.set(18, yy, STONE[5])
-        # seat and stack
-        rect(top, 4, y - 3, 8, y, TERRA[2])
-        rect(top, 4, y - 3, 8, y - 3, TERRA[4])
-        rect(top, 2 - tilt, y - 4, 3 - tilt, y, STONE[3])
-        # skull emblem
-        stamp(top, "ww\nkk", 12, y + 2, {"w": WHITE, "k": OUT})
-    layer(cv, body)
-
-    def wheel(top, wx, wy, spin, off=False):
-        ellipse(top, wx, wy, 3.2, 3.2, [80, 81, 82, 83])
-        ellipse(top, wx, wy, 1.9, 1.9, [83, 84, 85])
-        a = spin * math.pi / 4
-        for k in range(2):
-            b = a + k * math.pi / 2
-            line(top, round(wx - 0.5 + math.cos(b) * 2), round(wy - 0.5 + math.sin(b) * 2),
-                 round(wx - 0.5 - math.cos(b) * 2), round(wy - 0.5 - math.sin(b) * 2), WOOD[1])
-        top.set(int(wx), int(wy), GOLD[4])
-
+    bounce = [0, 0, 0, 1, 1, 1, 0, 0][frame]
+    body = buggy_body()
+    layer(cv, lambda top: top.blit(body, 0, 1 - bounce))
+    buggy_smoke(cv, frame, [93, 94, 95, 7], 2, 2.6, 1.0 - bounce, -2.4, -0.6, 0.6)
     def wheels(top):
-        wheel(top, 5, 12.5 + bounce, frame)
-        if broken:   # the front wheel has come off and lies flat
-            ellipse(top, 15.5, 14.2, 4.0, 1.5, [80, 81, 82, 83])
-            top.set(15, 14, GOLD[4])
-        else:
-            wheel(top, 15, 12.5 + bounce, frame + 1)
+        buggy_wheel(top, 5, 12, 4.2, 2.2, frame)
+        buggy_wheel(top, 16, 13, 3.2, 1.8, frame)
     layer(cv, wheels)
-    # smoke puffs from the stack
-    if broken:   # black smoke billowing out of the wreck
-        for k, (px, py, r) in enumerate(((8, 5, 2.2), (10, 2.5, 2.0), (7, 1.5, 1.6))):
-            ellipse(cv, px + [0, 1, 0, -1][(frame + k) % 4], py, r, r * 0.9, [88, 89, 90, 91])
-        outline(cv)
-    else:
-        px, py = [(2.5, 3), (1.5, 1.5), (2, 0.5), (3, 2)][frame]
-        ellipse(cv, px, py + bounce, 1.6, 1.4, [90, 92, 94, 95])
+    return cv
+
+
+def loose_wheel(top, cx, cy, r, rim, lean, squash):
+    """A wheel off its axle, turned aside (squashed across by squash) and
+    leaning by lean radians: dark tyre with tread marks, pale rim, gold hub."""
+    ca, sa = math.cos(lean), math.sin(lean)
+    for y in range(int(cy - r - 1), int(cy + r + 2)):
+        for x in range(int(cx - r - 1), int(cx + r + 2)):
+            px, py = x + 0.5 - cx, y + 0.5 - cy
+            u, v = (px * ca + py * sa) / squash, -px * sa + py * ca
+            d = math.hypot(u, v)
+            if d <= r:
+                c = GOLD[5] if d < 0.9 else STONE[5] if d < rim else 3
+                if d >= rim and (math.atan2(v, u) * 6 / math.pi) % 2 < 0.6:
+                    c = 5
+                top.set(x, y, c)
+
+
+def brokebug(frame):
+    """The broken-down GrumBuggy: its back wheel has come off and leans
+    askew against the tail, which has sunk to the ground; a cloud of black
+    smoke billows out of the jug, sparks flicker at the broken axle and the
+    face is dazed."""
+    cv = Canvas(20, 16)
+    body = sheared(buggy_body(broken=True), 17, -0.22, 1)
+    def hull(top):
+        top.blit(body, 0, 0)
+        buggy_wheel(top, 16, 13, 3.2, 1.8, 0)
+    layer(cv, hull)
+    layer(cv, lambda top: loose_wheel(top, 3.6, 11.5, 4.0, 2.0, -0.5, 0.6))
+    def smoke(top):
+        for k, (x, y, r) in enumerate(((7.2, 2.4, 1.7), (4.3, 1.9, 2.3), (1.8, 3.4, 1.6))):
+            wob = [0, 0.3, 0.5, 0.3, 0, -0.2][(frame + 2 * k) % 6]
+            ellipse(top, x - wob, y - wob, r + wob * 0.6, (r + wob * 0.6) * 0.85, [88, 89, 90, 91, 92], base=0.45)
+    layer(cv, smoke)
+    flame = [(29, 31), (30, 29), (31, 30), (29, 101), (30, 31), (28, 30)][frame]
+    stamp(cv, "a.b\n.b.", 6, 3, {"a": flame[0], "b": flame[1]})      # flames licking out of the jug
+    for k, (x, y) in enumerate(((8, 13), (9, 12), (7, 11))):
+        if (frame + k) % 3 == 0:
+            cv.set(x, y, [101, 30, 15][k])
     return cv
 
 
@@ -564,10 +653,10 @@ def draw_items():
     save("sprite", "bblast", bblast())
     save("sprite", "grumbom4", grumbom4())
     save("sprite", "grumbomb", grumbomb())
-    right = [buggy(i) for i in range(4)]
+    right = [buggy(i) for i in range(8)]
     save("sprite", "grumbugg", right)
     save("sprite", "lgrumbug", [f.mirrored() for f in right])
-    save("sprite", "brokebug", [buggy(i, broken=True) for i in range(4)])
+    save("sprite", "brokebug", [brokebug(i) for i in range(6)])
 
 
 # ================================================================ markers and effects
