@@ -1,6 +1,7 @@
 // The Grumjug side's kinds: the Grumjug's attacks and the exchanges with the
 // Dorplino, the GrumBuggy's boarding, drops and breakdown, bomb and king.
 #include <functional>
+#include <utility>
 
 #include "piece_fixture.h"
 
@@ -248,6 +249,17 @@ TEST(GrumBuggy, TakesABombIntoTheSecondSlot) {
   EXPECT_EQ(empty->movement, 4);
 }
 
+// Puts a rider and a load (a bomb or a second Grumjug) on the buggy's
+// square and takes both aboard.
+static std::pair<grumjug*, dorplepiece*> load_buggy(animap* m, grumbuggy* b, bool bomb_load) {
+  grumjug* rider = at<grumjug>(m, b->x, b->y, 12, 3);
+  dorplepiece* load = bomb_load ? static_cast<dorplepiece*>(at<grumbomb>(m, b->x, b->y, 12, 6))
+                                : at<grumjug>(m, b->x, b->y, 12, 6);
+  b->pick_up();
+  b->pick_up();
+  return {rider, load};
+}
+
 // One piece per drop, the load first; riders leave as Grumjugs; losing the
 // rider stops the buggy.
 TEST(GrumBuggy, DropOrder) {
@@ -255,11 +267,7 @@ TEST(GrumBuggy, DropOrder) {
   for (auto c : cases) {
     animap* m = board();
     grumbuggy* b = at<grumbuggy>(m, 1, 1);
-    grumjug* rider = at<grumjug>(m, 1, 1, 12, 3);
-    dorplepiece* load = c.bomb_load ? static_cast<dorplepiece*>(at<grumbomb>(m, 1, 1, 12, 6))
-                                    : at<grumjug>(m, 1, 1, 12, 6);
-    b->pick_up();
-    b->pick_up();
+    auto [rider, load] = load_buggy(m, b, c.bomb_load);
     ASSERT_EQ(b->cargo, rider);
     ASSERT_EQ(b->cargo2, load);
     b->movement = 4;
@@ -323,11 +331,7 @@ TEST(GrumBuggy, DeathPutsEverythingCarriedDown) {
   for (auto c : cases) {
     animap* m = board();
     grumbuggy* b = at<grumbuggy>(m, 3, 2);
-    grumjug* rider = at<grumjug>(m, 3, 2, 12, 3);
-    dorplepiece* load = c.bomb_load ? static_cast<dorplepiece*>(at<grumbomb>(m, 3, 2, 12, 6))
-                                    : at<grumjug>(m, 3, 2, 12, 6);
-    b->pick_up();
-    b->pick_up();
+    auto [rider, load] = load_buggy(m, b, c.bomb_load);
     b->die();
     EXPECT_EQ(b->kind, K_GRAVE);
     EXPECT_EQ(b->cargo, nullptr);
