@@ -35,11 +35,6 @@ bool aim_key(dorplepiece& cursor, const dorplepiece* shooter) {
   return key == ' ' || key == '\r';
 }
 
-int wrap(int v, int size) {
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 }  // namespace
 
 void blast(dorplepiece* shooter, dorplepiece* blaster) {
@@ -77,8 +72,9 @@ void spell(dorplepiece* wizard) {
   if (dw::random(6) < 4) {
     for (int dy = -SPELL_RADIUS; dy <= SPELL_RADIUS; ++dy)
       for (int dx = -SPELL_RADIUS; dx <= SPELL_RADIUS; ++dx) {
-        int x = wrap(wizard->x + dx, map->width);
-        int y = wrap(wizard->y + dy, map->height);
+        // The map wraps the square onto itself, so the area continues
+        // across the map's edges.
+        int x = wizard->x + dx, y = wizard->y + dy;
         map->square(x, y).state |= SPELL_MARK;
         dorplepiece* buggy = piece_in_square(map, x, y, K_GRUMBUGGY);
         if (!buggy) continue;
