@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <new>
 #include "game/dorple.h"
-#include "game/piece_rules.h"
 #include "platform/kit.h"
 
 namespace {
