@@ -32,11 +32,10 @@ void run_file_step(const ScriptStep& s) {
   if (!state_writer) {
     // The game registers its writer at start-up; only a program built on the
     // platform without one (a tool, a test) gets here.
-    std::fprintf(stderr,
-                 "dorplewander: <state %s>: this program registers no game-state writer, "
-                 "so state dumps are not supported yet here\n",
-                 s.file.c_str());
-    plat_exit(2);
+    plat_fatal(2,
+               "<state %s>: this program registers no game-state writer, "
+               "so state dumps are not supported yet here",
+               s.file.c_str());
   }
   if (!state_writer(s.file.c_str())) plat_exit(1);
 }

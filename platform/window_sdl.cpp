@@ -485,12 +485,12 @@ void Window::screenshot() {
     if (std::filesystem::exists(path, ec)) continue;
     errno = 0;
     if (write_screenshot(path, true)) {
-      std::fprintf(stderr, "dorplewander: saved %s\n", path.c_str());
+      plat_message("saved %s", path.c_str());
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
   }
-  std::fprintf(stderr, "dorplewander: no free screenshot name left\n");
+  plat_message("no free screenshot name left");
 }
 
 }  // namespace
