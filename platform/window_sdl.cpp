@@ -349,12 +349,8 @@ void Window::flipped() {
   wait_for_tick();
 }
 
-void Window::idle() {
-  if (!window_) return;
-  pump();
-  present();
-  wait_for_tick();
-}
+// A screen polling for keys without flipping is shown and paced as a flip.
+void Window::idle() { flipped(); }
 
 bool Window::live_key_waiting() {
   pump();
