@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/dorple.h"
 #include "tools/json/json.h"
 
 #ifndef RANDPLAY_BIN
@@ -163,8 +164,6 @@ Game make_game(long seed, int keys) {
 
 // ---- checking the state dumps ----------------------------------------------
 
-constexpr int MAX_GRUMJUG_SLOTS = 100;
-
 bool valid_kind(int kind, bool dorple_side) {
   static const int dorple_kinds[] = {0, 1, 2, 3, 4, 9, 10, 14};
   static const int grumjug_kinds[] = {5, 6, 7, 8, 9, 11, 13, 21};
@@ -184,7 +183,7 @@ struct History {
 void expected_grumjugs(int init, int turns, const std::string& phase, int& lo, int& hi) {
   int before = turns > 0 ? (turns - 1) / 3 : 0;
   int after = phase == "ending" ? turns / 3 : before;
-  auto cap = [&](int r) { return init >= MAX_GRUMJUG_SLOTS ? init : std::min(MAX_GRUMJUG_SLOTS, init + r); };
+  auto cap = [&](int r) { return init >= MAX_GRUMJUGS ? init : std::min(MAX_GRUMJUGS, init + r); };
   lo = cap(before);
   hi = cap(after);
 }
