@@ -1,5 +1,6 @@
 // flowstate.cpp: where the game flow stands, for the screens and the state dump.
 #include "game/dorple.h"
+#include "platform/keysource.h"
 
 gamephase phase = gamephase::title;
 animap* game_map = nullptr;
@@ -7,3 +8,10 @@ dorplepiece* current_piece = nullptr;
 bool aiming = false;
 int16_t aim_x = 0;
 int16_t aim_y = 0;
+
+void set_phase(gamephase p) {
+  static const keyasker askers[] = {keyasker::title, keyasker::allocation, keyasker::dorples,
+                                    keyasker::grumjugs, keyasker::ending};
+  phase = p;
+  key_set_asker(askers[static_cast<int>(p)]);
+}
