@@ -242,6 +242,11 @@ public:
   // frames are the caller's to free first.
   void release();
 
+  // Column x and row y wrapped onto the map, negative values counting from
+  // the far edge (0 while the map has no width or height).
+  int wrapcolumn(int x) const;
+  int wraprow(int y) const;
+
   animactor* isinsquare(int x, int y, uint8_t kind);
   animapsquare& square(int x, int y);  // wrapped onto the map
   void setsquare(unsigned x, unsigned y, uint8_t code);

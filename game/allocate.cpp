@@ -206,10 +206,8 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
   paint_safe_zone(map, s);
   if (!has_grumjug_ground(map)) {
     // The safe zone covered the last open square the Grumjugs could start on.
-    x_text_mode();
-    std::fprintf(stderr, "dorplewander: dorple.map: no open square (state 0) left in "
-                         "columns 2 to 27, rows 1 to 19 once the safe zone is painted\n");
-    plat_exit(1);
+    plat_fatal(1, "dorple.map: no open square (state 0) left in "
+                  "columns 2 to 27, rows 1 to 19 once the safe zone is painted");
   }
   draw_screen();
   int16_t counts[NUM_COUNTERS] = {};

@@ -1,5 +1,5 @@
-// commands.cpp: the Dorple phase, the command loop of one piece and its key
-// map, and the keyboard helpers the screens share.
+// commands.cpp: the command loop of one piece and its key map, and the
+// keyboard helpers the screens share.
 #include <initializer_list>
 
 #include "game/dorple.h"
@@ -19,10 +19,6 @@ struct commandstate {
   char lastkey;
   dorplepiece* bomb;  // the GrumBomb to arm when the loop ends
 };
-
-bool is_dorple_character(uint8_t kind) {
-  return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
-}
 
 // ---- the actions of the key map ----
 
@@ -158,23 +154,4 @@ char commandloop(dorplepiece* piece, animap* map) {
   if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, 255);
   current_piece = nullptr;
   return s.lastkey;
-}
-
-int dorpleturn(animap* map) {
-  set_phase(gamephase::dorple);
-  int total = 0, characters = 0;
-  for (int i = 0; i < numdorples; ++i) {
-    dorples[i]->setmovement();
-    total += dorples[i]->movement;
-    if (is_dorple_character(dorples[i]->kind)) ++characters;
-  }
-  while (total > 0) {
-    total = 0;
-    for (int i = 0; i < numdorples; ++i) total += dorples[i]->movement;
-    for (int i = 0; i < numdorples; ++i) {
-      dorplepiece* p = dorples[i];
-      if (p->movement > 0 && p->kind != K_GRAVE && commandloop(p, map) == 'Q') return 0;
-    }
-  }
-  return characters;
 }

@@ -6,7 +6,7 @@
 
 class dorplepiece;
 
-// ---- game state (dorptest.cpp) -------------------------------------------
+// ---- game state (gamestate.cpp) ------------------------------------------
 
 extern int16_t score;
 extern int16_t turns;
@@ -24,6 +24,12 @@ enum : uint8_t {
   K_BLASTER_SET = 10, K_GRUMBOMB_SET = 11, K_CURSOR = 12, K_BROKEBUGGY = 13,
   K_SAFE = 14, K_PASSENGER = 21,
 };
+
+// True for the four Dorple characters: the pieces that may fire a set
+// blaster and that keep the Dorple side in the game.
+inline bool is_dorple_character(uint8_t kind) {
+  return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
+}
 
 // ---- pieces (pieces.cpp, dorples.cpp, grumjugs.cpp) -----------------------
 
@@ -124,9 +130,13 @@ class bombeat : public fevent { public: bombeat(); };
 // Loads every animation, the title image and the panel font.
 void load_dorple_icons();
 
+// Reads and selects the panel font. False when the file cannot be read
+// whole: the current font stays selected and one warning goes to stderr.
+bool load_panel_font(const char* filename);
+
 // ---- turns, commands, panel and screens -----------------------------------
 
-int dorpleturn(animap* map);                        // commands.cpp
+int dorpleturn(animap* map);                        // dorpleturn.cpp
 char commandloop(dorplepiece* piece, animap* map);  // commands.cpp
 char grumturn(animap* map);                         // grumturn.cpp
 void makenewgrumpiece(animap* map);                 // grumturn.cpp
@@ -140,7 +150,7 @@ int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
 void endgame();                                     // screens.cpp
 
 // ---- game flow: phase, command loop, keys, state dump ---------------------
-// (flowstate.cpp, commands.cpp, statedump.cpp)
+// (gamestate.cpp, commands.cpp, statedump.cpp)
 
 enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending };
 

@@ -12,12 +12,6 @@ constexpr int8_t DELTAS[10][2] = {
     {0, 0},  {1, 0},  {-1, -1}, {0, -1}, {1, -1},
 };
 
-int wrap(int v, int size) {
-  if (size <= 0) return 0;
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 // Kinds that a Grumjug in the target square does not stop.
 bool passes_grumjugs(uint8_t kind) {
   return kind == K_GRUMJUG || kind == K_GRUMBUGGY || kind == K_BROKEBUGGY;
@@ -36,8 +30,8 @@ void getdeltas(uint8_t dir, int& dx, int& dy) {
 void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty) {
   int dx, dy;
   getdeltas(dir, dx, dy);
-  tx = wrap(piece->x + dx, piece->map->width);
-  ty = wrap(piece->y + dy, piece->map->height);
+  tx = piece->map->wrapcolumn(piece->x + dx);
+  ty = piece->map->wraprow(piece->y + dy);
 }
 
 dorplepiece* piece_in_square(animap* map, int x, int y, uint8_t kind, const animactor* self) {

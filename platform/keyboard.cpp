@@ -38,9 +38,12 @@ void run_file_step(const ScriptStep& s) {
     return;
   }
   if (!state_writer) {
-    std::fprintf(stderr, "dorplewander: <state %s>: game-state dumps are not supported yet\n",
-                 s.file.c_str());
-    plat_exit(2);
+    // The game registers its writer at start-up; only a program built on the
+    // platform without one (a tool, a test) gets here.
+    plat_fatal(2,
+               "<state %s>: this program registers no game-state writer, "
+               "so state dumps are not supported yet here",
+               s.file.c_str());
   }
   if (!state_writer(s.file.c_str())) plat_exit(1);
 }
