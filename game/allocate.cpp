@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/dorple.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
@@ -113,6 +114,15 @@ void buy(int key, int16_t counts[], int16_t points[]) {
       }
 }
 
+// The side a key buys for, or -1: the keyboard drops a side's player's keys
+// that would buy for the other side.
+int buyer_of(int key) {
+  for (const purchase& p : purchases)
+    for (const char* c = p.keys; *c; ++c)
+      if (*c == key) return p.buyer == DORPLES ? SIDE_DORPLES : SIDE_GRUMJUGS;
+  return -1;
+}
+
 // The safe zone of a game (s is 1 for the west, 0 for the east), and the
 // strip across the field where the Dorples start.
 const squarearea& safe_zone(int s) { return s == 1 ? WEST_EDGE : EAST_EDGE; }
@@ -193,7 +203,8 @@ bool has_grumjug_ground(animap* map) {
 }
 
 void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
-  phase = gamephase::allocation;
+  set_phase(gamephase::allocation);
+  key_set_buyer(buyer_of);
   numgrumjugs = numdorples = 0;
   int s = dw::random(2);
   paint_safe_zone(map, s);
@@ -214,6 +225,7 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
     key = getkey(nullptr);
     buy(key, counts, points);
   }
+  key_set_buyer(nullptr);
   create_lists(counts);
   place_dorples(map, s);
   place_grumjugs(map);

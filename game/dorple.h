@@ -179,6 +179,8 @@ void endgame();                                     // screens.cpp
 enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending };
 
 extern gamephase phase;             // what the game is doing now
+// Sets the phase and tells the keyboard who is asked from now on.
+void set_phase(gamephase p);
 extern animap* game_map;            // the map of the running game
 extern dorplepiece* current_piece;  // the piece whose command loop runs, or null
 extern bool aiming;                 // a blast is being aimed at (aim_x, aim_y)

@@ -3,7 +3,7 @@
 #include "game/dorple.h"
 
 int dorpleturn(animap* map) {
-  phase = gamephase::dorple;
+  set_phase(gamephase::dorple);
   int total = 0, characters = 0;
   for (int i = 0; i < numdorples; ++i) {
     dorples[i]->setmovement();

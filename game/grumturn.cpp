@@ -25,7 +25,7 @@ void repair_buggies() {
 }  // namespace
 
 char grumturn(animap* map) {
-  phase = gamephase::grumjug;
+  set_phase(gamephase::grumjug);
   char lastkey = 0;
   int total = 0;
   for (int i = 0; i < numgrumjugs; ++i) {
