@@ -62,8 +62,7 @@ const screenrow grumrows[] = {
 
 template <std::size_t n>
 void draw_pictures(const screenrow (&rows)[n]) {
-  for (const screenrow& r : rows)
-    factor::front_icon(r.set).draw(r.picx, r.picy, VisiblePageOffs);
+  for (const screenrow& r : rows) factor::front_icon(r.set).draw(r.picx, r.picy, VisiblePageOffs);
 }
 
 template <std::size_t n>
@@ -211,8 +210,9 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
   if (!has_grumjug_ground(map)) {
     // The safe zone covered the last open square the Grumjugs could start on.
     const squarearea& g = GRUMJUG_GROUND;
-    plat_fatal(1, "dorple.map: no open square (state 0) left in "
-                  "columns %d to %d, rows %d to %d once the safe zone is painted",
+    plat_fatal(1,
+               "dorple.map: no open square (state 0) left in "
+               "columns %d to %d, rows %d to %d once the safe zone is painted",
                g.left, g.right, g.top, g.bottom);
   }
   draw_screen();

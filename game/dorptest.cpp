@@ -34,8 +34,9 @@ void check_map(animap& map) {
                map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
   const squarearea& g = GRUMJUG_GROUND;
   if (!has_grumjug_ground(&map))
-    plat_fatal(1, "dorple.map: no open square (state 0) in columns %d to %d, rows %d to %d "
-                  "for the Grumjugs",
+    plat_fatal(1,
+               "dorple.map: no open square (state 0) in columns %d to %d, rows %d to %d "
+               "for the Grumjugs",
                g.left, g.right, g.top, g.bottom);
 }
 
