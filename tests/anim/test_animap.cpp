@@ -284,4 +284,5 @@ TEST(AnimapWrap, ColumnsAndRowsWrapBothWays) {
   animap empty(0, 0, 0, 0);
   EXPECT_EQ(empty.wrapcolumn(-7), 0);
   EXPECT_EQ(empty.wraprow(3), 0);
+  m.release();
 }
