@@ -2,12 +2,16 @@
 # Installs the Debian packages the build needs, or says how to.
 #   tools/setup.sh          what the game, its tests and benchmarks need
 #   tools/setup.sh fuzz     that, and clang with its libFuzzer runtime
+#   tools/setup.sh web      that, and Emscripten and Chromium for the web build
+#                           and its browser tests (then npm ci in tests/web)
 set -eu
 pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev"
 case "${1:-}" in
   "") ;;
   fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
-  *) echo "usage: tools/setup.sh [fuzz]" >&2; exit 2 ;;
+  # node-acorn: Emscripten's optimizer needs it (found through NODE_PATH).
+  web) pkgs="$pkgs emscripten node-acorn chromium" ;;
+  *) echo "usage: tools/setup.sh [fuzz|web]" >&2; exit 2 ;;
 esac
 command -v dpkg-query >/dev/null 2>&1 || {
   echo "setup: not a Debian or Ubuntu system; install a C++20 compiler, CMake 3.25+, libpng, SDL2, GoogleTest and Google Benchmark yourself." >&2

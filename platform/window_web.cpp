@@ -1,0 +1,291 @@
+// window_web.cpp: the front end of the web build (Emscripten). Draws the
+// visible window into the page's 360 x 200 canvas (the page scales it, see
+// platform/web/index.html), paces page flips with a 70 Hz clock of absolute
+// deadlines, and turns the canvas's key events into the game's key codes.
+// The game's loops stay as they are: the wait for the next tick and the
+// blocking key read give the browser its turn through Asyncify. A hidden
+// page sleeps until it is shown again; screenshots are the canvas's PNG.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/keysource.h"
+#include "platform/kit.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+
+// The page's side (index.html): the ImageData the picture goes through, the
+// screenshot download, full screen and the proportions.
+EM_JS(void, web_show, (const uint8_t* rgba), {
+  Module.dwShow(HEAPU8.subarray(rgba, rgba + 360 * 200 * 4));
+});
+EM_ASYNC_JS(void, web_sleep_until_woken, (), {
+  await new Promise(function(wake) { Module.dwWake = wake; });
+});
+// Wakes the sleep above once the event that asks for it is over (a wake
+// straight from inside a call into the program would resume it there).
+EM_JS(void, web_wake, (), {
+  const wake = Module.dwWake;
+  Module.dwWake = null;
+  if (wake) Promise.resolve().then(wake);
+});
+EM_JS(void, web_page_call, (const char* name), {
+  const f = Module[UTF8ToString(name)];
+  if (f) f();
+});
+EM_JS(void, web_page_set, (const char* name, double value), {
+  Module[UTF8ToString(name)] = value;
+});
+EM_JS(void, web_keep_shot, (const char* name), {
+  Module.dwKeepShot(UTF8ToString(name));
+});
+
+namespace plat {
+namespace {
+
+constexpr double kTickMs = 1000.0 / 70;
+constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
+constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
+
+// The keys the game knows by name, by the browser's KeyboardEvent.key.
+struct NamedKey {
+  const char* key;
+  int code;  // a key code, or KEY_EXTENDED | scan code
+};
+constexpr NamedKey kNamed[] = {
+    {"ArrowUp", KEY_EXTENDED | SCAN_UP},     {"ArrowDown", KEY_EXTENDED | SCAN_DOWN},
+    {"ArrowLeft", KEY_EXTENDED | SCAN_LEFT}, {"ArrowRight", KEY_EXTENDED | SCAN_RIGHT},
+    {"Home", KEY_EXTENDED | SCAN_HOME},      {"End", KEY_EXTENDED | SCAN_END},
+    {"PageUp", KEY_EXTENDED | SCAN_PGUP},    {"PageDown", KEY_EXTENDED | SCAN_PGDN},
+    {"Enter", 13},                           {"Escape", KEY_ESC},
+    {"Tab", 9},                              {"Backspace", 8},
+};
+// Keypad keys are always direction keys, whatever Num Lock says (by
+// KeyboardEvent.code, the key's place).
+constexpr NamedKey kPad[] = {
+    {"Numpad7", KEY_EXTENDED | SCAN_HOME}, {"Numpad8", KEY_EXTENDED | SCAN_UP},
+    {"Numpad9", KEY_EXTENDED | SCAN_PGUP}, {"Numpad4", KEY_EXTENDED | SCAN_LEFT},
+    {"Numpad6", KEY_EXTENDED | SCAN_RIGHT}, {"Numpad1", KEY_EXTENDED | SCAN_END},
+    {"Numpad2", KEY_EXTENDED | SCAN_DOWN}, {"Numpad3", KEY_EXTENDED | SCAN_PGDN},
+};
+
+int lookup(const NamedKey* table, size_t n, const char* name) {
+  for (size_t i = 0; i < n; ++i)
+    if (std::strcmp(table[i].key, name) == 0) return table[i].code;
+  return KEY_NONE;
+}
+
+// The game's key for a key press; KEY_NONE for a key the game does not know.
+// Printable keys are their character (as the desktop's text input).
+int game_key(const EmscriptenKeyboardEvent& e) {
+  const int pad = lookup(kPad, std::size(kPad), e.code);
+  if (pad != KEY_NONE) return pad;
+  for (int n = 1; n <= 10; ++n) {
+    char name[4];
+    std::snprintf(name, sizeof name, "F%d", n);
+    if (std::strcmp(e.key, name) == 0) return KEY_EXTENDED | (SCAN_F1 + n - 1);
+  }
+  const int named = lookup(kNamed, std::size(kNamed), e.key);
+  if (named != KEY_NONE) return named;
+  const auto c = static_cast<unsigned char>(e.key[0]);
+  if (c >= 32 && c < 127 && e.key[1] == 0) return c;
+  return KEY_NONE;
+}
+
+class Page final : public FrontEnd {
+ public:
+  void open(const Options& o);
+  void flipped() override;
+  void idle() override { flipped(); }
+  bool has_live_keys() const override { return open_; }
+  bool live_key_waiting() override { return !keys_.empty(); }
+  int live_key_read() override;
+  void close() override;
+
+  // The canvas's key presses; true when the browser must not act on the key.
+  bool key_down(const EmscriptenKeyboardEvent& e);
+  void visibility(bool hidden);
+  // Shows the visible window now, even when it has not changed.
+  void show_now() { present(true); }
+
+ private:
+  void present(bool force = false);
+  void push(int code);
+  void wait_for_tick();
+
+  bool open_ = false;
+  bool hidden_ = false;
+  bool waited_for_key_ = false;
+  std::deque<int> keys_;
+  static constexpr size_t kShownBytes = kPixels + 768;
+  std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
+  bool shown_valid_ = false;
+  std::array<uint32_t, kPixels> rgba_{};
+  double deadline_ = 0;
+  unsigned long ticks_ = 0;
+};
+
+Page* page = nullptr;  // the open page, if any
+
+EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* p) {
+  return static_cast<Page*>(p)->key_down(*e);
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
+  static_cast<Page*>(p)->visibility(e->hidden != 0);
+  return EM_FALSE;
+}
+
+void Page::open(const Options& o) {
+  open_ = true;
+  web_page_set("dwSquare", o.square_pixels ? 1 : 0);
+  web_page_set("dwFullscreenAtStart", o.fullscreen ? 1 : 0);
+  web_page_call("dwLayout");
+  emscripten_set_keydown_callback("#canvas", this, EM_TRUE, on_key);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, on_visibility);
+  EmscriptenVisibilityChangeEvent v;
+  hidden_ = emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden;
+  deadline_ = emscripten_get_now() + kTickMs;
+  present();
+}
+
+void Page::close() {
+  if (!open_) return;
+  open_ = false;
+  emscripten_set_keydown_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  if (page == this) page = nullptr;
+  web_page_call("dwClosed");
+}
+
+// Shows the visible window, unless picture and palette are as last shown.
+void Page::present(bool force) {
+  if (!open_) return;
+  const uint8_t* visible = kit_page(VisiblePageOffs);
+  if (!visible) return;
+  std::array<uint8_t, kShownBytes> now;
+  const int ox = kit_origin_x(), oy = kit_origin_y();
+  for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y)
+    std::memcpy(now.data() + y * KIT_SCREEN_WIDTH, visible + (oy + y) * KIT_PAGE_WIDTH + ox,
+                KIT_SCREEN_WIDTH);
+  std::memcpy(now.data() + kPixels, kit_palette(), 768);
+  if (!force && shown_valid_ && now == shown_) return;
+  shown_ = now;
+  shown_valid_ = true;
+  // The palette's 6-bit values widened to 8 bits, as the desktop shows them;
+  // bytes in memory R, G, B, A as ImageData holds them.
+  std::array<uint32_t, 256> colours;
+  const uint8_t* dac = now.data() + kPixels;
+  auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+  for (size_t i = 0; i < 256; ++i)
+    colours[i] = eight(dac[i * 3]) | eight(dac[i * 3 + 1]) << 8 | eight(dac[i * 3 + 2]) << 16 |
+                 0xff000000u;
+  for (int i = 0; i < kPixels; ++i) rgba_[static_cast<size_t>(i)] = colours[now[static_cast<size_t>(i)]];
+  web_show(reinterpret_cast<const uint8_t*>(rgba_.data()));
+}
+
+// Sleeps until the next 70 Hz deadline; a hidden page sleeps until it is
+// shown. After a stall of more than a tick (the page hidden, the browser
+// busy) the clock starts again from now instead of racing to catch up.
+void Page::wait_for_tick() {
+  while (hidden_ && open_) web_sleep_until_woken();
+  const double now = emscripten_get_now();
+  if (deadline_ + kTickMs < now) deadline_ = now;
+  if (deadline_ > now) emscripten_sleep(static_cast<unsigned>(std::ceil(deadline_ - now)));
+  deadline_ += kTickMs;
+  web_page_set("dwTicks", static_cast<double>(++ticks_));  // the browser tests watch it
+}
+
+void Page::flipped() {
+  if (!open_) return;
+  present();
+  wait_for_tick();
+}
+
+int Page::live_key_read() {
+  if (!open_) return -1;
+  if (keys_.empty()) present();  // shows what was drawn straight onto the visible page
+  if (keys_.empty() && !waited_for_key_) {
+    // The first wait for a key: the title is on the page (docs/web.md).
+    waited_for_key_ = true;
+    web_page_set("dwFirstKeyWait", emscripten_get_now());
+  }
+  while (keys_.empty() && open_) web_sleep_until_woken();
+  if (keys_.empty()) return -1;
+  const int code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+void Page::push(int code) {
+  if (code >= KEY_EXTENDED) {
+    if (keys_.size() + 2 > kMaxQueued) return;
+    keys_.push_back(0);
+    keys_.push_back(code & 0xff);
+  } else {
+    if (keys_.size() >= kMaxQueued) return;
+    keys_.push_back(code);
+  }
+  web_wake();
+}
+
+bool Page::key_down(const EmscriptenKeyboardEvent& e) {
+  const bool enter = std::strcmp(e.key, "Enter") == 0;
+  if (std::strcmp(e.key, "F11") == 0 || (enter && e.altKey)) {
+    if (!e.repeat) web_page_call("dwToggleFullscreen");
+    return true;
+  }
+  if (std::strcmp(e.key, "F12") == 0) {
+    if (!e.repeat) {
+      present(true);
+      web_page_call("dwDownloadShot");
+    }
+    return true;
+  }
+  // The browser's own shortcuts (with Ctrl, Alt or the system key) stay the
+  // browser's.
+  if (e.ctrlKey || e.altKey || e.metaKey) return false;
+  const int code = game_key(e);
+  if (code == KEY_NONE) return false;
+  push(code);
+  return true;
+}
+
+void Page::visibility(bool hidden) {
+  hidden_ = hidden;
+  if (!hidden) web_wake();
+}
+
+}  // namespace
+
+bool have_window() { return true; }
+
+FrontEnd* open_window(const Options& options, std::string*) {
+  page = new Page;
+  page->open(options);
+  return page;
+}
+
+// A key script's <shot FILE>: the visible window drawn into the canvas and
+// the canvas's pixels kept under FILE's name for the page (the browser tests
+// read them back); no file is written.
+bool write_screenshot(const std::string& path, bool) {
+  if (!page) {
+    plat_message("cannot keep %s: the page shows no picture (--headless)", path.c_str());
+    return false;
+  }
+  page->show_now();
+  web_keep_shot(path.c_str());
+  return true;
+}
+
+}  // namespace plat
