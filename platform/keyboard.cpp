@@ -299,9 +299,13 @@ void plat_on_keys_exhausted(void (*handler)()) { plat::exhausted_handler = handl
 void plat_set_state_writer(bool (*writer)(const char* path)) { plat::state_writer = writer; }
 
 void key_set_asker(keyasker a) {
-  if (a == keyasker::allocation && plat::asker != a)
-    plat::done_buying[SIDE_DORPLES] = plat::done_buying[SIDE_GRUMJUGS] = false;
-  plat::asker = a;
+  using namespace plat;
+  if (a == keyasker::allocation && asker != a)
+    done_buying[SIDE_DORPLES] = done_buying[SIDE_GRUMJUGS] = false;
+  const bool phase = a != keyasker::still && asker != keyasker::still;
+  asker = a;
+  if (phase)
+    for (keyobserver* o : observers) o->phase_began(a, questions);
 }
 
 keyasker key_asker() { return plat::asker; }

@@ -60,6 +60,9 @@ class keyobserver {
  public:
   virtual ~keyobserver() = default;
   virtual void answered(const keyquestion& q, int key) = 0;
+  // A phase began (the title, the buying screen, a side's phase, the
+  // ending; still screens are not phases) after `questions` questions.
+  virtual void phase_began(keyasker, unsigned long questions) {}
 };
 
 // What the game is doing now; the keyboard routes the next questions by it.
