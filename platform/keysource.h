@@ -62,7 +62,7 @@ class keyobserver {
   virtual void answered(const keyquestion& q, int key) = 0;
   // A phase began (the title, the buying screen, a side's phase, the
   // ending; still screens are not phases) after `questions` questions.
-  virtual void phase_began(keyasker, unsigned long questions) {}
+  virtual void phase_began(keyasker /*asker*/, unsigned long /*questions*/) {}
 };
 
 // What the game is doing now; the keyboard routes the next questions by it.
