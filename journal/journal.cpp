@@ -202,11 +202,13 @@ bool read_journal(std::string_view text, journal* j, std::string* error) {
         return r.fail("journal format " + std::to_string(format) + ", this program reads " +
                       std::to_string(JOURNAL_FORMAT));
       j->header.format = format;
+      j->keys_end = pos;
       continue;
     }
     const std::vector<std::string_view> w = words(line);
     if (w.empty()) continue;
     if (!r.entry(line, w)) return false;
+    if (w[0] != "phase" && w[0] != "end") j->keys_end = pos;
   }
   if (r.line == 0) return r.fail("not a journal");
   return true;

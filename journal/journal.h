@@ -56,6 +56,7 @@ struct journal {
   std::string winner;        // "dorples" or "grumjugs" when finished
   int score = 0, turns = 0;
   bool quit = false;
+  size_t keys_end = 0;       // bytes up to the end of the last key line (or the header)
 };
 
 // 64-bit FNV-1a of the bytes, as 16 lower-case hex digits.

@@ -31,6 +31,7 @@ class recorder : public keyobserver {
  public:
   int fd = -1;
   std::string path;
+  unsigned long after = 0;  // keys of questions up to this one are in the file already
 
   bool put(const std::string& line) {
     if (fd < 0) return false;
@@ -53,9 +54,12 @@ class recorder : public keyobserver {
     return false;
   }
 
-  void answered(const keyquestion& q, int key) override { put(journal_key_line(q.number, key)); }
+  void answered(const keyquestion& q, int key) override {
+    if (q.number > after) put(journal_key_line(q.number, key));
+  }
 
   void phase_began(keyasker a, unsigned long questions) override {
+    if (questions < after) return;
     int turn = 0;
     const std::string hash = state_hash ? state_hash(&turn) : journal_hash("");
     put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, hash));
@@ -127,20 +131,35 @@ void journal_prune(const std::string& dir, size_t keep) {
 
 void journal_set_state_hash(std::string (*hash)(int* turn)) { state_hash = hash; }
 
-bool journal_start(const std::string& path, const journalheader& header) {
+namespace {
+
+bool open_journal(const std::string& path, int flags) {
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   rec.path = path;
-  rec.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  rec.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | flags, 0644);
   if (rec.fd < 0) {
     plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
                  path.c_str(), std::strerror(errno));
     return false;
   }
-  if (!rec.put(journal_header_text(header))) return false;
   if (!observing) key_add_observer(&rec);
   observing = true;
+  return true;
+}
+
+}  // namespace
+
+bool journal_start(const std::string& path, const journalheader& header) {
+  rec.after = 0;
+  return open_journal(path, O_CREAT | O_TRUNC) && rec.put(journal_header_text(header));
+}
+
+bool journal_continue(const std::string& path, size_t length, unsigned long after) {
+  if (!open_journal(path, 0)) return false;
+  rec.after = after;
+  if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }
 

@@ -32,6 +32,12 @@ void journal_set_state_hash(std::string (*hash)(int* turn));
 // with one warning line on stderr, when it cannot be written.
 bool journal_start(const std::string& path, const journalheader& header);
 
+// Goes on writing a journal that was replayed: the file is cut to its
+// first `length` bytes (its header and keys: the phase lines after the last
+// key come again as the game reaches them) and keys after question
+// `after` are appended. False, with one warning, when it cannot be written.
+bool journal_continue(const std::string& path, size_t length, unsigned long after);
+
 // Writes the end line and closes the journal.
 void journal_finish(const char* winner, int score, int turns, bool quit);
 

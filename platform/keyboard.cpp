@@ -25,6 +25,8 @@ namespace {
 
 // ---- the key script and the live keys: the person -------------------------
 
+unsigned present_every = 1;  // plat_set_presenting
+
 std::deque<ScriptStep> script;
 bool script_ends_program = false;
 unsigned long seen_flips = 0;
@@ -104,7 +106,7 @@ unsigned long idle_ticks = 0;  // ticks let pass without a flip
 unsigned long test_frames() {
   unsigned long frames = take_flips();
   if (frames == 0 && last_test_empty) {
-    if (front) front->idle();
+    if (front && present_every != 0) front->idle();
     ++idle_ticks;
     frames = 1;
   }
@@ -146,14 +148,13 @@ int person_read() {
 }
 
 // While another source answers: the script's shots, dumps and waits go on;
-// live keys are dropped, Esc asking that source to hurry.
+// live keys are not the game's: the source is told of them.
 void beside_source(keysource* source) {
   from_script(false, test_frames(), false);
   last_test_empty = true;
   while (live()) {
-    const int code = front->live_key_read();
-    if (code == 0) front->live_key_read();
-    if (code == KEY_ESC && source) source->hurry();
+    const int code = join_extended(front->live_key_read(), true);
+    if (source) source->aside(code);
   }
 }
 
@@ -204,6 +205,7 @@ int route_allocation(const keyquestion& q) {
 }
 
 int route(const keyquestion& q) {
+  if (override_source && override_source->gone()) override_source = nullptr;
   if (override_source) return ask_source(override_source, q);
   switch (q.asker) {
     case keyasker::allocation:
@@ -237,6 +239,8 @@ int deliver(int key) {
 }
 
 }  // namespace
+
+bool presenting(unsigned long flip) { return present_every != 0 && flip % present_every == 0; }
 
 void set_key_script(std::vector<ScriptStep> steps, bool ends_program) {
   script.assign(steps.begin(), steps.end());
@@ -325,3 +329,5 @@ void key_add_observer(keyobserver* observer) {
 }
 
 unsigned long key_questions() { return plat::questions; }
+
+void plat_set_presenting(unsigned every) { plat::present_every = every; }

@@ -53,6 +53,14 @@ class keysource {
   // A person pressed Esc while this source was asked: skip the remaining
   // pauses of this phase.
   virtual void hurry() {}
+  // A person pressed a key while this source was asked (the key is not
+  // the game's); Esc also calls hurry.
+  virtual void aside(int key) {
+    if (key == KEY_ESC) hurry();
+  }
+  // True once the source has nothing more to say: the keyboard stops
+  // asking it (an override hands the questions back to the sides).
+  virtual bool gone() const { return false; }
 };
 
 // Sees every key the keyboard hands to the game, with its question.

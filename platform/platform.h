@@ -44,6 +44,12 @@ enum : uint8_t {
   SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
 };
 
+// How often the front end shows a flipped page and keeps the frame rate:
+// every `every`-th flip (1, the default: each one), or never with 0, when
+// frames run as fast as they can without being seen (a journal replayed to
+// the point where a game stopped).
+void plat_set_presenting(unsigned every);
+
 // The clock: time in seconds.
 long clock_seconds();
 
