@@ -1,7 +1,9 @@
 // dorptest.cpp: the program's entry: start-up, the game turn loop and the
-// closing farewell.
+// closing farewell. The sides' players (ai/players.h) are installed before
+// the title; the result file is written once the game is decided.
 #include <cstdio>
 
+#include "ai/players.h"
 #include "game/dorple.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
@@ -11,6 +13,12 @@ namespace {
 
 constexpr int MIN_MAP_WIDTH = 30;
 constexpr int MIN_MAP_HEIGHT = 20;
+
+// write_result has said why on stderr.
+[[noreturn]] void fail_quietly() {
+  x_text_mode();
+  plat_exit(1);
+}
 
 void load_palette() {
   switch (_DMloadpal("dm256.pal")) {
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
     grumpoints = dw::atoi(argv[2]);
   }
   dw::randomize();
+  install_players(dorplepoints, grumpoints);
   x_set_mode(2, 380);
   x_set_doublebuffer(260);
   x_text_init();
@@ -80,6 +89,8 @@ int main(int argc, char** argv) {
   showlogo(&map);
   allocate_forces(&map, dorplepoints, grumpoints);
   turn_loop(map);
+  // The game is decided: the result is written before the ending is shown.
+  if (const char* result = plat_result_file(); result && !write_result(result)) fail_quietly();
   endgame();
   x_text_mode();
   farewell();

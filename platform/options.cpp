@@ -19,11 +19,32 @@ bool parse_uint(std::string_view s, unsigned long max, unsigned long* out) {
   return true;
 }
 
+const char* const PLAIN_PLAYERS[] = {"human", "computer", "random", "greedy"};
+
+// --ai SIDE: the sides it makes computer players.
+struct aiside {
+  const char* name;
+  bool dorples, grumjugs;
+};
+const aiside AI_SIDES[] = {{"dorples", true, false}, {"grumjugs", false, true}, {"both", true, true}};
+
+constexpr unsigned long MAX_AI_PAUSE = 700;
+
 }  // namespace
+
+const char* const PLAYER_VALUES = "human, computer, random, greedy or exec:PROGRAM";
+
+bool valid_player(std::string_view value) {
+  for (const char* name : PLAIN_PLAYERS)
+    if (value == name) return true;
+  constexpr std::string_view exec = "exec:";
+  return value.substr(0, exec.size()) == exec &&
+         value.find_first_not_of(' ', exec.size()) != std::string_view::npos;
+}
 
 const char* usage_text() {
   return "Usage: dorplewander [OPTION]... [DORPLE_POINTS GRUMJUG_POINTS]\n"
-         "Two players, one keyboard: the Dorples against the Grumjugs.\n"
+         "The Dorples against the Grumjugs: people at one keyboard, the computer or programs.\n"
          "Exactly two numbers give the sides' allocation points (default 35 and 36).\n"
          "\n"
          "  --help            show this help and exit\n"
@@ -36,6 +57,13 @@ const char* usage_text() {
          "  --scale N         window scale 1 to 16 (default: the largest that fits)\n"
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles)\n"
          "  --square-pixels   show square pixels instead of the 4:3 screen's tall ones\n"
+         "  --dorples PLAYER  who plays the Dorples: human (default), computer, random,\n"
+         "                    greedy, or exec:PROGRAM [ARGS] (an outside program)\n"
+         "  --grumjugs PLAYER who plays the Grumjugs (the same choices)\n"
+         "  --ai SIDE         the computer plays SIDE: dorples, grumjugs or both\n"
+         "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
+         "                    that is not a person moves, in the window\n"
+         "  --result FILE     at the end, write the game's result to FILE as JSON\n"
          "\n"
          "Key scripts: characters are keys, whitespace is ignored; tokens:\n"
          "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <F1>..<F10>\n"
@@ -110,6 +138,33 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
     } else if (name == "--keys") {
       if (!take_value()) return false;
       o->keys = std::string(value);
+    } else if (name == "--dorples" || name == "--grumjugs") {
+      if (!take_value()) return false;
+      if (!valid_player(value))
+        return *error = "bad value '" + std::string(value) + "' for " + std::string(name) +
+                        ": one of " + PLAYER_VALUES,
+               false;
+      o->players[name == "--dorples" ? 0 : 1] = std::string(value);
+    } else if (name == "--ai") {
+      if (!take_value()) return false;
+      const aiside* side = nullptr;
+      for (const aiside& a : AI_SIDES)
+        if (value == a.name) side = &a;
+      if (!side)
+        return *error = "bad value '" + std::string(value) + "' for --ai: one of dorples, grumjugs or both",
+               false;
+      if (side->dorples) o->players[0] = "computer";
+      if (side->grumjugs) o->players[1] = "computer";
+    } else if (name == "--ai-pause") {
+      if (!take_value()) return false;
+      if (!parse_uint(value, MAX_AI_PAUSE, &n))
+        return *error = "bad value '" + std::string(value) + "' for --ai-pause: a number of frames from 0 to 700",
+               false;
+      o->ai_pause = static_cast<int>(n);
+    } else if (name == "--result") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      o->result = std::string(value);
     } else if (name == "--keys-file") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

@@ -31,6 +31,20 @@ void plat_set_state_writer(bool (*writer)(const char* path));
 
 const char* plat_version();
 
+// The players the command line names for the Dorples (side 0) and the
+// Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
+// "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.
+const char* plat_player(int side);
+// --ai-pause: frames before each piece of a player that is not a person.
+int plat_ai_pause();
+// True without a window (--headless).
+bool plat_headless();
+// --result FILE (relative names taken from the start directory), or null.
+const char* plat_result_file();
+// The directory the program was started in (before --data moved it): the
+// directory outside programs run in.
+const char* plat_start_directory();
+
 // Keyboard: a non-blocking test for a waiting key and a blocking read of one
 // key code. An extended key arrives as 0 followed by its scan code.
 bool key_waiting();
