@@ -25,7 +25,7 @@ namespace {
 
 const char* const phase_names[] = {"title", "allocation", "dorple", "grumjug", "still", "ending"};
 
-std::string (*state_hash)(int* turn) = nullptr;
+statehash state_hash = nullptr;
 
 class recorder : public keyobserver {
  public:
@@ -55,14 +55,14 @@ class recorder : public keyobserver {
   }
 
   void answered(const keyquestion& q, int key) override {
-    if (q.number > after) put(journal_key_line(q.number, key));
+    if (q.number > after) put(journal_key_line(q.number, q.frame, key));
   }
 
   void phase_began(keyasker a, unsigned long questions) override {
     if (questions < after) return;
-    int turn = 0;
-    const std::string hash = state_hash ? state_hash(&turn) : journal_hash("");
-    put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, hash));
+    int turn = 0, score = 0;
+    const std::string hash = state_hash ? state_hash(&turn, &score) : journal_hash("");
+    put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, score, hash));
     if (fd >= 0) ::fsync(fd);
   }
 };
@@ -129,7 +129,7 @@ void journal_prune(const std::string& dir, size_t keep) {
   for (size_t i = 0; i + keep < done.size(); ++i) fs::remove(done[i], ec);
 }
 
-void journal_set_state_hash(std::string (*hash)(int* turn)) { state_hash = hash; }
+void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 

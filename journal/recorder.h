@@ -24,9 +24,10 @@ std::vector<journalfile> data_fingerprint(const std::string& dir);
 // is by time) and deletes the older ones; unfinished ones are never deleted.
 void journal_prune(const std::string& dir, size_t keep);
 
-// The game's state hash and turn for the phase lines (set by the program's
-// main, which knows the game).
-void journal_set_state_hash(std::string (*hash)(int* turn));
+// The game's state hash, turn and score for the phase lines (set by the
+// program's main, which knows the game).
+using statehash = std::string (*)(int* turn, int* score);
+void journal_set_state_hash(statehash hash);
 
 // Starts the journal at `path` (its directory is made when missing). False,
 // with one warning line on stderr, when it cannot be written.

@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-journalreplay::journalreplay(const journal& j, std::string (*hash)(int* turn)) : hash_(hash) {
+journalreplay::journalreplay(const journal& j, std::string (*hash)(int* turn, int* score))
+    : hash_(hash) {
   for (const journalentry& e : j.entries) (e.kind == journalentry::KEY ? keys_ : phases_).push_back(e);
 }
 
@@ -31,9 +32,9 @@ int journalreplay::answer(const keyquestion& q) {
 void journalreplay::phase_began(keyasker, unsigned long questions) {
   if (failed_ || next_phase_ >= phases_.size()) return;
   const journalentry& e = phases_[next_phase_++];
-  int turn = 0;
-  const std::string now = hash_ ? hash_(&turn) : journal_hash("");
-  if (e.question != questions + 1 || e.hash != now || e.turn != turn) {
+  int turn = 0, score = 0;
+  const std::string now = hash_ ? hash_(&turn, &score) : journal_hash("");
+  if (e.question != questions + 1 || e.hash != now || e.turn != turn || e.score != score) {
     char why[160];
     std::snprintf(why, sizeof why, "the %s phase of turn %d (question %lu) differs from the journal",
                   e.phase.c_str(), e.turn, e.question);

@@ -12,8 +12,8 @@
 
 class journalreplay : public keysource, public keyobserver {
  public:
-  // `hash` gives the game state's hash and turn, as the recorder's.
-  journalreplay(const journal& j, std::string (*hash)(int* turn));
+  // `hash` gives the game state's hash, turn and score, as the recorder's.
+  journalreplay(const journal& j, std::string (*hash)(int* turn, int* score));
 
   int answer(const keyquestion& q) override;
   bool gone() const override { return next_key_ >= keys_.size(); }
@@ -35,6 +35,6 @@ class journalreplay : public keysource, public keyobserver {
   void mismatch(const std::string& why);
   std::vector<journalentry> keys_, phases_;
   size_t next_key_ = 0, next_phase_ = 0;
-  std::string (*hash_)(int* turn);
+  std::string (*hash_)(int* turn, int* score);
   bool failed_ = false;
 };

@@ -331,3 +331,10 @@ void key_add_observer(keyobserver* observer) {
 unsigned long key_questions() { return plat::questions; }
 
 void plat_set_presenting(unsigned every) { plat::present_every = every; }
+
+int key_hold_tick() {
+  using namespace plat;
+  if (!front) return KEY_NONE;
+  front->idle();
+  return live() ? join_extended(front->live_key_read(), true) : KEY_NONE;
+}

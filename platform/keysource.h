@@ -94,3 +94,9 @@ void key_add_observer(keyobserver* observer);
 
 // Questions asked so far.
 unsigned long key_questions();
+
+// For a source that holds the game while it waits (a paused replay, a
+// peer that does not answer): shows the picture, lets one tick of the
+// clock pass and returns a key the person pressed meanwhile (not the
+// game's), or KEY_NONE.
+int key_hold_tick();
