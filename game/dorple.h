@@ -149,6 +149,9 @@ void showlogo(animap* map);                         // screens.cpp
 void help_screen();                                 // screens.cpp
 int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
 void endgame();                                     // screens.cpp
+// Asks whether to continue the interrupted game of `date` (its turn and
+// score) or start a new one; true to continue (screens.cpp).
+bool ask_resume(const char* date, int turn, int score);
 
 // ---- game flow: phase, command loop, keys, state dump ---------------------
 // (gamestate.cpp, commands.cpp, statedump.cpp)

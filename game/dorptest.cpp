@@ -5,6 +5,8 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "journal/journal.h"
+#include "journal/session.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
@@ -57,6 +59,18 @@ void turn_loop(animap& map) {
   }
 }
 
+// The game state's hash for the journal's phase lines.
+std::string state_hash(int* turn, int* game_score) {
+  *turn = turns;
+  *game_score = score;
+  return journal_hash(state_json(true, ""));
+}
+
+// The question of continuing an interrupted game, in the game's style.
+bool resume_question(const journalsummary& s) {
+  return ask_resume(s.date.c_str(), s.turn, s.score);
+}
+
 void farewell() {
   std::printf("Thank you for playing Dorplewander!\n");
   std::printf("\n");
@@ -71,13 +85,14 @@ void farewell() {
 int main(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
-  int dorplepoints = 35, grumpoints = 36;
+  gamesetup setup;
   if (argc == 3) {
-    dorplepoints = dw::atoi(argv[1]);
-    grumpoints = dw::atoi(argv[2]);
+    setup.points[0] = int16_t(dw::atoi(argv[1]));
+    setup.points[1] = int16_t(dw::atoi(argv[2]));
   }
   dw::randomize();
-  install_players(dorplepoints, grumpoints);
+  setup.seed = uint16_t(dw::seed());
+  for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   x_set_mode(2, 380);
   x_set_doublebuffer(260);
   x_text_init();
@@ -86,11 +101,16 @@ int main(int argc, char** argv) {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
+  // A replayed or resumed game is set up as its journal says.
+  journal_open(&setup, resume_question, state_hash);
+  dw::srandom16(setup.seed);
+  install_players(setup.points[0], setup.points[1], setup.players);
   showlogo(&map);
-  allocate_forces(&map, dorplepoints, grumpoints);
+  allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);
   // The game is decided: the result is written before the ending is shown.
   if (const char* result = plat_result_file(); result && !write_result(result)) fail_quietly();
+  journal_close(score > 3 ? "dorples" : "grumjugs", score, turns, quit_game);
   endgame();
   x_text_mode();
   farewell();

@@ -100,7 +100,7 @@ struct reader {
   }
 
   bool entry(std::string_view text, const std::vector<std::string_view>& w) {
-    if (j->finished) return fail("entries after the end");
+    if (j->finished || j->abandoned) return fail("entries after the end");
     journalentry e;
     if (w[0] == "key" && (w.size() == 4 || (w.size() == 5 && w[3] == "<code"))) {
       e.kind = journalentry::KEY;
@@ -127,6 +127,10 @@ struct reader {
       if (!is_hash(w[5])) return fail("bad state hash");
       e.hash = std::string(w[5]);
       j->entries.push_back(e);
+      return true;
+    }
+    if (w[0] == "abandoned" && w.size() == 1) {
+      j->abandoned = true;
       return true;
     }
     if (w[0] == "end" && w.size() == 5 && (w[1] == "dorples" || w[1] == "grumjugs") &&
@@ -213,7 +217,7 @@ bool read_journal(std::string_view text, journal* j, std::string* error) {
     const std::vector<std::string_view> w = words(line);
     if (w.empty()) continue;
     if (!r.entry(line, w)) return false;
-    if (w[0] != "phase" && w[0] != "end") j->keys_end = pos;
+    if (w[0] != "phase" && w[0] != "end" && w[0] != "abandoned") j->keys_end = pos;
   }
   if (r.line == 0) return r.fail("not a journal");
   return true;

@@ -15,6 +15,8 @@
 //   key 15 230 <Right>               question 15, at frame 230, was answered
 //                                    with a key
 //   end dorples 4 12 quit=0          the game ended: winner, score, turns
+//   abandoned                        the player chose a new game instead of
+//                                    continuing this one
 //
 // A line cut short (the machine died mid-write) ends the journal there.
 #pragma once
@@ -59,6 +61,7 @@ struct journal {
   std::string winner;        // "dorples" or "grumjugs" when finished
   int score = 0, turns = 0;
   bool quit = false;
+  bool abandoned = false;    // never offered for resuming again
   size_t keys_end = 0;       // bytes up to the end of the last key line (or the header)
 };
 
@@ -75,6 +78,7 @@ std::string journal_key_line(unsigned long question, unsigned long frame, int ke
 std::string journal_phase_line(unsigned long question, std::string_view phase, int turn,
                                int score, std::string_view hash);
 std::string journal_end_line(std::string_view winner, int score, int turns, bool quit);
+constexpr const char* JOURNAL_ABANDONED_LINE = "abandoned\n";
 
 // Reads a journal; false with one line in *error ("line 7: ...") when it is
 // not one. A last line without its newline is ignored.

@@ -77,10 +77,11 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
+// Finished or abandoned: a journal that will never be resumed.
 bool finished(const fs::path& p) {
   const std::string text = read_file(p);
-  const size_t end = text.rfind("\nend ");
-  return end != std::string::npos;
+  return text.rfind("\nend ") != std::string::npos ||
+         text.rfind(std::string("\n") + JOURNAL_ABANDONED_LINE) != std::string::npos;
 }
 
 }  // namespace
@@ -173,3 +174,13 @@ void journal_finish(const char* winner, int score, int turns, bool quit) {
 }
 
 const std::string& journal_path() { return rec.path; }
+
+void journal_abandon(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return;
+  const std::string line = JOURNAL_ABANDONED_LINE;
+  if (::write(fd, line.data(), line.size()) < 0) {
+    // Not marked: it is offered again next time, nothing is lost.
+  }
+  ::close(fd);
+}

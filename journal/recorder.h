@@ -39,6 +39,10 @@ bool journal_start(const std::string& path, const journalheader& header);
 // `after` are appended. False, with one warning, when it cannot be written.
 bool journal_continue(const std::string& path, size_t length, unsigned long after);
 
+// Marks an unfinished journal as given up (a new game was chosen instead),
+// so that it is not offered again; it is kept like a finished one.
+void journal_abandon(const std::string& path);
+
 // Writes the end line and closes the journal.
 void journal_finish(const char* winner, int score, int turns, bool quit);
 

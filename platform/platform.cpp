@@ -199,3 +199,17 @@ plat::FrontEnd* plat::make_headless() { return new Headless; }
 const std::string& plat::start_directory() { return start_dir; }
 
 const char* plat_start_directory() { return plat::start_dir.c_str(); }
+
+const plat_journalopts& plat_journal_options() {
+  static plat_journalopts j;
+  const plat::Options& o = plat::given;
+  j.journal = o.journal ? o.journal->c_str() : nullptr;
+  j.none = o.no_journal;
+  j.resume = o.resume.has_value();
+  j.resume_file = o.resume && !o.resume->empty() ? o.resume->c_str() : nullptr;
+  j.replay = o.replay ? o.replay->c_str() : nullptr;
+  j.force = o.force;
+  j.export_script = o.export_script ? o.export_script->c_str() : nullptr;
+  j.scripted = o.keys || o.keys_file;
+  return j;
+}

@@ -41,6 +41,19 @@ int plat_ai_pause();
 bool plat_headless();
 // --result FILE (relative names taken from the start directory), or null.
 const char* plat_result_file();
+// The journal's options (file names taken from the start directory).
+struct plat_journalopts {
+  const char* journal = nullptr;        // --journal FILE
+  bool none = false;                    // --no-journal
+  bool resume = false;                  // --resume [FILE]
+  const char* resume_file = nullptr;    //   its FILE, or null for the newest
+  const char* replay = nullptr;         // --replay FILE
+  bool force = false;                   // --force
+  const char* export_script = nullptr;  // --export-script FILE
+  bool scripted = false;                // a key script was given
+};
+const plat_journalopts& plat_journal_options();
+
 // The directory the program was started in (before --data moved it): the
 // directory outside programs run in.
 const char* plat_start_directory();
