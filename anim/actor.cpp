@@ -20,7 +20,7 @@ int animactor::load_actor(int n, const char* basename) {
 void animactor::assign_icon(uint8_t icon, uint8_t kind) {
   iconnum = icon;
   frame = icon < ACTOR_ICONS ? actor_icons[icon].head : nullptr;
-  this->kind = kind == 255 ? icon : kind;
+  this->kind = kind == KIND_OF_SET ? icon : kind;
 }
 
 // Enters the square's list before the first occupant whose finey is not
@@ -94,7 +94,7 @@ void animactor::advance() {
   if (frame) frame = frame->next;
   if (!commands.head || !commands.current) return;
   const script_node& c = *commands.current;
-  if (c.command == 1) finemoverel(c.dx, c.dy);
+  if (c.command == CMD_STEP) finemoverel(c.dx, c.dy);
   commands.consume();
 }
 

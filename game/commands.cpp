@@ -36,7 +36,7 @@ void drop_key(commandstate& s) { s.piece->drop(); }
 // Sets what is carried: a blaster at once, a bomb when the loop ends.
 void set_key(commandstate& s) {
   dorplepiece* p = s.piece;
-  if (p->cargo && p->cargo->kind == K_BLASTER) p->cargo->assign_icon(K_BLASTER_SET, 2, 255);
+  if (p->cargo && p->cargo->kind == K_BLASTER) p->cargo->assign_icon(K_BLASTER_SET, 2, KIND_OF_SET);
   if (p->cargo && p->cargo->kind == K_GRUMBOMB) s.bomb = p->cargo;
   if (p->cargo2 && p->cargo2->kind == K_GRUMBOMB) s.bomb = p->cargo2;
   p->drop();
@@ -147,11 +147,11 @@ char commandloop(dorplepiece* piece, animap* map) {
     if (key_waiting())
       handle_key(s);
     else if (!piece->commands.current)
-      piece->commands.addcommand(0, 0, 0, 0, 0);
+      piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(piece, map);
     if (s.lastkey != 'Q' && s.lastkey != ' ' && s.lastkey != '\r') after_frame(s);
   }
-  if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, 255);
+  if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
   current_piece = nullptr;
   if (s.lastkey == 'Q') quit_game = true;
   return s.lastkey;

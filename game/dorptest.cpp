@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr int MIN_MAP_WIDTH = 30;
-constexpr int MIN_MAP_HEIGHT = 20;
+// The field with the east safe zone must fit.
+constexpr int MIN_MAP_WIDTH = EAST_EDGE.right + 1;
+constexpr int MIN_MAP_HEIGHT = EAST_EDGE.bottom + 1;
 
 // write_result has said why on stderr.
 [[noreturn]] void fail_quietly() {
@@ -41,9 +42,12 @@ void check_map(animap& map) {
   if (map.width < MIN_MAP_WIDTH || map.height < MIN_MAP_HEIGHT)
     plat_fatal(1, "dorple.map: the map is %d x %d squares; the game needs at least %d x %d",
                map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
+  const squarearea& g = GRUMJUG_GROUND;
   if (!has_grumjug_ground(&map))
-    plat_fatal(1, "dorple.map: no open square (state 0) in columns 2 to 27, rows 1 to 19 "
-                  "for the Grumjugs");
+    plat_fatal(1,
+               "dorple.map: no open square (state 0) in columns %d to %d, rows %d to %d "
+               "for the Grumjugs",
+               g.left, g.right, g.top, g.bottom);
 }
 
 void turn_loop(animap& map) {
@@ -54,7 +58,7 @@ void turn_loop(animap& map) {
     if (score > 3) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
-      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= 0xef;
+      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= uint8_t(~SPELL_MARK);
     if (lastkey == 'Q') break;
   }
 }

@@ -4,11 +4,6 @@
 #include <cstdint>
 #include "game/dorple.h"
 
-// Terrain class bits of a square's state: the spell mark and the safe zone.
-constexpr uint8_t SPELL_MARK = 0x10;
-constexpr uint8_t CLASS_OPEN = 0;
-constexpr uint8_t CLASS_SAFE = 3;
-
 // Column and row of the square a step in direction dir leads to, wrapped
 // onto the piece's map.
 void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty);

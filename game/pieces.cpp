@@ -78,16 +78,16 @@ void dorplepiece::move(uint8_t dir) {
   if (!passes_grumjugs(kind) && map->isinsquare(tx, ty, K_GRUMJUG)) return;
 
   if (dir == 5)
-    commands.addcommand(0, 0, 0, 0, 0);
+    commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
   else
-    commands.addcommand(2, 4, 0, 24 * dx, 24 * dy);
+    commands.addcommand(CMD_MOVE, 4, 0, 24 * dx, 24 * dy);
   movement--;
 
   // Only a step that was taken can bring a piece into the safe zone.
   if (terrain == CLASS_SAFE && kind != K_GRUMJUG && kind != K_GRUMBUGGY) {
     movement = 0;
     score = int16_t(score + (kind == K_DORPLETTAH ? 4 : 1));
-    factor::assign_icon(K_SAFE, 2, -1);
+    factor::assign_icon(K_SAFE, 2, KIND_OF_SET);
   }
 }
 

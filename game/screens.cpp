@@ -48,7 +48,7 @@ void print_lines(const char* const (&lines)[n], int x, int y) {
 }
 
 int terrain_colour(uint8_t state) {
-  int terrainclass = state & 0xef;
+  int terrainclass = state & uint8_t(~SPELL_MARK);
   return terrainclass < 4 ? terraincolours[terrainclass] : OTHER_TERRAIN_COLOUR;
 }
 
@@ -115,10 +115,10 @@ void endgame() {
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
   if (score > 3) {
-    factor::ficon_table[4 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {
-    factor::ficon_table[6 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_GRUMKING).draw(90, 90, VisiblePageOffs);
     print_lines(grumjug_ending, 95, 120);
   }
   getkey(nullptr);

@@ -60,7 +60,8 @@ std::string read_script(const Options& o) {
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
   std::ifstream in(*o.keys_file, std::ios::binary);
-  if (!in) plat_fatal(2, "cannot read --keys-file %s: %s", o.keys_file->c_str(), std::strerror(errno));
+  if (!in)
+    plat_fatal(2, "cannot read --keys-file %s: %s", o.keys_file->c_str(), std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

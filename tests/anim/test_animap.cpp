@@ -271,7 +271,9 @@ TEST_F(Map, LoadRereadsIntoTheStorageItFits) {
 
 TEST(AnimapWrap, ColumnsAndRowsWrapBothWays) {
   animap m(1, 24, 5, 3);
-  struct { int v, column, row; } cases[] = {
+  struct {
+    int v, column, row;
+  } cases[] = {
       {0, 0, 0}, {4, 4, 1}, {5, 0, 2}, {-1, 4, 2}, {-5, 0, 1}, {-6, 4, 0}, {12, 2, 0},
   };
   for (const auto& c : cases) {
@@ -282,4 +284,5 @@ TEST(AnimapWrap, ColumnsAndRowsWrapBothWays) {
   animap empty(0, 0, 0, 0);
   EXPECT_EQ(empty.wrapcolumn(-7), 0);
   EXPECT_EQ(empty.wraprow(3), 0);
+  m.release();
 }

@@ -138,7 +138,8 @@ private:
   void write(const options& o) {
     for (const art& a : ARTS)
       for (int n = 1; n <= a.frames; ++n)
-        write_image(path(frame_file_name(a.name, n)), PIECE_SIZE, PIECE_SIZE, uint8_t(a.colour + n - 1));
+        write_image(path(frame_file_name(a.name, n)), PIECE_SIZE, PIECE_SIZE,
+                    uint8_t(a.colour + n - 1));
     write_image(path("dorplog.drw"), LOGO_W, LOGO_H, LOGO_COLOUR);
     for (size_t i = 0; i < std::size(TERRAIN); ++i)
       write_image(path(std::string(TERRAIN[i]) + ".drw"), 24, 24, TERRAIN_COLOUR[i]);

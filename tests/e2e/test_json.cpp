@@ -32,8 +32,8 @@ TEST(JsonReader, ARepeatedKeyKeepsItsLastValue) {
 
 TEST(JsonReader, RefusesWhatIsNotJson) {
   const std::string deep = std::string(100, '[') + std::string(100, ']');
-  for (const std::string text : {"", "{", "[1, 2", "{\"a\" 1}", "{\"a\": 1,}", "\"open",
-                                 "nope", "{} x", "\"\\u0041\"", deep.c_str()}) {
+  for (const std::string text : {"", "{", "[1, 2", "{\"a\" 1}", "{\"a\": 1,}", "\"open", "nope",
+                                 "{} x", "\"\\u0041\"", deep.c_str()}) {
     std::string why;
     EXPECT_FALSE(json::read(text, &why)) << text;
     EXPECT_FALSE(why.empty()) << text;

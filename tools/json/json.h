@@ -33,7 +33,8 @@ public:
     throw std::runtime_error("no field " + key);
   }
   const value& operator[](size_t i) const {
-    if (kind != array || i >= items.size()) throw std::runtime_error("no item " + std::to_string(i));
+    if (kind != array || i >= items.size())
+      throw std::runtime_error("no item " + std::to_string(i));
     return items[i];
   }
   bool has(const std::string& key) const { return get(key) != nullptr; }
@@ -90,9 +91,12 @@ private:
       if (c == '\\') {
         if (p >= t.size()) break;
         c = t[p++];
-        if (c == 'n') c = '\n';
-        else if (c == 't') c = '\t';
-        else if (c == 'u') return fail("\\u escapes are not used by the dumps");
+        if (c == 'n')
+          c = '\n';
+        else if (c == 't')
+          c = '\t';
+        else if (c == 'u')
+          return fail("\\u escapes are not used by the dumps");
       }
       out += c;
     }

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/dorple.h"
 #include "tools/json/json.h"
 
 #ifndef RANDPLAY_BIN
@@ -163,8 +164,6 @@ Game make_game(long seed, int keys) {
 
 // ---- checking the state dumps ----------------------------------------------
 
-constexpr int MAX_GRUMJUG_SLOTS = 100;
-
 bool valid_kind(int kind, bool dorple_side) {
   static const int dorple_kinds[] = {0, 1, 2, 3, 4, 9, 10, 14};
   static const int grumjug_kinds[] = {5, 6, 7, 8, 9, 11, 13, 21};
@@ -184,7 +183,7 @@ struct History {
 void expected_grumjugs(int init, int turns, const std::string& phase, int& lo, int& hi) {
   int before = turns > 0 ? (turns - 1) / 3 : 0;
   int after = phase == "ending" ? turns / 3 : before;
-  auto cap = [&](int r) { return init >= MAX_GRUMJUG_SLOTS ? init : std::min(MAX_GRUMJUG_SLOTS, init + r); };
+  auto cap = [&](int r) { return init >= MAX_GRUMJUGS ? init : std::min(MAX_GRUMJUGS, init + r); };
   lo = cap(before);
   hi = cap(after);
 }
@@ -196,7 +195,8 @@ std::string check_dump(const Json& s, const Game& g, History& h) {
   const int w = num(s.get("width")), ht = num(s.get("height"));
   const int score = num(s.get("score")), turns = num(s.get("turns"));
   const Json* states = s.get("states");
-  if (w <= 0 || ht <= 0 || !states || int(states->items.size()) != ht) return "bad map size or states";
+  if (w <= 0 || ht <= 0 || !states || int(states->items.size()) != ht)
+    return "bad map size or states";
   for (const Json& row : states->items)
     if (int(row.s.size()) != 2 * w) return "a states row of the wrong length";
   if (score < h.score) return "the score went down from " + std::to_string(h.score) + " to " + std::to_string(score);
@@ -208,7 +208,8 @@ std::string check_dump(const Json& s, const Game& g, History& h) {
   const bool playing = phase->s == "dorple" || phase->s == "grumjug" || phase->s == "ending";
   if (!playing) return "";
   if (int(lists[0]->items.size()) != g.dorples)
-    return "dorples has " + std::to_string(lists[0]->items.size()) + " pieces, allocated " + std::to_string(g.dorples);
+    return "dorples has " + std::to_string(lists[0]->items.size()) + " pieces, allocated " +
+           std::to_string(g.dorples);
   int lo, hi;
   expected_grumjugs(g.grumjugs, turns, phase->s, lo, hi);
   const int ng = int(lists[1]->items.size());
@@ -216,7 +217,8 @@ std::string check_dump(const Json& s, const Game& g, History& h) {
     return "grumjugs has " + std::to_string(ng) + " pieces on turn " + std::to_string(turns) +
            ", expected " + std::to_string(lo) + (hi != lo ? " to " + std::to_string(hi) : "");
   // carried[side][index]: how many carrier slots name the piece.
-  std::vector<int> carried[2] = {std::vector<int>(lists[0]->items.size()), std::vector<int>(size_t(ng))};
+  std::vector<int> carried[2] = {std::vector<int>(lists[0]->items.size()),
+                                 std::vector<int>(size_t(ng))};
   int graves = 0;
   for (int side = 0; side < 2; ++side)
     for (const Json& p : lists[side]->items) {
