@@ -7,6 +7,7 @@
 #include "game/dorple.h"
 #include "journal/journal.h"
 #include "journal/session.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   // A replayed or resumed game is set up as its journal says.
   journal_open(&setup, resume_question, state_hash);
   dw::srandom16(setup.seed);
+  key_start_game();
   install_players(setup.points[0], setup.points[1], setup.players);
   showlogo(&map);
   allocate_forces(&map, setup.points[0], setup.points[1]);

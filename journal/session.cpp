@@ -18,7 +18,6 @@
 #include "platform/keyscript.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
-#include "platform/safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -103,10 +102,10 @@ std::string script_of(const journal& j) {
       plat_fatal(1, "%s: key %d has no key-script token; it cannot be exported", from.c_str(),
                  e.key);
   const std::string script = script_of(j);
-  if (!plat::write_file(to, "key script", [&](std::FILE* f) {
-        return std::fwrite(script.data(), 1, script.size(), f) == script.size();
-      }))
-    plat_exit(1);
+  std::FILE* f = std::fopen(to, "w");
+  const bool ok = f && std::fwrite(script.data(), 1, script.size(), f) == script.size();
+  if (!f || std::fclose(f) != 0 || !ok)
+    plat_fatal(1, "cannot write the key script %s: %s", to, std::strerror(errno));
   std::printf("dorplewander --seed %u --keys-file %s %d %d\n", j.header.seed, to,
               j.header.points[0], j.header.points[1]);
   plat_exit(0);
@@ -167,10 +166,10 @@ void handed_back() {
   journal_continue(resumed_path, resumed_length, replay->last_question());
 }
 
-void install(journalreplay* r) {
+void install(journalreplay* r, bool with_script) {
   replay = r;
   replay->on_mismatch = mismatch;
-  key_set_override(replay);
+  key_set_override(replay, with_script);
   key_add_observer(replay);
 }
 
@@ -181,7 +180,7 @@ void resume(const std::string& path, gamesetup* setup, statehash hash, bool forc
   setup_from(j, setup);
   resumed_path = path;
   resumed_length = j.keys_end;
-  install(new journalreplay(j, hash));
+  install(new journalreplay(j, hash), false);
   journal_set_state_hash(hash);
   if (replay->gone()) return handed_back();
   replay->on_gone = handed_back;
@@ -241,9 +240,9 @@ journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), s
     check_origin(o.replay, j, o.force);
     setup_from(j, setup);
     if (plat_headless())
-      install(new checked(j, hash));
+      install(new checked(j, hash), true);
     else
-      install(new watched(j, hash));
+      install(new watched(j, hash), true);
     return journalmode::replay;
   }
   const std::string dir = journal_directory();
@@ -279,4 +278,6 @@ journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), s
 
 void journal_close(const char* winner, int score, int turns, bool quit) {
   journal_finish(winner, score, turns, quit);
+  const std::string dir = journal_directory();
+  if (!plat_journal_options().journal && !dir.empty()) journal_prune(dir, KEEP_JOURNALS);
 }

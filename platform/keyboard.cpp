@@ -164,6 +164,7 @@ keyasker asker = keyasker::title;
 int (*buyer)(int) = nullptr;
 keysource* sources[NUM_SIDES] = {};
 keysource* override_source = nullptr;
+bool override_with_script = true;
 std::vector<keyobserver*> observers;
 unsigned long questions = 0;
 bool done_buying[NUM_SIDES] = {};
@@ -206,7 +207,8 @@ int route_allocation(const keyquestion& q) {
 
 int route(const keyquestion& q) {
   if (override_source && override_source->gone()) override_source = nullptr;
-  if (override_source) return ask_source(override_source, q);
+  if (override_source)
+    return override_with_script ? ask_source(override_source, q) : override_source->answer(q);
   switch (q.asker) {
     case keyasker::allocation:
       return route_allocation(q);
@@ -221,8 +223,10 @@ int route(const keyquestion& q) {
   }
 }
 
+unsigned long frame_base = 0;  // the frame the game began at (key_start_game)
+
 keyquestion next_question(bool blocking) {
-  return {asker, blocking, ++questions, kit_flips() + idle_ticks};
+  return {asker, blocking, ++questions, kit_flips() + idle_ticks - frame_base};
 }
 
 void tell_observers(const keyquestion& q, int key) {
@@ -322,13 +326,21 @@ void key_set_source(keyside side, keysource* source) {
 
 keysource* key_source(keyside side) { return side < NUM_SIDES ? plat::sources[side] : nullptr; }
 
-void key_set_override(keysource* source) { plat::override_source = source; }
+void key_set_override(keysource* source, bool with_script) {
+  plat::override_source = source;
+  plat::override_with_script = with_script;
+}
 
 void key_add_observer(keyobserver* observer) {
   if (observer) plat::observers.push_back(observer);
 }
 
 unsigned long key_questions() { return plat::questions; }
+
+void key_start_game() {
+  plat::questions = 0;
+  plat::frame_base = kit_flips() + plat::idle_ticks;
+}
 
 void plat_set_presenting(unsigned every) { plat::present_every = every; }
 

@@ -86,14 +86,22 @@ void key_set_buyer(int (*side_of_key)(int key));
 void key_set_source(keyside side, keysource* source);
 keysource* key_source(keyside side);
 
-// A source that answers every question (null: none). Not owned.
-void key_set_override(keysource* source);
+// A source that answers every question (null: none). Not owned. While it
+// answers, the key script's shots, dumps and waits go on as the game runs,
+// unless `with_script` is false (a game being brought back to where it
+// stopped: the script is for what comes after).
+void key_set_override(keysource* source, bool with_script = true);
 
 // Adds an observer of every answered key (not owned).
 void key_add_observer(keyobserver* observer);
 
 // Questions asked so far.
 unsigned long key_questions();
+
+// The game begins: questions and frames count from nothing again (what
+// was asked before it, such as whether to continue an interrupted game,
+// is not part of the game).
+void key_start_game();
 
 // For a source that holds the game while it waits (a paused replay, a
 // peer that does not answer): shows the picture, lets one tick of the

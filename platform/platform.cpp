@@ -119,7 +119,9 @@ void plat_init(int& argc, char** argv) {
   start_dir = start.string();
   for (ScriptStep& s : steps)
     if (!s.file.empty()) s.file = (start / s.file).lexically_normal().string();
-  if (o.result) o.result = (start / *o.result).lexically_normal().string();
+  for (std::optional<std::string>* name :
+       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume})
+    if (*name && !(*name)->empty()) **name = (start / **name).lexically_normal().string();
   const fs::path data = data_directory(o);
   if (!data.empty()) {
     std::error_code ec;
