@@ -107,10 +107,12 @@ int main(int argc, char** argv) {
   game_map = &map;
   check_map(map);
   // A replayed or resumed game is set up as its journal says.
-  journal_open(&setup, resume_question, state_hash);
+  const journalmode journalled = journal_open(&setup, resume_question, state_hash);
   dw::srandom16(setup.seed);
   key_start_game();
-  install_players(setup.points[0], setup.points[1], setup.players);
+  // A replay answers every question itself: its players are never asked.
+  if (journalled != journalmode::replay)
+    install_players(setup.points[0], setup.points[1], setup.players);
   showlogo(&map);
   allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);
