@@ -40,6 +40,8 @@ const SHOT_CASES = [
   },
 ];
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
 let passed = 0, failed = 0;
 function report(ok, name, detail) {
   if (ok) ++passed; else ++failed;
@@ -177,7 +179,7 @@ async function waitForChange(page, before, timeout = 10000) {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
     if ((await canvasDigest(page)) !== before) return true;
-    await new Promise((r) => setTimeout(r, 50));
+    await sleep(50);
   }
   return false;
 }
@@ -188,7 +190,10 @@ async function keysStayWithTheGame(browser, base) {
   const page = await openGame(browser, pageUrl(base, { seed: 7 }));
   await page.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 30000 });
   await page.evaluate(() => {
-    document.documentElement.style.overflow = document.body.style.overflow = 'auto';
+    for (const e of [document.documentElement, document.body]) {
+      e.style.overflow = 'auto';
+      e.style.height = 'auto';
+    }
     const tall = document.createElement('div');
     tall.style.height = '5000px';
     document.body.appendChild(tall);
@@ -197,6 +202,7 @@ async function keysStayWithTheGame(browser, base) {
   const title = await canvasDigest(page);
   for (const key of ['ArrowDown', 'PageDown', 'Space', 'End', 'ArrowRight', 'Numpad2'])
     await page.keyboard.press(key);
+  await sleep(300);
   const scrolled = await page.evaluate(() => window.scrollY);
   report(scrolled === 0, 'arrows, space, PgDn and End do not scroll the page', `scrollY ${scrolled}`);
   await page.keyboard.press('x');
@@ -204,7 +210,7 @@ async function keysStayWithTheGame(browser, base) {
   // Away from the canvas the browser has its keys again.
   await page.evaluate(() => document.getElementById('canvas').blur());
   await page.keyboard.press('PageDown');
-  await new Promise((r) => setTimeout(r, 300));
+  await sleep(300);
   const away = await page.evaluate(() => window.scrollY);
   report(away > 0, 'without the game\'s focus the page scrolls as usual', `scrollY ${away}`);
   report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
@@ -212,7 +218,6 @@ async function keysStayWithTheGame(browser, base) {
 }
 
 const ticks = (page) => page.evaluate(() => Module.dwTicks || 0);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A hidden page lets no tick pass (the game sleeps); shown again it goes on
 // and takes keys.
