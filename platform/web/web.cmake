@@ -15,7 +15,7 @@ target_link_options(dorplewander PRIVATE
   -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME
   -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=ENV
+  -sEXPORTED_RUNTIME_METHODS=ENV,FS
   -lidbfs.js
   --pre-js ${DW_WEB_DIR}/pre.js
   --preload-file ${DORPLE_WEB_DATA}@${DORPLE_INSTALL_DATA_DIR})

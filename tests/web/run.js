@@ -19,24 +19,34 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorple-web-'));
 
 // The seeds and key scripts whose shots must match. Keys: x begins at the
 // title, a b c 1 2 buy, Q ends the buying, T shows the tactical map.
+// `query` is the page's, `args` the native game's same options.
 const SHOT_CASES = [
-  { name: 'title', query: { seed: 7 }, keys: '<shot title.png>' },
+  { name: 'title', query: { seed: 7 }, args: ['--seed', '7'], keys: '<shot title.png>' },
   {
     name: 'first moves',
     query: { seed: 7 },
+    args: ['--seed', '7'],
     keys: '<shot title.png>x<shot buy.png>aabc12Q<wait 10><shot play.png>' +
           '<Right><wait 8><shot step.png>T<shot tactical.png><Esc><wait 5><shot back.png>',
   },
   {
     name: 'other points and seed',
     query: { seed: 4, dorples: 20, grumjugs: 50 },
-    points: ['20', '50'],
+    args: ['--seed', '4', '20', '50'],
     keys: 'x<shot buy.png>bb33Q<wait 4><shot play.png><Down><Down><wait 6><shot moved.png>',
   },
   {
     name: 'help and square pixels',
     query: { seed: 12, 'square-pixels': '' },
+    args: ['--seed', '12', '--square-pixels'],
     keys: 'xQ<wait 2><F1><wait 1><shot help.png><Esc><wait 3><shot after.png>',
+  },
+  {
+    name: 'the computer plays the Grumjugs',
+    query: { seed: 7, ai: 'grumjugs', 'ai-pause': 0 },
+    args: ['--seed', '7', '--ai', 'grumjugs', '--ai-pause', '0'],
+    keys: 'x<shot buy.png>aabc12Q<wait 5><shot play.png>          <wait 30><shot grumjugs.png>' +
+          '<wait 200><shot next-turn.png>',
   },
 ];
 
@@ -98,8 +108,11 @@ function pageUrl(base, query, keys) {
   return `${base}/index.html?${q.toString()}`;
 }
 
+// Every game opens in a context of its own: storage (the saved games) starts
+// empty.
 async function openGame(browser, url) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -141,11 +154,9 @@ async function compareShot(page, name, nativeUrl) {
 async function shotCase(browser, base, c, index) {
   const dir = path.join(work, `case${index}`);
   fs.mkdirSync(dir);
-  const args = ['--headless', '--data', dataDir, '--keys', c.keys];
-  if (c.query.seed !== undefined) args.push('--seed', String(c.query.seed));
-  if (c.query['square-pixels'] !== undefined) args.push('--square-pixels');
-  args.push(...(c.points || []));
-  execFileSync(nativeProgram, args, { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+  const args = ['--headless', '--data', dataDir, '--keys', c.keys, ...c.args];
+  execFileSync(nativeProgram, args, { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'],
+                                      env: { ...process.env, XDG_STATE_HOME: dir } });
   const names = shotNames(c.keys);
   const page = await openGame(browser, pageUrl(base, c.query, c.keys));
   try {
@@ -153,7 +164,7 @@ async function shotCase(browser, base, c, index) {
                                Object.keys(Module.dwShots).length >= n, { timeout: 30000 }, names.length);
   } catch (e) {
     report(false, `${c.name}: the page kept its shots`, `${page.errors.join('; ') || e.message}`);
-    await page.close();
+    await page.browserContext().close();
     return;
   }
   for (const name of names) {
@@ -162,7 +173,7 @@ async function shotCase(browser, base, c, index) {
     report(ok, `${c.name}: ${name} equals the native shot`,
            ok ? '' : r.size ? `native shot is ${r.size}` : `${r.differ} pixels differ, first ${JSON.stringify(r.first)}`);
   }
-  await page.close();
+  await page.browserContext().close();
 }
 
 // Hashes the canvas inside the page (to see that it changed).
@@ -214,7 +225,7 @@ async function keysStayWithTheGame(browser, base) {
   const away = await page.evaluate(() => window.scrollY);
   report(away > 0, 'without the game\'s focus the page scrolls as usual', `scrollY ${away}`);
   report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
-  await page.close();
+  await page.browserContext().close();
 }
 
 const ticks = (page) => page.evaluate(() => Module.dwTicks || 0);
@@ -225,7 +236,7 @@ async function hiddenAndShown(browser, base) {
   const page = await openGame(browser, pageUrl(base, { seed: 7 }, 'xaabc12Q'));
   await page.waitForFunction(() => window.Module && Module.dwTicks > 20, { timeout: 30000 });
   await page.click('#cover');
-  const other = await browser.newPage();
+  const other = await page.browserContext().newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden, { timeout: 5000 });
   const hidden0 = await ticks(page);
@@ -244,7 +255,48 @@ async function hiddenAndShown(browser, base) {
   report(await waitForChange(page, before), 'shown again, the game takes keys');
   report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
   await other.close();
-  await page.close();
+  await page.browserContext().close();
+}
+
+// Settles: the canvas no longer changes for `still` ms; its digest.
+async function settled(page, still = 700, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let last = await canvasDigest(page), since = Date.now();
+  while (Date.now() < end) {
+    await sleep(50);
+    const now = await canvasDigest(page);
+    if (now !== last) { last = now; since = Date.now(); } else if (Date.now() - since >= still) return last;
+  }
+  return null;
+}
+
+// The game state dump a key script's <state FILE> wrote in the page's files.
+async function pageState(page, file) {
+  await page.waitForFunction((f) => window.Module && Module.FS && Module.FS.analyzePath(f).exists,
+                             { timeout: 30000 }, file);
+  return page.evaluate((f) => Module.FS.readFile(f, { encoding: 'utf8' }), file);
+}
+
+// A game played a while, the page reloaded (as a closed tab opened again):
+// the page asks to continue the game, C continues it (at the title C would
+// begin a new game), and its state is the state it was left in, which is the
+// native game's after the same keys.
+async function journalSurvivesAReload(browser, base) {
+  const keys = 'xaabc12Q<Right><wait 5><Right><wait 60>';  // the moves done
+  const dir = path.join(work, 'journal');
+  fs.mkdirSync(dir);
+  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--seed', '7', '--keys', keys + '<state native.json>'],
+               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  const native = fs.readFileSync(path.join(dir, 'native.json'), 'utf8');
+  const page = await openGame(browser, pageUrl(base, { seed: 7 }, keys + '<state /left.json>'));
+  const left = await pageState(page, '/left.json');
+  report(left === native, 'the page\'s game state equals the native game\'s');
+  await sleep(2500);  // the page writes its storage every second
+  await page.goto(pageUrl(base, {}, 'c<wait 60><state /continued.json>'), { waitUntil: 'load' });
+  const continued = await pageState(page, '/continued.json');
+  report(continued === left, 'reloaded, the game is continued where it was left');
+  report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
 }
 
 async function main() {
@@ -255,6 +307,7 @@ async function main() {
     for (let i = 0; i < SHOT_CASES.length; ++i) await shotCase(browser, base, SHOT_CASES[i], i);
     await keysStayWithTheGame(browser, base);
     await hiddenAndShown(browser, base);
+    await journalSurvivesAReload(browser, base);
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
   } finally {

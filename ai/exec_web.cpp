@@ -1,0 +1,8 @@
+// exec_web.cpp: the web build's exec: player. A page cannot start outside
+// programs, so the player is refused with the reason.
+#include "ai/players.h"
+
+keysource* make_exec(const std::string& command, const playerconfig&, std::string* error) {
+  *error = "exec:" + command + ": the web page cannot run outside programs";
+  return nullptr;
+}
