@@ -2,16 +2,21 @@
 # Installs the Debian packages the build needs, or says how to.
 #   tools/setup.sh          what the game, its tests and benchmarks need
 #   tools/setup.sh fuzz     that, and clang with its libFuzzer runtime
-#   tools/setup.sh web      that, and Emscripten and Chromium for the web build
-#                           and its browser tests (then npm ci in tests/web)
+#   tools/setup.sh web      that, and Emscripten for the web page (make web)
+#   tools/setup.sh browser  that, and Chromium and puppeteer-core (npm, into
+#                           tests/web/node_modules) for the browser tests
 set -eu
 pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev"
 case "${1:-}" in
   "") ;;
   fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
   # node-acorn: Emscripten's optimizer needs it (found through NODE_PATH).
-  web) pkgs="$pkgs emscripten node-acorn chromium" ;;
-  *) echo "usage: tools/setup.sh [fuzz|web]" >&2; exit 2 ;;
+  web) pkgs="$pkgs emscripten node-acorn" ;;
+  browser)
+    pkgs="$pkgs chromium"
+    command -v npm >/dev/null 2>&1 || pkgs="$pkgs npm"
+    ;;
+  *) echo "usage: tools/setup.sh [fuzz|web|browser]" >&2; exit 2 ;;
 esac
 command -v dpkg-query >/dev/null 2>&1 || {
   echo "setup: not a Debian or Ubuntu system; install a C++20 compiler, CMake 3.25+, libpng, SDL2, GoogleTest and Google Benchmark yourself." >&2
@@ -21,14 +26,27 @@ missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
-if [ "$(id -u)" -eq 0 ]; then
-  echo "setup: installing$missing"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends $missing
-else
-  echo "setup: these packages are missing. Install them with:" >&2
-  echo "  sudo apt-get install -y$missing" >&2
-  exit 1
+# The nodejs that some machines bring with npm inside stands for Debian's.
+[ "$missing" = " npm" ] && command -v npm >/dev/null 2>&1 && missing=""
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "setup: installing$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends $missing
+  else
+    echo "setup: these packages are missing. Install them with:" >&2
+    echo "  sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+fi
+# The browser tests' one npm package, at the version the lockfile names;
+# puppeteer-core downloads no browser (the tests use the system's Chromium).
+if [ "${1:-}" = browser ]; then
+  web=$(cd "$(dirname "$0")/../tests/web" && pwd)
+  stamp="$web/node_modules/.installed-lock.json"  # the lockfile it was installed from
+  if ! cmp -s "$web/package-lock.json" "$stamp" 2>/dev/null; then
+    echo "setup: installing puppeteer-core into tests/web/node_modules"
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json "$stamp")
+  fi
 fi
