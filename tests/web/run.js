@@ -4,15 +4,16 @@
 //   - for a table of seeds and key scripts, the canvas at each <shot> equals,
 //     pixel for pixel, the headless native game's <shot> of the same moment;
 //   - keys given to the game do not scroll the page, and they reach the game;
-//   - a hidden page lets no tick pass, and the game goes on when it is shown.
+//   - a hidden page lets no tick pass, and the game goes on when it is shown;
+//   - a journalled game survives a reload and is continued;
+//   - F12 downloads the picture, F11 and Alt+Enter toggle full screen.
 // Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR (run.sh checks first).
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { sleep, listen, launch, pageUrl, openGame } = require('./harness');
 
 const [pageDir, nativeProgram, dataDir] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorple-web-'));
@@ -50,75 +51,10 @@ const SHOT_CASES = [
   },
 ];
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 let passed = 0, failed = 0;
 function report(ok, name, detail) {
   if (ok) ++passed; else ++failed;
   console.log(`${ok ? 'ok' : 'FAIL'} - ${name}${detail ? ': ' + detail : ''}`);
-}
-
-// ---- the local server ---------------------------------------------------
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.data': 'application/octet-stream' };
-
-// /native/... is the work directory (the native shots), the rest the page.
-function serve(request, response) {
-  const url = new URL(request.url, 'http://localhost');
-  let root = pageDir, rel = decodeURIComponent(url.pathname);
-  if (rel.startsWith('/native/')) { root = work; rel = rel.slice('/native'.length); }
-  if (rel === '/') rel = '/index.html';
-  const file = path.resolve(root, '.' + rel);
-  if (!file.startsWith(path.resolve(root) + path.sep)) { response.writeHead(403); response.end(); return; }
-  fs.readFile(file, (error, body) => {
-    if (error) { response.writeHead(404); response.end(); return; }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-store' });
-    response.end(body);
-  });
-}
-
-function listen() {
-  return new Promise((resolve) => {
-    const server = http.createServer(serve);
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
-// ---- the browser --------------------------------------------------------
-
-function launch() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
-  return puppeteer.launch({
-    executablePath: process.env.DORPLE_CHROMIUM,
-    headless: true,
-    args,
-    userDataDir: fs.mkdtempSync(path.join(work, 'profile-')),
-  });
-}
-
-function pageUrl(base, query, keys) {
-  const q = new URLSearchParams();
-  for (const [k, v] of Object.entries(query)) q.append(k, String(v));
-  if (keys) q.append('keys', keys);
-  // URLSearchParams writes a bare flag as "name="; the page takes both.
-  return `${base}/index.html?${q.toString()}`;
-}
-
-// Every game opens in a context of its own: storage (the saved games) starts
-// empty.
-async function openGame(browser, url) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(url, { waitUntil: 'load' });
-  page.errors = errors;
-  return page;
 }
 
 // The shot names of a key script, in order.
@@ -270,6 +206,37 @@ async function settled(page, still = 700, timeout = 15000) {
   return null;
 }
 
+// F12 downloads the picture as a PNG with the canvas's pixels; F11 and
+// Alt+Enter toggle full screen.
+async function screenshotAndFullScreen(browser, base) {
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  const page = await openGame(browser, pageUrl(base, { seed: 7 }, 'x<shot buy.png>'), downloads);
+  await page.waitForFunction(() => window.Module && Module.dwShots['buy.png'], { timeout: 30000 });
+  await page.click('#cover');
+  await page.keyboard.press('F12');
+  const file = path.join(downloads, 'dorplewander-001.png');
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(50);
+  if (!fs.existsSync(file)) {
+    report(false, 'F12 downloads dorplewander-001.png', `got ${fs.readdirSync(downloads).join(', ') || 'nothing'}`);
+  } else {
+    const r = await compareShot(page, 'buy.png', `${base}/native/downloads/dorplewander-001.png`);
+    report(r.differ === 0, 'F12 downloads dorplewander-001.png, the picture as shown', JSON.stringify(r));
+  }
+  await page.keyboard.press('F11');
+  await sleep(300);
+  const full = await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await sleep(300);
+  const back = await page.evaluate(() => document.fullscreenElement === null);
+  report(full === 'stage' && back, 'F11 shows the page full screen, Alt+Enter goes back',
+         `full screen: ${full}, back: ${back}`);
+  report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
+}
+
 // The game state dump a key script's <state FILE> wrote in the page's files.
 async function pageState(page, file) {
   await page.waitForFunction((f) => window.Module && Module.FS && Module.FS.analyzePath(f).exists,
@@ -300,14 +267,15 @@ async function journalSurvivesAReload(browser, base) {
 }
 
 async function main() {
-  const server = await listen();
-  const base = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch();
+  const server = await listen({ '/': pageDir, '/native/': work });
+  const base = server.base;
+  const browser = await launch(work);
   try {
     for (let i = 0; i < SHOT_CASES.length; ++i) await shotCase(browser, base, SHOT_CASES[i], i);
     await keysStayWithTheGame(browser, base);
     await hiddenAndShown(browser, base);
     await journalSurvivesAReload(browser, base);
+    await screenshotAndFullScreen(browser, base);
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
   } finally {
