@@ -28,15 +28,24 @@
 EM_JS(void, web_show, (const uint8_t* rgba), {
   Module.dwShow(HEAPU8.subarray(rgba, rgba + 360 * 200 * 4));
 });
-EM_ASYNC_JS(void, web_sleep_until_woken, (), {
-  await new Promise(function(wake) { Module.dwWake = wake; });
+// Sleeps (Asyncify) until web_wake. Listed in ASYNCIFY_IMPORTS (web.cmake).
+EM_JS(void, web_sleep_until_woken, (), {
+  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = wakeUp; });
 });
 // Wakes the sleep above once the event that asks for it is over (a wake
-// straight from inside a call into the program would resume it there).
+// straight from inside a call into the program would resume it there). The
+// program resumes inside this call: its exit (ExitStatus) ends here quietly.
 EM_JS(void, web_wake, (), {
   const wake = Module.dwWake;
   Module.dwWake = null;
-  if (wake) Promise.resolve().then(wake);
+  if (!wake) return;
+  Promise.resolve().then(function() {
+    try {
+      wake();
+    } catch (e) {
+      if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+    }
+  });
 });
 EM_JS(void, web_page_call, (const char* name), {
   const f = Module[UTF8ToString(name)];

@@ -12,6 +12,7 @@ set_target_properties(dorplewander PROPERTIES SUFFIX ".js")
 target_link_options(dorplewander PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_IMPORTS=web_sleep_until_woken
   -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME
   -sENVIRONMENT=web

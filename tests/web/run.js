@@ -5,7 +5,8 @@
 //     pixel for pixel, the headless native game's <shot> of the same moment;
 //   - keys given to the game do not scroll the page, and they reach the game;
 //   - a hidden page lets no tick pass, and the game goes on when it is shown;
-//   - a journalled game survives a reload and is continued;
+//   - a journalled game survives a reload and is continued; a finished one
+//     is not offered again;
 //   - F12 downloads the picture, F11 and Alt+Enter toggle full screen.
 // Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR (run.sh checks first).
 'use strict';
@@ -206,6 +207,27 @@ async function settled(page, still = 700, timeout = 15000) {
   return null;
 }
 
+// A game played to its end shows the farewell on the page; its journal is
+// finished, so the page opened again shows the title, not the question.
+async function finishedGameIsNotOffered(browser, base) {
+  const dir = path.join(work, 'finished');
+  fs.mkdirSync(dir);
+  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--seed', '12', '--keys', '<shot title.png>'],
+               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  const page = await openGame(browser, pageUrl(base, { seed: 12, dorples: 0, grumjugs: 3 }, 'x1<Space>Qx'));
+  await page.waitForFunction(() => !document.getElementById('text').hidden, { timeout: 30000 });
+  const text = await page.evaluate(() => document.getElementById('text').textContent);
+  report(text.startsWith('Thank you for playing Dorplewander!'), 'the ended game\'s farewell is on the page',
+         JSON.stringify(text.slice(0, 60)));
+  await sleep(1500);
+  await page.goto(pageUrl(base, { seed: 12 }, '<shot title.png>'), { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.dwShots['title.png'], { timeout: 30000 });
+  const r = await compareShot(page, 'title.png', `${base}/native/finished/title.png`);
+  report(r.differ === 0, 'opened again after a finished game, the page shows the title', JSON.stringify(r));
+  report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
+}
+
 // F12 downloads the picture as a PNG with the canvas's pixels; F11 and
 // Alt+Enter toggle full screen.
 async function screenshotAndFullScreen(browser, base) {
@@ -275,6 +297,7 @@ async function main() {
     await keysStayWithTheGame(browser, base);
     await hiddenAndShown(browser, base);
     await journalSurvivesAReload(browser, base);
+    await finishedGameIsNotOffered(browser, base);
     await screenshotAndFullScreen(browser, base);
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
