@@ -11,10 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <deque>
-#include <iterator>
 #include <string>
 
 #include "platform/frontend.h"
@@ -22,6 +20,7 @@
 #include "platform/kit.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/webkeys.h"
 
 // The page's side (index.html): the ImageData the picture goes through, the
 // screenshot download, full screen and the proportions.
@@ -64,51 +63,6 @@ namespace {
 constexpr double kTickMs = 1000.0 / 70;
 constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
 constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
-
-// The keys the game knows by name, by the browser's KeyboardEvent.key.
-struct NamedKey {
-  const char* key;
-  int code;  // a key code, or KEY_EXTENDED | scan code
-};
-constexpr NamedKey kNamed[] = {
-    {"ArrowUp", KEY_EXTENDED | SCAN_UP},     {"ArrowDown", KEY_EXTENDED | SCAN_DOWN},
-    {"ArrowLeft", KEY_EXTENDED | SCAN_LEFT}, {"ArrowRight", KEY_EXTENDED | SCAN_RIGHT},
-    {"Home", KEY_EXTENDED | SCAN_HOME},      {"End", KEY_EXTENDED | SCAN_END},
-    {"PageUp", KEY_EXTENDED | SCAN_PGUP},    {"PageDown", KEY_EXTENDED | SCAN_PGDN},
-    {"Enter", 13},                           {"Escape", KEY_ESC},
-    {"Tab", 9},                              {"Backspace", 8},
-};
-// Keypad keys are always direction keys, whatever Num Lock says (by
-// KeyboardEvent.code, the key's place).
-constexpr NamedKey kPad[] = {
-    {"Numpad7", KEY_EXTENDED | SCAN_HOME}, {"Numpad8", KEY_EXTENDED | SCAN_UP},
-    {"Numpad9", KEY_EXTENDED | SCAN_PGUP}, {"Numpad4", KEY_EXTENDED | SCAN_LEFT},
-    {"Numpad6", KEY_EXTENDED | SCAN_RIGHT}, {"Numpad1", KEY_EXTENDED | SCAN_END},
-    {"Numpad2", KEY_EXTENDED | SCAN_DOWN}, {"Numpad3", KEY_EXTENDED | SCAN_PGDN},
-};
-
-int lookup(const NamedKey* table, size_t n, const char* name) {
-  for (size_t i = 0; i < n; ++i)
-    if (std::strcmp(table[i].key, name) == 0) return table[i].code;
-  return KEY_NONE;
-}
-
-// The game's key for a key press; KEY_NONE for a key the game does not know.
-// Printable keys are their character (as the desktop's text input).
-int game_key(const EmscriptenKeyboardEvent& e) {
-  const int pad = lookup(kPad, std::size(kPad), e.code);
-  if (pad != KEY_NONE) return pad;
-  for (int n = 1; n <= 10; ++n) {
-    char name[4];
-    std::snprintf(name, sizeof name, "F%d", n);
-    if (std::strcmp(e.key, name) == 0) return KEY_EXTENDED | (SCAN_F1 + n - 1);
-  }
-  const int named = lookup(kNamed, std::size(kNamed), e.key);
-  if (named != KEY_NONE) return named;
-  const auto c = static_cast<unsigned char>(e.key[0]);
-  if (c >= 32 && c < 127 && e.key[1] == 0) return c;
-  return KEY_NONE;
-}
 
 class Page final : public FrontEnd {
  public:
@@ -263,7 +217,7 @@ bool Page::key_down(const EmscriptenKeyboardEvent& e) {
   // The browser's own shortcuts (with Ctrl, Alt or the system key) stay the
   // browser's.
   if (e.ctrlKey || e.altKey || e.metaKey) return false;
-  const int code = game_key(e);
+  const int code = web_game_key(e.key, e.code);
   if (code == KEY_NONE) return false;
   push(code);
   return true;
