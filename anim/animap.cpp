@@ -10,7 +10,8 @@
 // (codes are bytes), squares of 1 to 255 pixels (the size is kept in 8 bits),
 // 1 to ANIMAP_MAX_WIDTH columns, 1 to ANIMAP_MAX_HEIGHT rows and at most
 // ANIMAP_MAX_SQUARES squares; names of 1 to 14 bytes, none of them zero;
-// codes below the icon count. Anything else is refused with a message in
+// codes below the icon count; names are plain base names (no '/', no "..",
+// no leading '.'). Anything else is refused with a message in
 // `error`.
 #include <sys/mman.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -196,6 +198,12 @@ bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) 
       report(error, prefix, "the name of terrain %ld holds a zero byte", i);
       return false;
     }
+    // A name is a file's base name in the data directory: nothing that
+    // reaches elsewhere or names a hidden file.
+    if (name[0] == '.' || strchr(name, '/') || strstr(name, "..")) {
+      report(error, prefix, "the name of terrain %ld, \"%s\", is not a plain file name", i, name);
+      return false;
+    }
   }
   return true;
 }
@@ -229,9 +237,10 @@ bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) 
 bool read_mapfile(const char* filename, mapfile& m, message& error) {
   char prefix[200];
   snprintf(prefix, sizeof prefix, "%s: ", filename);
-  FILE* file = fopen(filename, "rb");
+  const char* why = nullptr;
+  FILE* file = plat::open_regular(filename, &why);
   if (!file) {
-    report(error, prefix, "cannot be opened");
+    report(error, prefix, "cannot be opened: %s", why);
     return false;
   }
   filereader in(file);

@@ -1,6 +1,10 @@
 // dorptest.cpp: the program's entry: start-up, the game turn loop and the
 // closing farewell.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 
 #include "game/dorple.h"
 #include "platform/kit.h"
@@ -27,8 +31,8 @@ void load_palette() {
                  "using the default colours\n", stderr);
       break;
     default:
-      std::fputs("dorplewander: warning: dm256.pal cannot be read; "
-                 "using the default colours\n", stderr);
+      std::fprintf(stderr, "dorplewander: warning: dm256.pal cannot be read: %s; "
+                   "using the default colours\n", std::strerror(errno));
       break;
   }
 }
@@ -71,9 +75,7 @@ void farewell() {
   std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+void play(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
   int dorplepoints = 35, grumpoints = 36;
@@ -97,4 +99,18 @@ int main(int argc, char** argv) {
   x_text_mode();
   farewell();
   plat_exit(0);
+}
+
+}  // namespace
+
+// Nothing the game runs into may end it as an abort: running out of memory
+// or a failing system call gives one line and status 1.
+int main(int argc, char** argv) {
+  try {
+    play(argc, argv);
+  } catch (const std::bad_alloc&) {
+    fail("out of memory");
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
 }

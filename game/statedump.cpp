@@ -1,10 +1,9 @@
 // statedump.cpp: the game state as one JSON object, written when the key
 // script of the headless harness asks for it with <state FILE>.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "game/dorple.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -71,28 +70,21 @@ void states(std::FILE* f, const animap* map) {
 }  // namespace
 
 bool write_state(const char* path) {
-  std::FILE* f = std::fopen(path, "w");
-  if (!f) {
-    std::fprintf(stderr, "dorplewander: cannot write the state file %s: %s\n", path,
-                 std::strerror(errno));
-    return false;
-  }
-  const animap* map = game_map && game_map->built() ? game_map : nullptr;
-  std::fprintf(f, "{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,\n \"current\": ",
-               phasename(phase), turns, score);
-  ref(f, current_piece);
-  if (aiming)
-    std::fprintf(f, ", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
-  else
-    std::fputs(", \"cursor\": null", f);
-  std::fprintf(f, ",\n \"width\": %d, \"height\": %d, \"squaresize\": %d",
-               map ? map->width : 0, map ? map->height : 0, map ? map->squaresize : 0);
-  states(f, map);
-  piecelist(f, "dorples", dorples, numdorples);
-  piecelist(f, "grumjugs", grumjugs, numgrumjugs);
-  std::fputs("}\n", f);
-  bool ok = std::ferror(f) == 0;
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "dorplewander: cannot write the state file %s\n", path);
-  return ok;
+  return plat::write_file(path, "the state file ", [](std::FILE* f) {
+    const animap* map = game_map && game_map->built() ? game_map : nullptr;
+    std::fprintf(f, "{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,\n \"current\": ",
+                 phasename(phase), turns, score);
+    ref(f, current_piece);
+    if (aiming)
+      std::fprintf(f, ", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
+    else
+      std::fputs(", \"cursor\": null", f);
+    std::fprintf(f, ",\n \"width\": %d, \"height\": %d, \"squaresize\": %d",
+                 map ? map->width : 0, map ? map->height : 0, map ? map->squaresize : 0);
+    states(f, map);
+    piecelist(f, "dorples", dorples, numdorples);
+    piecelist(f, "grumjugs", grumjugs, numgrumjugs);
+    std::fputs("}\n", f);
+    return std::ferror(f) == 0;
+  });
 }

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <utility>
 
 #include "platform/frontend.h"
 #include "platform/kit.h"
@@ -17,7 +17,7 @@
 namespace plat {
 namespace {
 
-std::deque<ScriptStep> script;
+KeyScript script;
 bool script_ends_program = false;
 unsigned long seen_flips = 0;
 bool last_test_empty = false;
@@ -84,8 +84,8 @@ bool live() { return front && front->live_key_waiting(); }
 
 }  // namespace
 
-void set_key_script(std::vector<ScriptStep> steps, bool ends_program) {
-  script.assign(steps.begin(), steps.end());
+void set_key_script(KeyScript steps, bool ends_program) {
+  script = std::move(steps);
   script_ends_program = ends_program;
   seen_flips = kit_flips();
   last_test_empty = false;
@@ -120,7 +120,7 @@ int key_read() {
 }
 
 bool plat_test_keys(const char* text) {
-  std::vector<plat::ScriptStep> steps;
+  plat::KeyScript steps;
   plat::ScriptError error;
   if (!plat::parse_key_script(text ? text : "", &steps, &error)) {
     std::fprintf(stderr, "key script: %s\n", error.message.c_str());

@@ -67,7 +67,7 @@ const BadCase CASES[] = {
     {"data directory is a file", {"--data", "DATA/dm256.pal"}, {}, USAGE, "for --data: not a directory"},
     // Data that cannot be used.
     {"map is a directory", {}, [](const fixture::dataset& d) { fs::remove(d.path("dorple.map")); fs::create_directory(d.path("dorple.map")); },
-     DATA, "dorple.map: icon count is missing"},
+     DATA, "dorple.map: cannot be opened: Is a directory"},
     {"map header far too large", {}, [](const fixture::dataset& d) { write(d, "dorple.map", "3333333333 24 30 20"); },
      DATA, "dorple.map: icon count 3333333333 is out of range"},
     {"map cut short", {}, [](const fixture::dataset& d) { write(d, "dorple.map", fixture::map_text(fixture::standard_map()).substr(0, 100)); },

@@ -1,0 +1,186 @@
+// safefile.cpp: reading only regular data files, and writing every file
+// whole or not at all (a temporary name in the same directory, renamed on
+// success, removed on failure).
+#include "platform/safefile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ctime>
+#include <random>
+#include <string>
+
+namespace plat {
+namespace {
+
+int write_dir = AT_FDCWD;
+
+// Signals that end the program are held back while a file is written, so
+// that an interrupted run leaves the old file or the new one, never a torn
+// one, and no temporary file behind.
+class HoldSignals {
+ public:
+  HoldSignals() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&hold, s);
+    pthread_sigmask(SIG_BLOCK, &hold, &saved_);
+  }
+  ~HoldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  HoldSignals(const HoldSignals&) = delete;
+  HoldSignals& operator=(const HoldSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// The directory part of a path opened as a handle, and the last part.
+struct Place {
+  int dir = -1;
+  bool owned = false;
+  std::string base;
+  ~Place() {
+    if (owned) ::close(dir);
+  }
+};
+
+bool find_place(const char* given, Place* p) {
+  // "sub/../b.png" names b.png beside the start, whether or not sub exists.
+  const std::string path = std::filesystem::path(given).lexically_normal().string();
+  const size_t slash = path.rfind('/');
+  p->base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (p->base.empty() || p->base == "." || p->base == "..") return errno = EISDIR, false;
+  if (slash == std::string::npos) {
+    p->dir = write_dir;
+    return true;
+  }
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  p->dir = ::openat(write_dir, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  p->owned = p->dir >= 0;
+  return p->owned;
+}
+
+// A new file under a free temporary name beside the final one, with the
+// final file's permissions when it exists.
+int create_temporary(const Place& p, const struct stat* old, std::string* name) {
+  static std::minstd_rand pick(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(time(nullptr)));
+  const mode_t mode = old ? (old->st_mode & 07777) : 0666;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%06x~", static_cast<unsigned>(pick() & 0xffffff));
+    name->assign(1, '.');
+    name->append(p.base, 0, 200);
+    name->append(suffix);
+    const int fd = ::openat(p.dir, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      if (old) (void)::fchmod(fd, mode);  // the umask may have taken bits away
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Gives the temporary file its final name; `exclusive` never replaces one.
+bool put_in_place(const Place& p, const std::string& temporary, bool exclusive) {
+  if (!exclusive) return ::renameat(p.dir, temporary.c_str(), p.dir, p.base.c_str()) == 0;
+  if (::renameat2(p.dir, temporary.c_str(), p.dir, p.base.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second link cannot replace either.
+  if (::linkat(p.dir, temporary.c_str(), p.dir, p.base.c_str(), 0) != 0) return false;
+  ::unlinkat(p.dir, temporary.c_str(), 0);
+  return true;
+}
+
+// Runs `fill` on an open descriptor; errno holds the first failure's reason.
+bool fill_stream(int fd, const std::function<bool(std::FILE*)>& fill) {
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    return errno = e, false;
+  }
+  errno = 0;
+  bool ok = fill(f);
+  int e = errno;
+  if (ok && (std::fflush(f) != 0 || std::ferror(f))) ok = false, e = errno;
+  if (std::fclose(f) != 0 && ok) ok = false, e = errno;
+  errno = e;
+  return ok;
+}
+
+bool complain(const char* what, const char* path, int e) {
+  if (e)
+    std::fprintf(stderr, "dorplewander: cannot write %s%s: %s\n", what, path, std::strerror(e));
+  else
+    std::fprintf(stderr, "dorplewander: cannot write %s%s\n", what, path);
+  return false;
+}
+
+}  // namespace
+
+std::FILE* open_regular(const char* path, const char** why) {
+  const char* reason = nullptr;
+  std::FILE* f = nullptr;
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st;
+  if (fd < 0) {
+    reason = std::strerror(errno);
+  } else if (::fstat(fd, &st) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    reason = std::strerror(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    reason = "not a regular file";
+  } else if (::fcntl(fd, F_SETFL, 0) != 0 || !(f = ::fdopen(fd, "rb"))) {
+    reason = std::strerror(errno);
+  }
+  if (!f && fd >= 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  if (why) *why = reason;
+  return f;
+}
+
+bool write_file(const char* path, const char* what, const std::function<bool(std::FILE*)>& fill,
+                bool exclusive) {
+  HoldSignals hold;
+  Place p;
+  if (!find_place(path, &p)) return complain(what, path, errno);
+  struct stat st;
+  const bool exists = ::fstatat(p.dir, p.base.c_str(), &st, 0) == 0;
+  if (exists && exclusive) return errno = EEXIST, false;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe cannot be left half written: write it as it is.
+    const int fd = ::openat(p.dir, p.base.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || !fill_stream(fd, fill)) return complain(what, path, errno);
+    return true;
+  }
+  std::string temporary;
+  const int fd = create_temporary(p, exists ? &st : nullptr, &temporary);
+  if (fd < 0) return complain(what, path, errno);
+  if (!fill_stream(fd, fill) || !put_in_place(p, temporary, exclusive)) {
+    const int e = errno;
+    ::unlinkat(p.dir, temporary.c_str(), 0);
+    if (exclusive && e == EEXIST) return errno = EEXIST, false;
+    return complain(what, path, e);
+  }
+  return true;
+}
+
+void set_write_directory_here() {
+  // Should even this fail, relative names fail rather than land elsewhere.
+  write_dir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace plat
