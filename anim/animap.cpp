@@ -15,6 +15,7 @@
 // `error`.
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -201,7 +202,8 @@ bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) 
     // A name is a file's base name in the data directory: nothing that
     // reaches elsewhere or names a hidden file.
     if (name[0] == '.' || strchr(name, '/') || strstr(name, "..")) {
-      report(error, prefix, "the name of terrain %ld, \"%s\", is not a plain file name", i, name);
+      report(error, prefix,
+             "the name of terrain %ld is not a plain file name (no '/', \"..\" or leading '.')", i);
       return false;
     }
   }
@@ -237,10 +239,9 @@ bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) 
 bool read_mapfile(const char* filename, mapfile& m, message& error) {
   char prefix[200];
   snprintf(prefix, sizeof prefix, "%s: ", filename);
-  const char* why = nullptr;
-  FILE* file = plat::open_regular(filename, &why);
+  FILE* file = plat::open_regular(filename);
   if (!file) {
-    report(error, prefix, "cannot be opened: %s", why);
+    report(error, prefix, "cannot be opened: %s", plat::open_error(errno));
     return false;
   }
   filereader in(file);

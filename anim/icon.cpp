@@ -152,15 +152,14 @@ uint8_t* AllocatedSprite(int bytewidth, uint8_t* linear) {
 }
 
 uint8_t* icon::_load(const char* filename, int& width, int& height) {
-  const char* why = nullptr;
-  std::FILE* f = plat::open_regular(filename, &why);
+  std::FILE* f = plat::open_regular(filename);
   if (!f) {
     // A directory is refused as a damaged file; a missing file is no image
     // (the end of a run of frames); any other failure is said.
     if (errno == EISDIR) image_fatal(nullptr, filename);
     if (errno != ENOENT)
       std::fprintf(stderr, "dorplewander: warning: image file %s cannot be opened: %s; left out\n",
-                   filename, why);
+                   filename, plat::open_error(errno));
     return nullptr;
   }
   long length = file_length(f);

@@ -68,10 +68,12 @@ bool load_panel_font(const char* filename) {
   size_t got = 0;
   const char* why = "out of memory";
   if (buffer) {
-    if (FILE* file = plat::open_regular(filename, &why)) {
+    if (FILE* file = plat::open_regular(filename)) {
       got = std::fread(buffer, 1, FONT_READ, file);
       why = std::ferror(file) ? std::strerror(errno) : "not a font file";
       std::fclose(file);
+    } else {
+      why = plat::open_error(errno);
     }
   }
   if (got < FONT_READ || !font_fits(buffer)) {

@@ -2,13 +2,13 @@
 // closing farewell.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 
 #include "game/dorple.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -32,7 +32,7 @@ void load_palette() {
       break;
     default:
       std::fprintf(stderr, "dorplewander: warning: dm256.pal cannot be read: %s; "
-                   "using the default colours\n", std::strerror(errno));
+                   "using the default colours\n", plat::open_error(errno));
       break;
   }
 }
@@ -72,7 +72,6 @@ void farewell() {
   std::printf("Dorplewander %s\n", plat_version());
   std::printf("Free software under the MIT licence: use, copy, change and share it freely.\n");
   std::printf("Found a problem? Please report it on the project's issue tracker.\n");
-  std::fflush(stdout);
 }
 
 void play(int argc, char** argv) {

@@ -208,8 +208,13 @@ bool ScriptReader::finish() {
     const std::string rest = pending_.substr(0, 40);
     return refuse(pending_at_, rest, "missing '>' in");
   }
-  script_.code_.shrink_to_fit();
+  std::vector<uint8_t>& c = script_.code_;
+  if (c.capacity() - c.size() > c.size() / 4 + 4096) c.shrink_to_fit();
   return true;
+}
+
+void ScriptReader::reserve(size_t bytes) {
+  script_.code_.reserve(bytes < MAX_SCRIPT_BYTES ? bytes : MAX_SCRIPT_BYTES);
 }
 
 bool parse_key_script(std::string_view text, KeyScript* script, ScriptError* error) {

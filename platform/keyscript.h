@@ -54,6 +54,9 @@ class ScriptReader {
  public:
   bool feed(std::string_view text);
   bool finish();  // the end of the text: false when it ends inside a token
+  // Room for the steps of a text of `bytes` (its steps never take more
+  // bytes than the text), so that a long script is not copied as it grows.
+  void reserve(size_t bytes);
   const ScriptError& error() const { return error_; }
   KeyScript take() { return std::move(script_); }
 

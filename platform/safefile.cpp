@@ -125,31 +125,29 @@ bool complain(const char* what, const char* path, int e) {
 
 }  // namespace
 
-std::FILE* open_regular(const char* path, const char** why) {
-  const char* reason = nullptr;
-  std::FILE* f = nullptr;
+std::FILE* open_regular(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fd < 0) {
-    reason = std::strerror(errno);
-  } else if (::fstat(fd, &st) != 0) {
-    reason = std::strerror(errno);
+  std::FILE* f = nullptr;
+  if (::fstat(fd, &st) != 0) {
   } else if (S_ISDIR(st.st_mode)) {
     errno = EISDIR;
-    reason = std::strerror(EISDIR);
   } else if (!S_ISREG(st.st_mode)) {
-    errno = EINVAL;
-    reason = "not a regular file";
-  } else if (::fcntl(fd, F_SETFL, 0) != 0 || !(f = ::fdopen(fd, "rb"))) {
-    reason = std::strerror(errno);
+    errno = NOT_REGULAR;
+  } else if (::fcntl(fd, F_SETFL, 0) == 0) {
+    f = ::fdopen(fd, "rb");
   }
-  if (!f && fd >= 0) {
+  if (!f) {
     const int e = errno;
     ::close(fd);
     errno = e;
   }
-  if (why) *why = reason;
   return f;
+}
+
+const char* open_error(int error) {
+  return error == NOT_REGULAR ? "not a regular file" : std::strerror(error);
 }
 
 bool write_file(const char* path, const char* what, const std::function<bool(std::FILE*)>& fill,

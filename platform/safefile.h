@@ -4,15 +4,21 @@
 // a temporary name in the same directory and renamed over the final name
 // once everything is written, or removed.
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
 namespace plat {
 
 // Opens a data file for reading; null when it cannot be opened or is not a
-// regular file, with errno set (EISDIR for a directory) and *why (when
-// given) the reason for a message: strerror's text, or "not a regular file".
-std::FILE* open_regular(const char* path, const char** why = nullptr);
+// regular file, with errno set: EISDIR for a directory, NOT_REGULAR for
+// anything else that is not a regular file (a FIFO, a device, a socket).
+std::FILE* open_regular(const char* path);
+constexpr int NOT_REGULAR = ENODEV;
+
+// The reason for a failure of open_regular, for a message: strerror's text,
+// or "not a regular file".
+const char* open_error(int error);
 
 // Writes `path` through `fill`, which writes to the stream it is given and
 // returns false when it could not. Relative names are taken from the
