@@ -362,16 +362,17 @@ int animap::load(const char* filename) {
   return 0;
 }
 
+// Written whole or not at all (safefile.h); a failure is said on stderr.
 void animap::save(const char* filename) {
   if (!squares) return;
-  FILE* file = fopen(filename, "wb");
-  if (!file) return;
-  fprintf(file, "%u\n%u\n%u\n%u\n", unsigned(numicons), unsigned(squaresize), unsigned(width),
-          unsigned(height));
-  for (int i = 0; i < numicons; i++) fprintf(file, "%s\n", iconnames[i]);
-  for (int y = 0; y < height; y++)
-    for (int x = 0; x < width; x++) putc(squares[x][y].terrain, file);
-  fclose(file);
+  plat::write_file(filename, "the map ", [this](FILE* file) {
+    fprintf(file, "%u\n%u\n%u\n%u\n", unsigned(numicons), unsigned(squaresize), unsigned(width),
+            unsigned(height));
+    for (int i = 0; i < numicons; i++) fprintf(file, "%s\n", iconnames[i]);
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++) putc(squares[x][y].terrain, file);
+    return ferror(file) == 0;
+  });
 }
 
 animapsquare& animap::square(int x, int y) {
