@@ -9,9 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -115,6 +116,50 @@ bool fill_stream(int fd, const std::function<bool(std::FILE*)>& fill) {
   return ok;
 }
 
+bool complain(const char* what, const char* path, int e);
+
+bool write_through(const Place& p, const char* what, const char* path,
+                   const std::function<bool(std::FILE*)>& fill) {
+  const int fd =
+      ::openat(p.dir, p.base.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0 || !fill_stream(fd, fill)) return complain(what, path, errno);
+  return true;
+}
+
+// A new file under a temporary name, renamed over the final one when it is
+// complete, removed when anything failed.
+bool replace(const Place& p, const struct stat* old, const char* what, const char* path,
+             const std::function<bool(std::FILE*)>& fill, bool exclusive) {
+  std::string temporary;
+  const int fd = create_temporary(p, old, &temporary);
+  if (fd < 0) return complain(what, path, errno);
+  if (!fill_stream(fd, fill) || !put_in_place(p, temporary, exclusive)) {
+    const int e = errno;
+    ::unlinkat(p.dir, temporary.c_str(), 0);
+    if (exclusive && e == EEXIST) return errno = EEXIST, false;
+    return complain(what, path, e);
+  }
+  return true;
+}
+
+bool is_link(const Place& p) {
+  struct stat st;
+  return ::fstatat(p.dir, p.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The absolute name of the regular file `st` that a link leads to.
+bool follow_link(const Place& p, const struct stat& st, std::string* target) {
+  const std::string name =
+      p.dir == AT_FDCWD ? p.base : "/proc/self/fd/" + std::to_string(p.dir) + "/" + p.base;
+  char resolved[PATH_MAX];
+  struct stat found;
+  if (!::realpath(name.c_str(), resolved) || ::lstat(resolved, &found) != 0 ||
+      found.st_dev != st.st_dev || found.st_ino != st.st_ino)
+    return false;
+  *target = resolved;
+  return true;
+}
+
 bool complain(const char* what, const char* path, int e) {
   if (e)
     std::fprintf(stderr, "dorplewander: cannot write %s%s: %s\n", what, path, std::strerror(e));
@@ -158,22 +203,19 @@ bool write_file(const char* path, const char* what, const std::function<bool(std
   struct stat st;
   const bool exists = ::fstatat(p.dir, p.base.c_str(), &st, 0) == 0;
   if (exists && exclusive) return errno = EEXIST, false;
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe cannot be left half written: write it as it is.
-    const int fd = ::openat(p.dir, p.base.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 || !fill_stream(fd, fill)) return complain(what, path, errno);
-    return true;
+  if (exists && S_ISREG(st.st_mode) && is_link(p)) {
+    // The file a link names is replaced, the link kept; a link that names
+    // no file in a directory (a descriptor's /proc name) is written through.
+    std::string target;
+    Place q;
+    if (!follow_link(p, st, &target)) return write_through(p, what, path, fill);
+    if (!find_place(target.c_str(), &q)) return complain(what, path, errno);
+    return replace(q, &st, what, path, fill, false);
   }
-  std::string temporary;
-  const int fd = create_temporary(p, exists ? &st : nullptr, &temporary);
-  if (fd < 0) return complain(what, path, errno);
-  if (!fill_stream(fd, fill) || !put_in_place(p, temporary, exclusive)) {
-    const int e = errno;
-    ::unlinkat(p.dir, temporary.c_str(), 0);
-    if (exclusive && e == EEXIST) return errno = EEXIST, false;
-    return complain(what, path, e);
-  }
-  return true;
+  // A device or a pipe cannot be left half written: write it as it is; so
+  // is a link to a file that is not there yet, which it then makes.
+  if (exists ? !S_ISREG(st.st_mode) : is_link(p)) return write_through(p, what, path, fill);
+  return replace(p, exists ? &st : nullptr, what, path, fill, exclusive);
 }
 
 void set_write_directory_here() {

@@ -319,6 +319,31 @@ TEST(BadInput, FailedWritesLeaveTheOldFiles) {
   }
 }
 
+// Names that are links or devices: the file a link names is replaced and
+// the link kept (a link to nothing yet makes its file), a device is written
+// as it is.
+TEST(BadInput, WrittenNamesThatAreLinksOrDevices) {
+  fixture::dataset data;
+  support::TempDir start, elsewhere;
+  support::write_text(elsewhere.file("old.png"), "old picture");
+  fs::create_symlink(elsewhere.file("old.png"), start.file("to_old.png"));
+  fs::create_symlink(elsewhere.file("new.json"), start.file("to_new.json"));
+  support::RunOptions o;
+  o.cwd = start.path().string();
+  const support::RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--headless", "--data", data.dir.string(), "--keys",
+       "<shot to_old.png><state to_new.json><shot /dev/null><state /dev/null>xQQx"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_symlink(start.file("to_old.png")));
+  EXPECT_TRUE(fs::is_symlink(start.file("to_new.json")));
+  EXPECT_EQ(e2e_slurp(elsewhere.file("old.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(e2e_slurp(elsewhere.file("new.json")).substr(0, 10), "{\"phase\": ");
+  EXPECT_EQ(hidden_files(start.path()), std::vector<std::string>{});
+  EXPECT_EQ(hidden_files(elsewhere.path()), std::vector<std::string>{});
+}
+
 // A game killed by SIGINT or SIGTERM while it rewrites a shot and a dump
 // over and over leaves each file whole (the old or the new one), never a
 // torn or empty file, and no temporary file.
