@@ -158,8 +158,8 @@ uint8_t* icon::_load(const char* filename, int& width, int& height) {
     // (the end of a run of frames); any other failure is said.
     if (errno == EISDIR) image_fatal(nullptr, filename);
     if (errno != ENOENT)
-      std::fprintf(stderr, "dorplewander: warning: image file %s cannot be opened: %s; left out\n",
-                   filename, plat::open_error(errno));
+      plat_message("warning: image file %s cannot be opened: %s; left out", filename,
+                   plat::open_error(errno));
     return nullptr;
   }
   long length = file_length(f);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 #include "game/dorple.h"
-#include "game/piece_rules.h"
 #include "platform/kit.h"
+#include "platform/platform.h"
 #include "platform/safefile.h"
 
 namespace {
@@ -77,8 +77,7 @@ bool load_panel_font(const char* filename) {
     }
   }
   if (got < FONT_READ || !font_fits(buffer)) {
-    std::fprintf(stderr, "dorplewander: cannot read the font file \"%s\": %s; using the built-in font\n",
-                 filename, why);
+    plat_message("cannot read the font file \"%s\": %s; using the built-in font", filename, why);
     delete[] buffer;
     return false;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,28 +51,23 @@ class Headless final : public FrontEnd {
   void close() override {}
 };
 
-[[noreturn]] void fail(int status, const std::string& message) {
-  std::fprintf(stderr, "dorplewander: %s\n", message.c_str());
-  std::exit(status);
-}
-
 // Feeds --keys or the --keys-file to the reader as it is read, so that a
 // bad byte is reported at once; a file that cannot be read is a usage error.
 KeyScript read_script(const Options& o) {
   ScriptReader reader;
-  auto refused = [&] { fail(2, "key script: " + reader.error().message); };
+  auto refused = [&] { plat_fatal(2, "key script: %s", reader.error().message.c_str()); };
   if (o.keys && !reader.feed(*o.keys)) refused();
   if (o.keys_file) {
     const std::string& name = *o.keys_file;
     const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) fail(2, "cannot read --keys-file " + name + ": " + std::strerror(errno));
+    if (fd < 0) plat_fatal(2, "cannot read --keys-file %s: %s", name.c_str(), std::strerror(errno));
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) reader.reserve(size_t(st.st_size));
     static char chunk[1 << 16];
     for (;;) {
       const ssize_t n = ::read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) fail(2, "cannot read --keys-file " + name + ": " + std::strerror(errno));
+      if (n < 0) plat_fatal(2, "cannot read --keys-file %s: %s", name.c_str(), std::strerror(errno));
       if (n == 0) break;
       if (!reader.feed(std::string_view(chunk, size_t(n)))) refused();
     }
@@ -87,8 +83,7 @@ void check_stdout(int status) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
   const int e = errno;
-  std::fprintf(stderr, "dorplewander: cannot write standard output%s%s\n", e ? ": " : "",
-               e ? std::strerror(e) : "");
+  plat_message("cannot write standard output%s%s", e ? ": " : "", e ? std::strerror(e) : "");
   std::_Exit(status ? status : 1);
 }
 
@@ -108,7 +103,8 @@ bool holds_map(const fs::path& dir) {
 fs::path data_directory(const Options& o) {
   if (o.data) {
     std::error_code ec;
-    if (!fs::is_directory(*o.data, ec)) fail(2, "bad value '" + *o.data + "' for --data: not a directory (see --help)");
+    if (!fs::is_directory(*o.data, ec))
+      plat_fatal(2, "bad value '%s' for --data: not a directory (see --help)", o.data->c_str());
     return *o.data;
   }
   if (holds_map(".")) return {};
@@ -131,7 +127,7 @@ void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;
   std::string error;
-  if (!parse_options(argc, argv, &o, &error)) fail(2, error);
+  if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
   KeyScript steps = read_script(o);
@@ -141,14 +137,14 @@ void plat_init(int& argc, char** argv) {
   if (!data.empty()) {
     std::error_code ec;
     fs::current_path(data, ec);
-    if (ec) fail(2, "cannot enter --data " + data.string() + ": " + ec.message());
+    if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
   if (o.headless) {
     front = make_headless();
   } else {
     front = open_window(o, &error);
-    if (!front) fail(1, error);
+    if (!front) plat_fatal(1, "%s", error.c_str());
   }
   std::atexit(close_front);
   set_key_script(std::move(steps), true);
@@ -158,6 +154,37 @@ void plat_exit(int status) {
   plat::close_front();
   plat::check_stdout(status);
   std::exit(status);
+}
+
+namespace {
+
+// Formats the whole line first, so that it reaches stderr in one write.
+void message_line(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? size_t(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  std::fprintf(stderr, "dorplewander: %s\n", text.c_str());
+}
+
+}  // namespace
+
+void plat_message(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  message_line(format, args);
+  va_end(args);
+}
+
+void plat_fatal(int status, const char* format, ...) {
+  x_text_mode();
+  va_list args;
+  va_start(args, format);
+  message_line(format, args);
+  va_end(args);
+  plat_exit(status);
 }
 
 bool plat_seed(uint16_t* seed) {

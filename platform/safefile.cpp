@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace plat {
 namespace {
 
@@ -162,9 +164,9 @@ bool follow_link(const Place& p, const struct stat& st, std::string* target) {
 
 bool complain(const char* what, const char* path, int e) {
   if (e)
-    std::fprintf(stderr, "dorplewander: cannot write %s%s: %s\n", what, path, std::strerror(e));
+    plat_message("cannot write %s%s: %s", what, path, std::strerror(e));
   else
-    std::fprintf(stderr, "dorplewander: cannot write %s%s\n", what, path);
+    plat_message("cannot write %s%s", what, path);
   return false;
 }
 

@@ -348,12 +348,8 @@ void Window::flipped() {
   wait_for_tick();
 }
 
-void Window::idle() {
-  if (!window_) return;
-  pump();
-  present();
-  wait_for_tick();
-}
+// A screen polling for keys without flipping is shown and paced as a flip.
+void Window::idle() { flipped(); }
 
 bool Window::live_key_waiting() {
   pump();
@@ -481,12 +477,12 @@ void Window::screenshot() {
     std::snprintf(name, sizeof name, "dorplewander-%03d.png", n);
     errno = 0;
     if (write_screenshot(name, true)) {
-      std::fprintf(stderr, "dorplewander: saved %s\n", name);
+      plat_message("saved %s", name);
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
   }
-  std::fprintf(stderr, "dorplewander: no free screenshot name left\n");
+  plat_message("no free screenshot name left");
 }
 
 }  // namespace
