@@ -40,6 +40,8 @@ FrontEnd* front = nullptr;
 namespace {
 
 std::optional<uint16_t> seed_option;
+Options given;  // the options of plat_init, for the accessors
+std::string start_dir = ".";
 
 class Headless final : public FrontEnd {
  public:
@@ -131,8 +133,17 @@ void plat_init(int& argc, char** argv) {
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
   KeyScript steps = read_script(o);
-  // Files the game writes are named from the directory it was started in.
+  // Files the game writes are named from the directory it was started in:
+  // the script's through a handle on it, the options' by its name.
   set_write_directory_here();
+  start_dir = write_directory_name();
+  const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
+  for (std::optional<std::string>* name :
+       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume}) {
+    if (!*name || (*name)->empty()) continue;
+    const fs::path named = fs::path(start_dir) / **name;
+    **name = by_handle ? named.string() : named.lexically_normal().string();
+  }
   const fs::path data = data_directory(o);
   if (!data.empty()) {
     std::error_code ec;
@@ -140,6 +151,7 @@ void plat_init(int& argc, char** argv) {
     if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
+  given = o;
   if (o.headless) {
     front = make_headless();
   } else {
@@ -195,6 +207,33 @@ bool plat_seed(uint16_t* seed) {
 
 const char* plat_version() { return DORPLE_VERSION; }
 
+const char* plat_player(int side) {
+  return side == 0 || side == 1 ? plat::given.players[side].c_str() : "human";
+}
+
+int plat_ai_pause() { return plat::given.ai_pause; }
+
+bool plat_headless() { return plat::given.headless; }
+
+const char* plat_result_file() { return plat::given.result ? plat::given.result->c_str() : nullptr; }
+
 long clock_seconds() { return static_cast<long>(std::time(nullptr)); }
 
 plat::FrontEnd* plat::make_headless() { return new Headless; }
+
+
+const char* plat_start_directory() { return plat::start_dir.c_str(); }
+
+const plat_journalopts& plat_journal_options() {
+  static plat_journalopts j;
+  const plat::Options& o = plat::given;
+  j.journal = o.journal ? o.journal->c_str() : nullptr;
+  j.none = o.no_journal;
+  j.resume = o.resume.has_value();
+  j.resume_file = o.resume && !o.resume->empty() ? o.resume->c_str() : nullptr;
+  j.replay = o.replay ? o.replay->c_str() : nullptr;
+  j.force = o.force;
+  j.export_script = o.export_script ? o.export_script->c_str() : nullptr;
+  j.scripted = o.keys || o.keys_file;
+  return j;
+}

@@ -22,6 +22,7 @@ namespace plat {
 namespace {
 
 int write_dir = AT_FDCWD;
+std::string write_dir_name = ".";
 
 // Signals that end the program are held back while a file is written, so
 // that an interrupted run leaves the old file or the new one, never a torn
@@ -223,6 +224,13 @@ bool write_file(const char* path, const char* what, const std::function<bool(std
 void set_write_directory_here() {
   // Should even this fail, relative names fail rather than land elsewhere.
   write_dir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here))
+    write_dir_name = here;
+  else if (write_dir >= 0)
+    write_dir_name = "/proc/self/fd/" + std::to_string(write_dir);
 }
+
+std::string write_directory_name() { return write_dir_name; }
 
 }  // namespace plat

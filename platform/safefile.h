@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace plat {
 
@@ -37,5 +38,8 @@ bool write_file(const char* path, const char* what, const std::function<bool(std
 // lies deeper than a path name can reach. Without a call, the working
 // directory.
 void set_write_directory_here();
+// That directory's name: its path, or where it has none that can be used
+// (deleted, deeper than PATH_MAX) its handle's name under /proc/self/fd.
+std::string write_directory_name();
 
 }  // namespace plat
