@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -54,8 +55,12 @@ struct Place {
 };
 
 bool find_place(const char* given, Place* p) {
-  // "sub/../b.png" names b.png beside the start, whether or not sub exists.
-  const std::string path = std::filesystem::path(given).lexically_normal().string();
+  // "sub/../b.png" names b.png beside the start, whether or not sub exists;
+  // under /proc (a handle's name) ".." must leave the directory the handle
+  // names, so there the kernel resolves it.
+  const bool handle = std::string_view(given).substr(0, 6) == "/proc/";
+  const std::string path =
+      handle ? std::string(given) : std::filesystem::path(given).lexically_normal().string();
   const size_t slash = path.rfind('/');
   p->base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (p->base.empty() || p->base == "." || p->base == "..") return errno = EISDIR, false;
