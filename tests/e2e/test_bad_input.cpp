@@ -225,7 +225,7 @@ TEST(BadInput, HostileStartDirectoryAndOutput) {
   const std::string deep =
       "top=$PWD; L=$(printf 'd%.0s' $(seq 100)); i=0; "
       "while [ $i -lt 45 ]; do mkdir $L && cd -P $L || exit 9; i=$((i+1)); done; "
-      "\"$0\" \"$@\" >/dev/null; s=$?; [ -s a.png ] && [ -s s.json ] || s=7; "
+      "\"$0\" \"$@\" >/dev/null; s=$?; [ -s a.png ] && [ -s s.json ] && [ -s r.json ] || s=7; "
       "cd \"$top\" && rm -rf $L; exit $s";
   const std::string full = "exec \"$0\" \"$@\" >/dev/full";
   struct {
@@ -238,7 +238,9 @@ TEST(BadInput, HostileStartDirectoryAndOutput) {
       {"deleted start directory, no file to write", gone, {"--keys", "xQQx"}, 0, ""},
       {"deleted start directory, a shot to write", gone, {"--keys", "<shot a.png>xQQx"}, DATA, "cannot write a.png: No such file or directory"},
       {"deleted start directory, an absolute shot", gone, {"--keys", "<shot DATA/a.png>xQQx"}, 0, ""},
-      {"start directory deeper than PATH_MAX", deep, {"--keys", "<shot a.png><state s.json>xQQx"}, 0, ""},
+      {"deleted start directory, a result file beside it", gone, {"--result", "../r.json", "--keys", "xQQx"}, 0, ""},
+      {"deleted start directory, a result file in it", gone, {"--result", "r.json", "--keys", "xQQx"}, DATA, "r.json: No such file or directory"},
+      {"start directory deeper than PATH_MAX", deep, {"--result", "r.json", "--keys", "<shot a.png><state s.json>xQQx"}, 0, ""},
       {"--help to a full device", full, {"--help"}, 1, "cannot write standard output: No space left on device"},
       {"--version to a full device", full, {"--version"}, 1, "cannot write standard output: No space left on device"},
       {"the farewell to a full device", full, {"--keys", "xQQx"}, 1, "cannot write standard output: No space left on device"},
