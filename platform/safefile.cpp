@@ -98,9 +98,11 @@ int create_temporary(const Place& p, const struct stat* old, std::string* name) 
 // Gives the temporary file its final name; `exclusive` never replaces one.
 bool put_in_place(const Place& p, const std::string& temporary, bool exclusive) {
   if (!exclusive) return ::renameat(p.dir, temporary.c_str(), p.dir, p.base.c_str()) == 0;
+#ifdef RENAME_NOREPLACE  // not in the web build's C library
   if (::renameat2(p.dir, temporary.c_str(), p.dir, p.base.c_str(), RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // A file system without that rename: a second link cannot replace either.
   if (::linkat(p.dir, temporary.c_str(), p.dir, p.base.c_str(), 0) != 0) return false;
   ::unlinkat(p.dir, temporary.c_str(), 0);
