@@ -175,13 +175,13 @@ async function hiddenAndShown(browser, base) {
   await page.click('#cover');
   const other = await page.browserContext().newPage();
   await other.bringToFront();
-  await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+  await page.waitForFunction(() => document.hidden, { timeout: 5000, polling: 100 });
   const hidden0 = await ticks(page);
   await sleep(1000);
   const hidden1 = await ticks(page);
   report(hidden1 - hidden0 <= 1, 'a hidden page lets no tick pass', `${hidden1 - hidden0} ticks in 1 s`);
   await page.bringToFront();
-  await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+  await page.waitForFunction(() => !document.hidden, { timeout: 5000, polling: 100 });
   const shown0 = await ticks(page);
   await sleep(500);
   const shown1 = await ticks(page);
