@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace plat {
 
@@ -21,9 +22,8 @@ std::vector<int> nearest_map(int in, int out) {
 void Scaler::resize(int src_w, int src_h, int dst_w, int dst_h) {
   cols_ = nearest_map(src_w, dst_w);
   rows_ = nearest_map(src_h, dst_h);
-  repeat_ = 0;
-  for (int n = 1; n <= 4; ++n)
-    if (src_w > 0 && dst_w == n * src_w) repeat_ = n;
+  repeat_ = src_w > 0 && dst_w % src_w == 0 ? dst_w / src_w : 0;
+  if (repeat_ > kWidened) repeat_ = 0;
 }
 
 namespace {
@@ -38,6 +38,14 @@ void widen(const uint8_t* in, int src_w, const uint32_t* lut, uint32_t* out) {
     out += N;
   }
 }
+
+using Widen = void (*)(const uint8_t*, int, const uint32_t*, uint32_t*);
+template <size_t... N>
+constexpr std::array<Widen, sizeof...(N)> widen_table(std::index_sequence<N...>) {
+  return {widen<int(N) + 1>...};
+}
+// widen<N> for the whole scales 1 to kWidened.
+constexpr auto kWiden = widen_table(std::make_index_sequence<Scaler::kWidened>());
 
 }  // namespace
 
@@ -61,15 +69,10 @@ void Scaler::draw(const uint8_t* src, int src_pitch, uint8_t* dst, int dst_pitch
       continue;
     }
     const uint8_t* in = src + std::ptrdiff_t(sy) * src_pitch;
-    const int src_w = static_cast<int>(w) / std::max(repeat_, 1);
-    switch (repeat_) {
-      case 1: widen<1>(in, src_w, lut, out); break;
-      case 2: widen<2>(in, src_w, lut, out); break;
-      case 3: widen<3>(in, src_w, lut, out); break;
-      case 4: widen<4>(in, src_w, lut, out); break;
-      default:
-        for (size_t x = 0; x < w; ++x) out[x] = lut[in[cols[x]]];
-    }
+    if (repeat_ > 0)
+      kWiden[static_cast<size_t>(repeat_ - 1)](in, static_cast<int>(w) / repeat_, lut, out);
+    else
+      for (size_t x = 0; x < w; ++x) out[x] = lut[in[cols[x]]];
   }
 }
 

@@ -27,11 +27,13 @@ class Scaler {
   void draw(const uint8_t* src, int src_pitch, uint8_t* dst, int dst_pitch, int dy0,
             int dy1) const;
 
+  static constexpr int kWidened = 16;  // whole scales drawn without the column map
+
   std::array<uint32_t, 256> colours{};  // the window's pixel value of each index
 
  private:
   std::vector<int> cols_, rows_;  // source column / row of each destination one
-  int repeat_ = 0;  // each column shown this many times exactly (1 to 4), or 0
+  int repeat_ = 0;  // each column shown this many times exactly (1 to kWidened), or 0
 };
 
 }  // namespace plat

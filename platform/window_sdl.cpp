@@ -1,13 +1,15 @@
 // window_sdl.cpp: the window front end. Shows the visible window scaled up
-// with nearest-pixel sampling, letterboxed, at the 4:3 screen's proportions
-// (or square pixels); paces page flips with a steady 70 Hz clock of
-// absolute deadlines; turns SDL key events into the game's key codes.
+// by the largest whole column scale that fits (rows at the 4:3 screen's
+// proportions, or square pixels), letterboxed; paces page flips with a steady 70 Hz clock of
+// absolute deadlines; turns SDL key events into the game's key codes (a held
+// key's repeats only while no key waits, so it gives one step at a time).
 // With a GPU, SDL's renderer scales the picture; where the renderer would
 // scale on the CPU (a software renderer or software OpenGL), the front end
 // scales into the window's own surface itself, which costs a fraction.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <array>
@@ -28,6 +30,7 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/scaler.h"
+#include "platform/x11_display.h"
 
 namespace plat {
 namespace {
@@ -36,6 +39,19 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / 70);
 constexpr double kTallPixel = 1.35;  // 4:3 screen of 360 x 200 pixels
 constexpr size_t kMaxQueued = 32;    // key codes held (16 extended keys)
+constexpr int kTitleBar = 40;        // room left above a window for its title
+
+// The height of the picture at a whole scale.
+int scaled_height(int scale, bool square) {
+  return static_cast<int>(std::lround(KIT_SCREEN_HEIGHT * (square ? 1.0 : kTallPixel) * scale));
+}
+
+// The largest whole scale whose picture fits in w x h, 0 when none does.
+int largest_scale(int w, int h, bool square) {
+  int n = 0;
+  while (KIT_SCREEN_WIDTH * (n + 1) <= w && scaled_height(n + 1, square) <= h) ++n;
+  return n;
+}
 
 // Starts SDL's video on a real display. SDL_VIDEODRIVER, when set, is
 // used as given (the tests ask for "offscreen"); otherwise the drivers that
@@ -99,6 +115,8 @@ class Window final : public FrontEnd {
   bool wait_event(SDL_Event* e);
   void handle(const SDL_Event& e);
   void key_down(const SDL_KeyboardEvent& k);
+  void toggle_fullscreen();
+  void output_size(int* w, int* h);
   void push(int code);
   void push_extended(int scan);
   void screenshot();
@@ -119,7 +137,11 @@ class Window final : public FrontEnd {
   SDL_Surface* staging_ = nullptr;
   Scaler scaler_;
   bool square_ = false;
-  bool drop_text_ = false;  // the text of a keypad key already handled
+  bool drop_text_ = false;  // the text of a key already handled, or dropped
+  SDL_Scancode toggled_by_ = SDL_SCANCODE_UNKNOWN;  // the held key that toggled fullscreen
+  int windowed_w_ = 0, windowed_h_ = 0;  // the window's size before fullscreen
+  bool ask_size_ = true;                 // the window's real size may have changed
+  int real_w_ = 0, real_h_ = 0;          // the window's real size, where X tells it
   std::deque<int> keys_;
   static constexpr size_t kShownBytes = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + 768;
   std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
@@ -139,22 +161,25 @@ bool Window::open(const Options& o, std::string* error) {
              "to play without one";
     return false;
   }
-  const double aspect_h = square_ ? 1.0 : kTallPixel;
-  int scale = o.scale;
-  if (scale == 0) {
-    SDL_Rect usable{0, 0, 1280, 720};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = 1;
-    while (KIT_SCREEN_WIDTH * (scale + 1) <= usable.w &&
-           KIT_SCREEN_HEIGHT * aspect_h * (scale + 1) <= usable.h - 40)
-      ++scale;
+  end_at_once_on_display_loss();
+  SDL_Rect usable{0, 0, 1280, 720};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int fitting = std::max(1, largest_scale(usable.w, usable.h - kTitleBar, square_));
+  int scale = o.scale == 0 ? fitting : o.scale;
+  if (scale > fitting) {
+    std::fprintf(stderr, "dorplewander: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                 scale, usable.w, usable.h, fitting);
+    scale = fitting;
   }
   const int w = KIT_SCREEN_WIDTH * scale;
-  const int h = static_cast<int>(std::lround(KIT_SCREEN_HEIGHT * aspect_h * scale));
+  const int h = scaled_height(scale, square_);
+  windowed_w_ = w;
+  windowed_h_ = h;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Dorplewander", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              flags);
+  if (window_) SDL_SetWindowMinimumSize(window_, KIT_SCREEN_WIDTH, scaled_height(1, square_));
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (window_ && (!renderer_ || renders_on_cpu(renderer_))) {
     // Scaling on the CPU is cheaper done here than by the renderer.
@@ -192,16 +217,35 @@ void Window::close() {
   if (SDL_WasInit(0)) SDL_Quit();
 }
 
-// The picture's place in an output of ow x oh pixels: as large as fits at
-// its proportions, centred.
+// The picture's place in an output of ow x oh pixels: the largest whole
+// scale that fits, centred. Only an output smaller than one scale (a window
+// manager ignoring the minimum size) gets the picture shrunk to fit.
 SDL_Rect Window::picture_rect(int ow, int oh) const {
-  const double aspect = KIT_SCREEN_WIDTH / (KIT_SCREEN_HEIGHT * (square_ ? 1.0 : kTallPixel));
-  int w = ow, h = static_cast<int>(std::lround(ow / aspect));
-  if (h > oh) {
-    h = oh;
-    w = static_cast<int>(std::lround(oh * aspect));
+  int w = 0, h = 0;
+  if (const int n = largest_scale(ow, oh, square_); n > 0) {
+    w = KIT_SCREEN_WIDTH * n;
+    h = scaled_height(n, square_);
+  } else {
+    const double aspect = KIT_SCREEN_WIDTH / (KIT_SCREEN_HEIGHT * (square_ ? 1.0 : kTallPixel));
+    w = ow, h = static_cast<int>(std::lround(ow / aspect));
+    if (h > oh) {
+      h = oh;
+      w = static_cast<int>(std::lround(oh * aspect));
+    }
   }
   return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+// The part of the window's surface (or renderer output) that is shown: all
+// of it, except where X says the window is smaller (fullscreen asked for
+// where no window manager made it so).
+void Window::output_size(int* w, int* h) {
+  if (ask_size_) {
+    ask_size_ = false;
+    if (!x11_window_size(window_, &real_w_, &real_h_)) real_w_ = real_h_ = 0;
+  }
+  if (real_w_ > 0 && real_w_ < *w) *w = real_w_;
+  if (real_h_ > 0 && real_h_ < *h) *h = real_h_;
 }
 
 // Shows the visible window. Unless `force`, a picture and palette that
@@ -265,6 +309,7 @@ void Window::present_renderer(const uint8_t* picture) {
   SDL_RenderClear(renderer_);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  output_size(&ow, &oh);
   const SDL_Rect dest = picture_rect(ow, oh);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   SDL_RenderPresent(renderer_);
@@ -277,13 +322,15 @@ void Window::present_renderer(const uint8_t* picture) {
 void Window::present_surface(const uint8_t* picture, const RowFlags& changed, bool full) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
-  if (s != surface_ || s->w != surface_w_ || s->h != surface_h_ ||
+  int ow = s->w, oh = s->h;
+  output_size(&ow, &oh);
+  if (s != surface_ || ow != surface_w_ || oh != surface_h_ ||
       s->format->format != surface_format_) {
     surface_ = s;
-    surface_w_ = s->w;
-    surface_h_ = s->h;
+    surface_w_ = ow;
+    surface_h_ = oh;
     surface_format_ = s->format->format;
-    dest_ = picture_rect(s->w, s->h);
+    dest_ = picture_rect(ow, oh);
     scaler_.resize(KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT, dest_.w, dest_.h);
     if (staging_) SDL_FreeSurface(staging_);
     staging_ = nullptr;
@@ -396,12 +443,16 @@ void Window::handle(const SDL_Event& e) {
     case SDL_QUIT:
       plat_exit(0);
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ask_size_ = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         present(true);
       break;
     case SDL_KEYDOWN:
       key_down(e.key);
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.scancode == toggled_by_) toggled_by_ = SDL_SCANCODE_UNKNOWN;
       break;
     case SDL_TEXTINPUT: {
       const bool drop = drop_text_;
@@ -436,6 +487,12 @@ void Window::key_down(const SDL_KeyboardEvent& k) {
       {SDL_SCANCODE_KP_9, SCAN_PGUP}, {SDL_SCANCODE_KP_4, SCAN_LEFT},
       {SDL_SCANCODE_KP_6, SCAN_RIGHT}, {SDL_SCANCODE_KP_1, SCAN_END},
       {SDL_SCANCODE_KP_2, SCAN_DOWN}, {SDL_SCANCODE_KP_3, SCAN_PGDN}};
+  // A held key that toggled fullscreen gives nothing until it is let go,
+  // Alt or not; a held key's repeat is dropped, text and all, while a key
+  // still waits.
+  if (k.repeat && k.keysym.scancode == toggled_by_) return;
+  drop_text_ = k.repeat && !keys_.empty();
+  if (drop_text_) return;
   for (const Pad& p : kPad)
     if (k.keysym.scancode == p.key) {
       drop_text_ = true;
@@ -445,10 +502,8 @@ void Window::key_down(const SDL_KeyboardEvent& k) {
   const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
   const SDL_Keycode sym = k.keysym.sym;
   if ((sym == SDLK_RETURN && alt) || sym == SDLK_F11) {
-    if (!k.repeat) {
-      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    if (!k.repeat) toggle_fullscreen();
+    toggled_by_ = k.keysym.scancode;
     return;
   }
   if (sym == SDLK_F12) {
@@ -472,6 +527,18 @@ void Window::key_down(const SDL_KeyboardEvent& k) {
     case SDLK_BACKSPACE: return push(8);
     default: break;  // printable keys arrive as text input
   }
+}
+
+// Alt+Enter, F11. SDL takes the window for the desktop's size even where
+// nothing made it so (no window manager), and forgets the windowed size:
+// the real size is asked again, and the size before is given back.
+void Window::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  if (full) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  ask_size_ = true;
+  present(true);
 }
 
 // F12: dorplewander-001.png, -002, ... in the start directory, never
