@@ -1,7 +1,10 @@
 // The window's own scaling: every scaled pixel is the source pixel whose
 // area covers its centre, at whole scales and odd sizes, with square and
-// 4:3 pixels; a band of rows redrawn alone matches the whole drawing; and
-// the window under SDL's offscreen driver shows exactly that, letterboxed.
+// 4:3 pixels; a band of rows redrawn alone matches the whole drawing; the
+// window under SDL's offscreen driver shows exactly that, letterboxed at the
+// largest whole scale that fits; a --scale larger than the desktop is
+// clamped; and fullscreen on an X server without a window manager draws
+// into the window as it really is, and comes back from it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "platform/kit.h"
 #include "platform/options.h"
 #include "platform/scaler.h"
+#include "support/support.h"
 
 #if __has_include(<SDL.h>)
 #include <SDL.h>
@@ -184,6 +188,83 @@ int check_window() {
   s = SDL_GetWindowSurface(win);
   if (!s || s->w != 900) return 10;
   if (wrong_pixels(s, {90, 0, 720, 540}) != 0) return 11;
+  // Room for 4 columns a pixel and a bit: 3 whole ones, letterboxed.
+  SDL_SetWindowSize(win, 1440, 1000);
+  w->idle();
+  s = SDL_GetWindowSurface(win);
+  if (!s || s->w != 1440 || s->h != 1000) return 12;
+  if (wrong_pixels(s, {180, 95, 1080, 810}) != 0) return 13;
+  w->close();
+  return 0;
+}
+
+// Draws a test picture on the visible page.
+void draw_pattern() {
+  kit_reset();
+  uint8_t* hidden = kit_page(HiddenPageOffs);
+  for (int y = 0; y < KIT_PAGE_HEIGHT; ++y)
+    for (int x = 0; x < KIT_PAGE_WIDTH; ++x) hidden[y * KIT_PAGE_WIDTH + x] = pattern(x, y);
+  x_page_flip(11, 7);
+}
+
+// --scale 16 on the offscreen driver's desktop: the largest scale that
+// fits, and never less than one whole scale when resized.
+int check_clamped_scale() {
+  draw_pattern();
+  plat::Options o;
+  o.scale = 16;
+  std::string why;
+  plat::FrontEnd* w = plat::open_window(o, &why);
+  if (!w) return 3;
+  SDL_Window* win = SDL_GetWindowFromID(1);
+  if (!win) return 4;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 5;
+  int ww = 0, wh = 0, mw = 0, mh = 0;
+  SDL_GetWindowSize(win, &ww, &wh);
+  SDL_GetWindowMinimumSize(win, &mw, &mh);
+  const int n = ww / kW;
+  if (n < 1 || ww != n * kW || wh != n * 270 || ww > usable.w || wh > usable.h) return 6;
+  if (ww + kW <= usable.w && wh + 270 <= usable.h - 40) return 7;  // a larger one fits
+  if (mw != 360 || mh != 270) return 8;
+  w->close();
+  return 0;
+}
+
+// Fullscreen asked for on a bare X server of 1920 x 1080: SDL takes the
+// window for the desktop's size while it stays 1080 x 810; the picture is
+// drawn where it shows, and a second F11 gives back the window as it was.
+int check_fullscreen_without_window_manager() {
+  draw_pattern();
+  plat::Options o;
+  o.scale = 3;
+  std::string why;
+  plat::FrontEnd* w = plat::open_window(o, &why);
+  if (!w) return 3;
+  SDL_Window* win = SDL_GetWindowFromID(1);
+  if (!win || SDL_GetRenderer(win)) return 5;
+  w->flipped();
+  const auto f11 = [&] {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = SDLK_F11;
+      e.key.keysym.scancode = SDL_SCANCODE_F11;
+      SDL_PushEvent(&e);
+    }
+    for (int i = 0; i < 20; ++i) w->idle();  // a quarter of a second for the X server
+  };
+  f11();
+  if (!(SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN)) return 6;
+  SDL_Surface* s = SDL_GetWindowSurface(win);
+  if (!s || s->format->BytesPerPixel != 4) return 7;
+  if (wrong_pixels(s, {0, 0, 1080, 810}) != 0) return 8;
+  f11();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(win, &ww, &wh);
+  if ((SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) || ww != 1080 || wh != 810) return 9;
+  s = SDL_GetWindowSurface(win);
+  if (!s || s->w != 1080 || s->h != 810 || wrong_pixels(s, {0, 0, 1080, 810}) != 0) return 10;
   w->close();
   return 0;
 }
@@ -197,6 +278,25 @@ TEST(WindowPixels, ScaledLetterboxedAndRedrawnAsTheyChange) {
     return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 5);
   };
   EXPECT_EXIT(std::_Exit(check_window()), right_or_gpu, "");
+}
+
+TEST(WindowPixels, ScaleLargerThanTheDesktopIsClamped) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_EXIT(std::_Exit(check_clamped_scale()), ::testing::ExitedWithCode(0),
+              "^dorplewander: --scale 16 does not fit the desktop \\([0-9]+ x [0-9]+\\); "
+              "using [0-9]+\n$");
+}
+
+TEST(WindowPixels, FullscreenWithoutAWindowManager) {
+  support::PrivateX x("1920x1080x24");
+  if (!x.running()) GTEST_SKIP() << x.why_not();
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", x.display().c_str(), 1);
+  const auto right_or_gpu = [](int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 5);
+  };
+  EXPECT_EXIT(std::_Exit(check_fullscreen_without_window_manager()), right_or_gpu, "");
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 #endif
 
