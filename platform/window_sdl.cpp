@@ -108,8 +108,11 @@ class Window final : public FrontEnd {
  private:
   void present(bool force = false);
   void present_renderer(const uint8_t* picture);
-  using RowFlags = std::array<bool, KIT_SCREEN_HEIGHT>;
-  void present_surface(const uint8_t* picture, const RowFlags& changed, bool full);
+  struct Span {
+    int x0 = 0, x1 = 0;  // the source columns of a row that changed; empty: none
+  };
+  using RowSpans = std::array<Span, KIT_SCREEN_HEIGHT>;
+  void present_surface(const uint8_t* picture, const RowSpans& changed, bool full);
   void colours_for(const SDL_PixelFormat* format, const uint8_t* dac);
   void pump();
   bool wait_event(SDL_Event* e);
@@ -128,7 +131,7 @@ class Window final : public FrontEnd {
   SDL_Texture* texture_ = nullptr;
   // Drawing into the window surface (no renderer): the surface the maps
   // were made for, the picture's place in it, and a 32-bit surface to draw
-  // in when the window's pixels are not 32-bit.
+  // in when the window's pixels are neither 16 nor 32 bits.
   bool own_drawing_ = false;
   SDL_Surface* surface_ = nullptr;
   int surface_w_ = 0, surface_h_ = 0;
@@ -146,6 +149,7 @@ class Window final : public FrontEnd {
   static constexpr size_t kShownBytes = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + 768;
   std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
   bool shown_valid_ = false;
+  bool pumped_ = false;  // the events were taken since the last tick
   Clock::time_point deadline_ = Clock::now();
 };
 
@@ -251,33 +255,40 @@ void Window::output_size(int* w, int* h) {
 // Shows the visible window. Unless `force`, a picture and palette that
 // have not changed since the last showing are not drawn again, so that a
 // screen waiting for a key costs next to nothing; when only the picture
-// changed, drawing into the window surface redoes only the rows that did.
+// changed, drawing into the window surface redoes only the rows that did,
+// from the first column that changed to the last.
 void Window::present(bool force) {
   if (!texture_ && !own_drawing_) return;
   const uint8_t* page = kit_page(VisiblePageOffs);
   const uint8_t* dac = kit_palette();
   if (!page) return;
-  constexpr size_t kPicture = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
-  std::array<uint8_t, kShownBytes> now;
-  const int ox = kit_origin_x(), oy = kit_origin_y();
-  for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y)
-    std::memcpy(now.data() + y * KIT_SCREEN_WIDTH, page + (oy + y) * KIT_PAGE_WIDTH + ox,
-                KIT_SCREEN_WIDTH);
-  std::memcpy(now.data() + kPicture, dac, 768);
-  if (!force && shown_valid_ && now == shown_) return;
-  const bool full = force || !shown_valid_ ||
-                    std::memcmp(now.data() + kPicture, shown_.data() + kPicture, 768) != 0;
-  RowFlags changed;  // the source rows that changed, when nothing else did
-  for (int y = 0; y < KIT_SCREEN_HEIGHT; ++y)
-    changed[static_cast<size_t>(y)] =
-        full || std::memcmp(now.data() + y * KIT_SCREEN_WIDTH, shown_.data() + y * KIT_SCREEN_WIDTH,
-                            KIT_SCREEN_WIDTH) != 0;
-  shown_ = now;
+  uint8_t* shown_dac = shown_.data() + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
+  const bool full = force || !shown_valid_ || std::memcmp(shown_dac, dac, 768) != 0;
+  if (full) std::memcpy(shown_dac, dac, 768);
+  // The rows that changed are taken into the copy as they are found.
+  RowSpans changed;
+  bool any = full;
+  const uint8_t* in = page + kit_origin_y() * KIT_PAGE_WIDTH + kit_origin_x();
+  for (size_t y = 0; y < KIT_SCREEN_HEIGHT; ++y, in += KIT_PAGE_WIDTH) {
+    uint8_t* row = shown_.data() + y * KIT_SCREEN_WIDTH;
+    Span& c = changed[y];
+    if (full) {
+      c = {0, KIT_SCREEN_WIDTH};
+    } else {
+      c.x0 = static_cast<int>(std::mismatch(row, row + KIT_SCREEN_WIDTH, in).first - row);
+      if (c.x0 == KIT_SCREEN_WIDTH) continue;
+      c.x1 = KIT_SCREEN_WIDTH;
+      while (row[c.x1 - 1] == in[c.x1 - 1]) --c.x1;
+    }
+    std::memcpy(row + c.x0, in + c.x0, static_cast<size_t>(c.x1 - c.x0));
+    any = true;
+  }
+  if (!any) return;
   shown_valid_ = true;
   if (own_drawing_)
-    present_surface(now.data(), changed, full);
+    present_surface(shown_.data(), changed, full);
   else
-    present_renderer(now.data());
+    present_renderer(shown_.data());
 }
 
 // The 256 colours in the given pixel format; the palette's 6-bit values
@@ -316,10 +327,11 @@ void Window::present_renderer(const uint8_t* picture) {
 }
 
 // Into the window surface: the changed source rows scaled through the
-// colour table, each run of them shown with one rectangle. `full` (a new
+// colour table, each run of them shown with one rectangle as wide as the
+// columns that changed in it. `full` (a new
 // palette, a new or resized surface, an expose) draws the whole window, the
 // black bars included.
-void Window::present_surface(const uint8_t* picture, const RowFlags& changed, bool full) {
+void Window::present_surface(const uint8_t* picture, const RowSpans& changed, bool full) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
   int ow = s->w, oh = s->h;
@@ -331,15 +343,17 @@ void Window::present_surface(const uint8_t* picture, const RowFlags& changed, bo
     surface_h_ = oh;
     surface_format_ = s->format->format;
     dest_ = picture_rect(ow, oh);
-    scaler_.resize(KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT, dest_.w, dest_.h);
     if (staging_) SDL_FreeSurface(staging_);
     staging_ = nullptr;
-    if (s->format->BytesPerPixel != 4)
+    const int bytes = s->format->BytesPerPixel;
+    if (bytes != 2 && bytes != 4)
       staging_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    scaler_.resize(KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT, dest_.w, dest_.h,
+                   staging_ ? 4 : bytes);
     full = true;
   }
   SDL_Surface* target = staging_ ? staging_ : s;
-  if (!target || target->format->BytesPerPixel != 4) return;  // nothing 32-bit to draw in
+  if (!target) return;  // nothing of 16 or 32 bits to draw in
   if (full) {
     colours_for(target->format, picture + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
@@ -352,18 +366,23 @@ void Window::present_surface(const uint8_t* picture, const RowFlags& changed, bo
   }
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   auto* origin = static_cast<uint8_t*>(target->pixels) + std::ptrdiff_t(dest_.y) * target->pitch +
-                 std::ptrdiff_t(dest_.x) * 4;
+                 std::ptrdiff_t(dest_.x) * target->format->BytesPerPixel;
   std::vector<SDL_Rect> rects;
+  const auto changes = [&](int y) { return full || changed[static_cast<size_t>(y)].x1 > 0; };
   for (int y0 = 0; y0 < KIT_SCREEN_HEIGHT;) {
-    if (!full && !changed[static_cast<size_t>(y0)]) {
+    if (!changes(y0)) {
       ++y0;
       continue;
     }
-    int y1 = y0 + 1;
-    while (y1 < KIT_SCREEN_HEIGHT && (full || changed[static_cast<size_t>(y1)])) ++y1;
+    int x0 = KIT_SCREEN_WIDTH, x1 = 0, y1 = y0;
+    for (; y1 < KIT_SCREEN_HEIGHT && changes(y1); ++y1) {
+      x0 = std::min(x0, full ? 0 : changed[static_cast<size_t>(y1)].x0);
+      x1 = std::max(x1, full ? KIT_SCREEN_WIDTH : changed[static_cast<size_t>(y1)].x1);
+    }
     const auto [dy0, dy1] = scaler_.rows_showing(y0, y1);
-    scaler_.draw(picture, KIT_SCREEN_WIDTH, origin, target->pitch, dy0, dy1);
-    if (dy1 > dy0 && dest_.w > 0) rects.push_back({dest_.x, dest_.y + dy0, dest_.w, dy1 - dy0});
+    const auto [dx0, dx1] = scaler_.cols_showing(x0, x1);
+    scaler_.draw(picture, KIT_SCREEN_WIDTH, origin, target->pitch, dy0, dy1, dx0, dx1);
+    if (dy1 > dy0 && dx1 > dx0) rects.push_back({dest_.x + dx0, dest_.y + dy0, dx1 - dx0, dy1 - dy0});
     y0 = y1;
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -386,25 +405,22 @@ void Window::wait_for_tick() {
   if (deadline_ + kTick < now) deadline_ = now;
   if (deadline_ > now) std::this_thread::sleep_until(deadline_);
   deadline_ += kTick;
+  pumped_ = false;
   pump();
 }
 
+// The events are taken once a tick, after its sleep: a key waits at most a
+// tick, and a frame costs one look at the display's events.
 void Window::flipped() {
   if (!window_) return;
-  pump();
   present();
   wait_for_tick();
 }
 
-void Window::idle() {
-  if (!window_) return;
-  pump();
-  present();
-  wait_for_tick();
-}
+void Window::idle() { flipped(); }
 
 bool Window::live_key_waiting() {
-  pump();
+  if (!pumped_) pump();
   return !keys_.empty();
 }
 
@@ -433,9 +449,13 @@ bool Window::wait_event(SDL_Event* e) {
   return false;
 }
 
+// Takes every event the display has sent; one look at the display.
 void Window::pump() {
+  if (!window_) return;
+  SDL_PumpEvents();
+  pumped_ = true;
   SDL_Event e;
-  while (window_ && SDL_PollEvent(&e)) handle(e);
+  while (window_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 void Window::handle(const SDL_Event& e) {

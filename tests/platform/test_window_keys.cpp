@@ -165,7 +165,10 @@ void push(const Event& e) {
   SDL_PushEvent(&s);
 }
 
+// A frame passes (the window takes its events once a tick), then every
+// waiting code is read.
 void read_all(plat::FrontEnd* w, std::vector<int>* got) {
+  w->idle();
   while (w->live_key_waiting()) got->push_back(w->live_key_read());
 }
 
