@@ -275,8 +275,8 @@ void Window::present(bool force) {
     if (full) {
       c = {0, KIT_SCREEN_WIDTH};
     } else {
+      if (std::memcmp(row, in, KIT_SCREEN_WIDTH) == 0) continue;  // most rows, at memcmp's speed
       c.x0 = static_cast<int>(std::mismatch(row, row + KIT_SCREEN_WIDTH, in).first - row);
-      if (c.x0 == KIT_SCREEN_WIDTH) continue;
       c.x1 = KIT_SCREEN_WIDTH;
       while (row[c.x1 - 1] == in[c.x1 - 1]) --c.x1;
     }

@@ -7,6 +7,7 @@
 // into the window as it really is, and comes back from it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -162,15 +163,31 @@ int wrong_pixels(SDL_Surface* s, SDL_Rect pic) {
   return wrong;
 }
 
+// Draws a test picture on the visible page.
+void draw_pattern() {
+  kit_reset();
+  uint8_t* hidden = kit_page(HiddenPageOffs);
+  for (int y = 0; y < KIT_PAGE_HEIGHT; ++y)
+    for (int x = 0; x < KIT_PAGE_WIDTH; ++x) hidden[y * KIT_PAGE_WIDTH + x] = pattern(x, y);
+  x_page_flip(11, 7);
+}
+
+// The window at a scale; null, with the reason on stderr, without one.
+plat::FrontEnd* open_at(int scale) {
+  plat::Options o;
+  o.scale = scale;
+  std::string why;
+  plat::FrontEnd* w = plat::open_window(o, &why);
+  if (!w) std::fprintf(stderr, "no window: %s\n", why.c_str());
+  return w;
+}
+
 // The window's pixels (of `bytes` each) at scale 2 after the first
 // showing, after a few rows changed, after a palette change and after a
 // resize: 0 when right, 5 when the driver gave a GPU renderer (nothing of
 // ours to check).
 int check_window(int bytes) {
-  kit_reset();
-  uint8_t* hidden = kit_page(HiddenPageOffs);
-  for (int y = 0; y < KIT_PAGE_HEIGHT; ++y)
-    for (int x = 0; x < KIT_PAGE_WIDTH; ++x) hidden[y * KIT_PAGE_WIDTH + x] = pattern(x, y);
+  draw_pattern();
   std::vector<uint8_t> pal(2 + 128 * 3);
   for (int half = 0; half < 2; ++half) {
     pal[0] = static_cast<uint8_t>(half * 128);
@@ -178,11 +195,7 @@ int check_window(int bytes) {
     for (int i = 0; i < 128 * 3; ++i) pal[static_cast<size_t>(2 + i)] = static_cast<uint8_t>((i * 5 + half * 17) % 64);
     x_put_pal_struc(pal.data());
   }
-  x_page_flip(11, 7);
-  plat::Options o;
-  o.scale = 2;
-  std::string why;
-  plat::FrontEnd* w = plat::open_window(o, &why);
+  plat::FrontEnd* w = open_at(2);
   if (!w) return 3;
   SDL_Window* win = SDL_GetWindowFromID(1);
   if (!win) return 4;
@@ -216,23 +229,11 @@ int check_window(int bytes) {
   return 0;
 }
 
-// Draws a test picture on the visible page.
-void draw_pattern() {
-  kit_reset();
-  uint8_t* hidden = kit_page(HiddenPageOffs);
-  for (int y = 0; y < KIT_PAGE_HEIGHT; ++y)
-    for (int x = 0; x < KIT_PAGE_WIDTH; ++x) hidden[y * KIT_PAGE_WIDTH + x] = pattern(x, y);
-  x_page_flip(11, 7);
-}
-
 // --scale 16 on the offscreen driver's desktop: the largest scale that
 // fits, and never less than one whole scale when resized.
 int check_clamped_scale() {
   draw_pattern();
-  plat::Options o;
-  o.scale = 16;
-  std::string why;
-  plat::FrontEnd* w = plat::open_window(o, &why);
+  plat::FrontEnd* w = open_at(16);
   if (!w) return 3;
   SDL_Window* win = SDL_GetWindowFromID(1);
   if (!win) return 4;
@@ -254,10 +255,7 @@ int check_clamped_scale() {
 // drawn where it shows, and a second F11 gives back the window as it was.
 int check_fullscreen_without_window_manager() {
   draw_pattern();
-  plat::Options o;
-  o.scale = 3;
-  std::string why;
-  plat::FrontEnd* w = plat::open_window(o, &why);
+  plat::FrontEnd* w = open_at(3);
   if (!w) return 3;
   SDL_Window* win = SDL_GetWindowFromID(1);
   if (!win || SDL_GetRenderer(win)) return 5;
