@@ -144,12 +144,13 @@ class Window final : public FrontEnd {
   SDL_Scancode toggled_by_ = SDL_SCANCODE_UNKNOWN;  // the held key that toggled fullscreen
   int windowed_w_ = 0, windowed_h_ = 0;  // the window's size before fullscreen
   bool ask_size_ = true;                 // the window's real size may have changed
+  Clock::time_point ask_until_{};        // asked at every showing until then
   int real_w_ = 0, real_h_ = 0;          // the window's real size, where X tells it
   std::deque<int> keys_;
   static constexpr size_t kShownBytes = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + 768;
   std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
   bool shown_valid_ = false;
-  bool pumped_ = false;  // the events were taken since the last tick
+  Clock::time_point pumped_at_{};  // when the events were last taken
   Clock::time_point deadline_ = Clock::now();
 };
 
@@ -171,8 +172,8 @@ bool Window::open(const Options& o, std::string* error) {
   const int fitting = std::max(1, largest_scale(usable.w, usable.h - kTitleBar, square_));
   int scale = o.scale == 0 ? fitting : o.scale;
   if (scale > fitting) {
-    std::fprintf(stderr, "dorplewander: --scale %d does not fit the desktop (%d x %d); using %d\n",
-                 scale, usable.w, usable.h, fitting);
+    plat_message("--scale %d does not fit the desktop (%d x %d); using %d", scale, usable.w,
+                 usable.h, fitting);
     scale = fitting;
   }
   const int w = KIT_SCREEN_WIDTH * scale;
@@ -244,7 +245,7 @@ SDL_Rect Window::picture_rect(int ow, int oh) const {
 // of it, except where X says the window is smaller (fullscreen asked for
 // where no window manager made it so).
 void Window::output_size(int* w, int* h) {
-  if (ask_size_) {
+  if (ask_size_ || Clock::now() < ask_until_) {
     ask_size_ = false;
     if (!x11_window_size(window_, &real_w_, &real_h_)) real_w_ = real_h_ = 0;
   }
@@ -405,22 +406,24 @@ void Window::wait_for_tick() {
   if (deadline_ + kTick < now) deadline_ = now;
   if (deadline_ > now) std::this_thread::sleep_until(deadline_);
   deadline_ += kTick;
-  pumped_ = false;
   pump();
 }
 
-// The events are taken once a tick, after its sleep: a key waits at most a
-// tick, and a frame costs one look at the display's events.
+// The events are taken after each tick's sleep, and by a key test only when
+// a tick has passed since they were last taken (the game may run without
+// showing its frames): a key waits at most a tick, and a frame costs one
+// look at the display's events.
 void Window::flipped() {
   if (!window_) return;
   present();
   wait_for_tick();
 }
 
+// A screen polling for keys without flipping is shown and paced as a flip.
 void Window::idle() { flipped(); }
 
 bool Window::live_key_waiting() {
-  if (!pumped_) pump();
+  if (Clock::now() - pumped_at_ >= kTick) pump();
   return !keys_.empty();
 }
 
@@ -453,7 +456,7 @@ bool Window::wait_event(SDL_Event* e) {
 void Window::pump() {
   if (!window_) return;
   SDL_PumpEvents();
-  pumped_ = true;
+  pumped_at_ = Clock::now();
   SDL_Event e;
   while (window_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
@@ -463,7 +466,9 @@ void Window::handle(const SDL_Event& e) {
     case SDL_QUIT:
       plat_exit(0);
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ask_size_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        ask_size_ = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         present(true);
@@ -557,7 +562,10 @@ void Window::toggle_fullscreen() {
   if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
   if (full) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  // A window manager resizes the window when it gets to it; SDL, which
+  // took the new size at once, tells nothing then.
   ask_size_ = true;
+  ask_until_ = Clock::now() + std::chrono::seconds(1);
   present(true);
 }
 
@@ -572,12 +580,12 @@ void Window::screenshot() {
     if (std::filesystem::exists(path, ec)) continue;
     errno = 0;
     if (write_screenshot(path, true)) {
-      std::fprintf(stderr, "dorplewander: saved %s\n", path.c_str());
+      plat_message("saved %s", path.c_str());
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
   }
-  std::fprintf(stderr, "dorplewander: no free screenshot name left\n");
+  plat_message("no free screenshot name left");
 }
 
 }  // namespace

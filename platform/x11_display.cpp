@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include "platform/platform.h"
+
 #ifdef DW_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -25,10 +27,9 @@ bool on_x11() {
   return driver && std::strcmp(driver, "x11") == 0;
 }
 
-// Xlib's I/O error handler must not return. Only async-signal-safe calls.
+// Xlib's I/O error handler must not return; nothing may touch the display.
 int display_lost(Display*) {
-  static const char message[] = "dorplewander: lost the connection to the display\n";
-  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, message, sizeof message - 1);
+  plat_message("lost the connection to the display");
   _exit(1);
 }
 
