@@ -26,7 +26,7 @@ cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 measure() {
   label=$1 opts=$2; shift 2
   # shellcheck disable=SC2086  # OPTIONS are words
-  env "$@" "$bin" --seed 1 --data "$data" $opts ${keys:+--keys "$keys"} >/dev/null 2>&1 &
+  env "$@" "$bin" --seed 1 --data "$data" --no-journal $opts ${keys:+--keys "$keys"} >/dev/null 2>&1 &
   pid=$!
   sleep 1                       # start-up is not idle time
   t0=$(cpu $pid)
