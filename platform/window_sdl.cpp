@@ -1,8 +1,9 @@
 // window_sdl.cpp: the window front end. Shows the visible window scaled up
 // by the largest whole column scale that fits (rows at the 4:3 screen's
-// proportions, or square pixels), letterboxed; paces page flips with a steady 70 Hz clock of
-// absolute deadlines; turns SDL key events into the game's key codes (a held
-// key's repeats only while no key waits, so it gives one step at a time).
+// proportions, or square pixels), letterboxed; paces page flips with a
+// steady 70 Hz clock of absolute deadlines; turns SDL key events into the
+// game's key codes (a held key's repeats only while no key waits, so it
+// gives one step at a time).
 // With a GPU, SDL's renderer scales the picture; where the renderer would
 // scale on the CPU (a software renderer or software OpenGL), the front end
 // scales into the window's own surface itself, which costs a fraction.
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -575,12 +575,9 @@ void Window::screenshot() {
   for (int n = 1; n <= 999; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "dorplewander-%03d.png", n);
-    const std::string path = (std::filesystem::path(start_directory()) / name).string();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) continue;
     errno = 0;
-    if (write_screenshot(path, true)) {
-      plat_message("saved %s", path.c_str());
+    if (write_screenshot(name, true)) {
+      plat_message("saved %s", name);
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
