@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
@@ -54,7 +55,7 @@ void turn_loop(animap& map) {
   for (;;) {
     ++turns;
     if (dorpleturn(&map) == 0) break;
-    if (score > 3) break;
+    if (score >= WINNING_SCORE) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
       for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= 0xef;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   game_map = &map;
   check_map(map);
   showlogo(&map);
+  if (plat_take_first_start()) aids_first_start_hint();
   allocate_forces(&map, dorplepoints, grumpoints);
   turn_loop(map);
   endgame();

@@ -1,13 +1,13 @@
 // grumturn.cpp: the Grumjug phase and the reinforcements that arrive every
 // third game turn.
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/stdlib16.h"
 
 namespace {
 
 constexpr int REINFORCEMENT_X = 16;
 constexpr int REINFORCEMENT_Y = 1;
-constexpr int MAX_GRUMJUGS = 100;
 
 // Movement left on the side, Passengers left out so that they cannot keep
 // the phase going.
@@ -43,7 +43,7 @@ char grumturn(animap* map) {
     }
   }
   repair_buggies();
-  if (turns % 3 == 0) makenewgrumpiece(map);
+  if (turns % REINFORCEMENT_EVERY == 0) makenewgrumpiece(map);
   return lastkey;
 }
 
@@ -62,4 +62,5 @@ void makenewgrumpiece(animap* map) {
   p->map = map;
   p->put(REINFORCEMENT_X, REINFORCEMENT_Y);
   ++numgrumjugs;
+  note_event(gameevent::reinforcement, p);
 }

@@ -1,6 +1,7 @@
 // screens.cpp: the still screens drawn straight onto the visible page: the
 // title, the key help, the tactical map and the ending.
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/kit.h"
 
 namespace {
@@ -69,10 +70,14 @@ void help_screen() {
   x_rect_fill(70, 30, 330, 200, VisiblePageOffs, 0);
   logo.showmasked(95, 35, VisiblePageOffs);
   print_lines(helplines, 95, 100);
-  getkey(nullptr);
+  if (aids_on())
+    aids_after_help();
+  else
+    getkey(nullptr);
 }
 
 int tactical_map(animap* map, dorplepiece* piece) {
+  if (aids_on()) return aids_tactical_map(map, piece);
   const unsigned page = VisiblePageOffs;
   const int w = map->width, h = map->height;
   x_rect_fill(39, 39, 41 + 2 * w, 41 + 2 * h, page, 0);
@@ -90,7 +95,7 @@ void endgame() {
   phase = gamephase::ending;
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
-  if (score > 3) {
+  if (score >= WINNING_SCORE) {
     factor::ficon_table[4 * 10 + 5].draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {

@@ -10,9 +10,11 @@ namespace plat {
 struct Options {
   bool help = false, version = false;
   bool headless = false, fullscreen = false, square_pixels = false;
+  std::optional<bool> aids;  // --aids (true) or --classic (false): this run only
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;
   std::optional<std::string> data, keys, keys_file;
+  std::optional<std::string> settings;  // --settings FILE
 };
 
 // Takes the options out of argv (positional arguments stay, in order, and

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/kit.h"
 #include "platform/options.h"
+#include "platform/settings.h"
 
 #ifndef DORPLE_VERSION
 #define DORPLE_VERSION "0"
@@ -126,6 +127,7 @@ void plat_init(int& argc, char** argv) {
     if (ec) fail(2, "cannot enter --data " + data.string() + ": " + ec.message());
   }
   seed_option = o.seed;
+  init_settings(o, start_dir);
   if (o.headless) {
     front = make_headless();
   } else {

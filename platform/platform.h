@@ -23,6 +23,18 @@ void plat_set_state_writer(bool (*writer)(const char* path));
 
 const char* plat_version();
 
+// The player aids: what the settings file says, unless --aids or --classic
+// set them for this run. plat_set_aids switches them and keeps the choice in
+// the settings file (a file that cannot be written warns once; the game goes
+// on).
+bool plat_aids();
+void plat_set_aids(bool on);
+
+// True once, in a window run that found no settings file: the game shows
+// its first-start hint. The settings file is written then, so the hint is
+// shown only the first time.
+bool plat_take_first_start();
+
 // Keyboard: a non-blocking test for a waiting key and a blocking read of one
 // key code. An extended key arrives as 0 followed by its scan code.
 bool key_waiting();

@@ -1,0 +1,223 @@
+// aids.cpp: the aids during play: the switch, the event messages, the map
+// overlay (reach, threat, spell marks, the piece under command), the status
+// line and the count of the panel, the watched explosion, the quit question
+// and the end of the buying.
+#include "game/aids/aids.h"
+
+#include <cstdio>
+
+#include "game/aids/reach.h"
+#include "game/piece_rules.h"
+#include "platform/kit.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Colours of the game palette.
+constexpr int REACH_COLOUR = 15;   // white
+constexpr int THREAT_COLOUR = 28;  // red
+constexpr int SPELL_COLOUR = 69;   // violet
+constexpr int MARK_COLOUR = 31;    // yellow: the piece under command
+constexpr int STATUS_COLOUR = 10;  // the panel's text colour
+constexpr int MESSAGE_COLOUR = 31;
+
+// The line above the panel's text, between the piece's picture and the
+// cargo (page coordinates).
+constexpr int LINE_X = 56, LINE_Y = 199;
+constexpr int COUNT_X = 134, COUNT_Y = 210;
+
+constexpr int MESSAGE_FRAMES = 175;  // two and a half seconds at 70 frames a second
+constexpr int MAX_MESSAGES = 4;
+constexpr int MAX_WATCH_FRAMES = 140;  // an explosion is watched at most this long
+
+struct message {
+  char text[64];
+  int frames;
+};
+
+message messages[MAX_MESSAGES];
+int nmessages = 0;
+dorplepiece* exploding = nullptr;  // the bomb whose explosion is to be watched
+bool watching = false;
+
+void push_message(const char* text) {
+  if (nmessages == MAX_MESSAGES) {
+    for (int i = 1; i < MAX_MESSAGES; ++i) messages[i - 1] = messages[i];
+    --nmessages;
+  }
+  message& m = messages[nmessages++];
+  std::snprintf(m.text, sizeof m.text, "%s", text);
+  m.frames = MESSAGE_FRAMES;
+}
+
+// The front message loses a frame; gone when its time is up.
+void age_messages() {
+  if (nmessages == 0 || --messages[0].frames > 0) return;
+  for (int i = 1; i < nmessages; ++i) messages[i - 1] = messages[i];
+  --nmessages;
+}
+
+// ---- the map overlay ----
+
+// Dots every 4 pixels of a square, starting at (ox, oy) inside it: three
+// aids use three phases of the same grid, so all of them read together.
+void dots(int left, int top, int ox, int oy, unsigned page, int colour) {
+  for (int y = top + oy; y < top + 24; y += 4)
+    for (int x = left + ox; x < left + 24; x += 4) x_rect_fill(x, y, x + 1, y + 1, page, colour);
+}
+
+void frame(int left, int top, int size, unsigned page, int colour) {
+  x_rect_fill(left, top, left + size, top + 1, page, colour);
+  x_rect_fill(left, top + size - 1, left + size, top + size, page, colour);
+  x_rect_fill(left, top, left + 1, top + size, page, colour);
+  x_rect_fill(left + size - 1, top, left + size, top + size, page, colour);
+}
+
+class viewoverlay : public animapoverlay {
+public:
+  const animap* map = nullptr;
+  int cx = 0, cy = 0;
+  squareset reach, threat;
+
+  void square(int x, int y, int left, int top, unsigned page) override {
+    const int dx = wrapped_offset(x, cx, map->width), dy = wrapped_offset(y, cy, map->height);
+    if (map->squares[x][y].state & SPELL_MARK) {
+      dots(left, top, 1, 3, page, SPELL_COLOUR);
+      dots(left, top, 3, 1, page, SPELL_COLOUR);
+    }
+    if (reach.has(dx, dy)) dots(left, top, 1, 1, page, REACH_COLOUR);
+    if (threat.has(dx, dy)) dots(left, top, 3, 3, page, THREAT_COLOUR);
+    if (dx == 0 && dy == 0) frame(left, top, map->squaresize, page, MARK_COLOUR);
+  }
+};
+
+viewoverlay overlay;
+
+// ---- the status line ----
+
+bool is_character(uint8_t kind) {
+  return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
+}
+
+bool is_grumjug_force(uint8_t kind) {
+  return kind == K_GRUMJUG || kind == K_PASSENGER || kind == K_GRUMBUGGY ||
+         kind == K_BROKEBUGGY || kind == K_GRUMKING;
+}
+
+int count_kinds(dorplepiece** list, int n, bool (*counts)(uint8_t)) {
+  int c = 0;
+  for (int i = 0; i < n; ++i) c += counts(list[i]->kind);
+  return c;
+}
+
+// The pieces (Graves left out) standing in the piece's square, itself too.
+int pieces_in_square(const dorplepiece* piece) {
+  int n = 0;
+  for (animactor* a = piece->map->square(piece->x, piece->y).occupants; a; a = a->next)
+    if (a->kind != K_GRAVE && dynamic_cast<dorplepiece*>(a)) ++n;
+  return n;
+}
+
+// A name for every kind a message speaks of: the panel's, or the piece's own.
+const char* name_of(uint8_t kind) {
+  switch (kind) {
+    case K_GRUMBOMB:
+    case K_GRUMBOMB_SET: return "GrumBomb";
+    case K_GRUMKING: return "GrumKing";
+    case K_BLASTER: return "DorpleBlaster";
+    case K_GRUMJUG: return "GrumJug";
+    default: return kindname(kind);
+  }
+}
+
+}  // namespace
+
+bool aids_on() { return plat_aids(); }
+
+void aids_toggle() {
+  plat_set_aids(!plat_aids());
+  nmessages = 0;
+  exploding = nullptr;
+}
+
+void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
+  if (!aids_on() || !piece) return;
+  char text[64];
+  const char* name = name_of(piece->kind);
+  switch (what) {
+    case gameevent::fell:
+      std::snprintf(text, sizeof text, "Fight: %s fell to a %s", name,
+                    other ? name_of(other->kind) : "foe");
+      break;
+    case gameevent::home:
+      std::snprintf(text, sizeof text, "%s is home safe! Score %d", name, score);
+      break;
+    case gameevent::spell_cast:
+      std::snprintf(text, sizeof text, "Spell cast: %d x %d squares marked", 2 * SPELL_RADIUS + 1,
+                    2 * SPELL_RADIUS + 1);
+      break;
+    case gameevent::spell_failed: std::snprintf(text, sizeof text, "The spell failed"); break;
+    case gameevent::bomb_set: std::snprintf(text, sizeof text, "A GrumBomb is set and armed"); break;
+    case gameevent::bomb_exploded:
+      std::snprintf(text, sizeof text, "Boom! A GrumBomb took the %s", name);
+      if (other) exploding = other;
+      break;
+    case gameevent::reinforcement:
+      std::snprintf(text, sizeof text, "Reinforcement: a %s arrives", name);
+      break;
+    case gameevent::breakdown: std::snprintf(text, sizeof text, "A GrumBuggy broke down"); break;
+  }
+  push_message(text);
+}
+
+void aids_view(dorplepiece* piece, animap* map) {
+  if (!aids_on()) {
+    map->overlay = nullptr;
+    return;
+  }
+  overlay = viewoverlay();
+  overlay.map = map;
+  overlay.cx = piece->x;
+  overlay.cy = piece->y;
+  if (piece == current_piece) reach_squares(piece, piece->movement, overlay.reach);
+  if (phase == gamephase::dorple) threat_squares(map, piece->x, piece->y, overlay.threat);
+  map->overlay = &overlay;
+}
+
+void aids_panel(const dorplepiece* piece, unsigned page) {
+  if (!aids_on()) return;
+  if (nmessages > 0) {
+    x_printf(LINE_X, LINE_Y, page, MESSAGE_COLOUR, "%s", messages[0].text);
+  } else {
+    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", turns,
+             phase == gamephase::grumjug ? "Grumjugs" : "Dorples", score, WINNING_SCORE,
+             count_kinds(dorples, numdorples, is_character),
+             count_kinds(grumjugs, numgrumjugs, is_grumjug_force));
+  }
+  age_messages();
+  if (piece->kind != K_CURSOR && piece->map) {
+    const int n = pieces_in_square(piece);
+    if (n > 1) x_printf(COUNT_X, COUNT_Y, page, STATUS_COLOUR, "x%d", n);
+  }
+}
+
+void aids_after_flip() {
+  if (!exploding || watching || !aids_on() || !game_map) return;
+  watching = true;
+  dorplepiece* bomb = exploding;
+  exploding = nullptr;
+  for (int i = 0; i < MAX_WATCH_FRAMES && bomb->child; ++i) display(bomb, game_map);
+  watching = false;
+}
+
+bool aids_confirm_quit() {
+  x_rect_fill(LINE_X, LINE_Y - 1, 296, LINE_Y + 9, VisiblePageOffs, 0);
+  x_printf(LINE_X, LINE_Y, VisiblePageOffs, 15, "Quit the game? Y/N");
+  const int key = getkey(nullptr);
+  return key == 'Y' || key == 'y';
+}
+
+void aids_buying_done() {
+  x_bgprintf(40, 188, VisiblePageOffs, 15, 0, "All points are spent: press a key to play.");
+  getkey(nullptr);
+}
