@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 
 namespace {
 
@@ -58,6 +59,23 @@ void piecelist(std::FILE* f, const char* name, dorplepiece** list, int n) {
   std::fputs("]", f);
 }
 
+// A JSON string, or null; the messages are plain ASCII, but quotes and
+// control characters are escaped all the same.
+void json_string(std::FILE* f, const char* s) {
+  if (!s) return void(std::fputs("null", f));
+  std::fputc('"', f);
+  for (; *s; ++s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    if (c == '"' || c == '\\')
+      std::fprintf(f, "\\%c", c);
+    else if (c < 0x20)
+      std::fprintf(f, "\\u%04x", c);
+    else
+      std::fputc(c, f);
+  }
+  std::fputc('"', f);
+}
+
 void states(std::FILE* f, const animap* map) {
   std::fputs(",\n \"states\": [", f);
   for (int y = 0; map && map->squares && y < map->height; ++y) {
@@ -85,6 +103,8 @@ bool write_state(const char* path) {
     std::fprintf(f, ", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
   else
     std::fputs(", \"cursor\": null", f);
+  std::fprintf(f, ",\n \"aids\": %s, \"message\": ", aids_on() ? "true" : "false");
+  json_string(f, aids_message());
   std::fprintf(f, ",\n \"width\": %d, \"height\": %d, \"squaresize\": %d",
                map ? map->width : 0, map ? map->height : 0, map ? map->squaresize : 0);
   states(f, map);

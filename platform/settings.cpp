@@ -114,7 +114,8 @@ SettingsRead read_settings(const std::string& path, Settings* s, std::string* er
   *s = Settings();
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
+  // A path through a plain file names no file either: the write says why.
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
     *error = ec.message();
     return SettingsRead::damaged;
   }

@@ -29,6 +29,7 @@ constexpr int COUNT_X = 134, COUNT_Y = 210;
 constexpr int MESSAGE_FRAMES = 175;  // two and a half seconds at 70 frames a second
 constexpr int MAX_MESSAGES = 4;
 constexpr int MAX_WATCH_FRAMES = 140;  // an explosion is watched at most this long
+constexpr int AFTERMATH_FRAMES = 35;   // and its square half a second after it
 
 struct message {
   char text[64];
@@ -37,10 +38,16 @@ struct message {
 
 message messages[MAX_MESSAGES];
 int nmessages = 0;
+unsigned long frame_count = 0;   // frames of play drawn with the aids
+unsigned long posted_frame = 0;  // when the newest message came
 dorplepiece* exploding = nullptr;  // the bomb whose explosion is to be watched
 bool watching = false;
 
+// A new message replaces the older ones, except those of the same frame
+// (a spell and the buggies it breaks), which it follows.
 void push_message(const char* text) {
+  if (posted_frame != frame_count) nmessages = 0;
+  posted_frame = frame_count;
   if (nmessages == MAX_MESSAGES) {
     for (int i = 1; i < MAX_MESSAGES; ++i) messages[i - 1] = messages[i];
     --nmessages;
@@ -175,6 +182,7 @@ void aids_view(dorplepiece* piece, animap* map) {
     map->overlay = nullptr;
     return;
   }
+  ++frame_count;
   overlay = viewoverlay();
   overlay.map = map;
   overlay.cx = piece->x;
@@ -206,13 +214,23 @@ void aids_after_flip() {
   watching = true;
   dorplepiece* bomb = exploding;
   exploding = nullptr;
-  for (int i = 0; i < MAX_WATCH_FRAMES && bomb->child; ++i) display(bomb, game_map);
+  // A key ends the watch early (it stays for the game to read).
+  int after = 0;
+  for (int i = 0; i < MAX_WATCH_FRAMES && after < AFTERMATH_FRAMES && !key_waiting(); ++i) {
+    if (!bomb->child) ++after;
+    display(bomb, game_map);
+  }
   watching = false;
 }
 
+const char* aids_message() { return aids_on() && nmessages > 0 ? messages[0].text : nullptr; }
+
+// On the visible page where the line shows during play (a Q read before the
+// first frame of play finds the page still at the origin of the buying).
 bool aids_confirm_quit() {
-  x_rect_fill(LINE_X, LINE_Y - 1, 296, LINE_Y + 9, VisiblePageOffs, 0);
-  x_printf(LINE_X, LINE_Y, VisiblePageOffs, 15, "Quit the game? Y/N");
+  const int x = kit_origin_x() + LINE_X - 20, y = kit_origin_y() + LINE_Y - 20;
+  x_rect_fill(x, y - 1, x + 240, y + 9, VisiblePageOffs, 0);
+  x_printf(x, y, VisiblePageOffs, 15, "Quit the game? Y/N");
   const int key = getkey(nullptr);
   return key == 'Y' || key == 'y';
 }

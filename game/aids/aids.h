@@ -38,6 +38,9 @@ void aids_view(dorplepiece* piece, animap* map);
 void aids_panel(const dorplepiece* piece, unsigned page);
 void aids_after_flip();
 
+// The event message the line shows now, or null (for the state dump).
+const char* aids_message();
+
 // "Quit the game? Y/N" in the message line; true for Y.
 bool aids_confirm_quit();
 
