@@ -49,13 +49,13 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
     if (key_waiting())
       done = aim_key(cursor, shooter);
     else if (!cursor.commands.current)
-      cursor.commands.addcommand(0, 0, 0, 0, 0);
+      cursor.commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(&cursor, map);
   }
   cursor.remove();
   aiming = false;
   int s = map->squaresize;
-  shooter->commands.addcommand(2, 6, 0, s * (aim_x - shooter->x), s * (aim_y - shooter->y));
+  shooter->commands.addcommand(CMD_MOVE, 6, 0, s * (aim_x - shooter->x), s * (aim_y - shooter->y));
   shooter->movement = 0;
   spawn_effect(blaster, new dorpblast);
   for (int i = 0; i < 8; ++i) display(blaster, map);
@@ -66,7 +66,7 @@ void spell(dorplepiece* wizard) {
   event model;
   model.map = map;
   model.finex = model.finey = 23;
-  model.assign_event(1, 255);
+  model.assign_event(1, KIND_OF_SET);
   bool works = dw::random(6) < SPELL_WORKS_IN;
   note_event(works ? gameevent::spell_cast : gameevent::spell_failed, wizard);
   if (works) {
@@ -78,7 +78,7 @@ void spell(dorplepiece* wizard) {
         map->square(x, y).state |= SPELL_MARK;
         dorplepiece* buggy = piece_in_square(map, x, y, K_GRUMBUGGY);
         if (!buggy) continue;
-        buggy->assign_icon(K_BROKEBUGGY, 2, 255);
+        buggy->assign_icon(K_BROKEBUGGY, 2, KIND_OF_SET);
         note_event(gameevent::breakdown, buggy);
         model.addat(x, y, 23, 23);
       }

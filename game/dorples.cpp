@@ -5,9 +5,9 @@
 #include "game/aids/aids.h"
 #include "platform/stdlib16.h"
 
-dorple::dorple() { factor::assign_icon(K_DORPLE, 2, -1); }
+dorple::dorple() { factor::assign_icon(K_DORPLE, 2, KIND_OF_SET); }
 
-dorple::dorple(int set) { factor::assign_icon(set, 2, -1); }
+dorple::dorple(int set) { factor::assign_icon(set, 2, KIND_OF_SET); }
 
 void dorple::setmovement() {
   movement = int8_t(dw::random(DORPLE_MOVES_MAX) + 1);

@@ -22,7 +22,7 @@ void load(dorplepiece*& slot, dorplepiece* piece) {
 
 // ---- Grumjug ---------------------------------------------------------------
 
-grumjug::grumjug() { factor::assign_icon(K_GRUMJUG, 1, -1); }
+grumjug::grumjug() { factor::assign_icon(K_GRUMJUG, 1, KIND_OF_SET); }
 
 void grumjug::setmovement() {
   movement = GRUMJUG_MOVES;
@@ -98,7 +98,7 @@ void grumjug::attack(dorplepiece* target) {
 
 // ---- GrumBuggy -------------------------------------------------------------
 
-grumbuggy::grumbuggy() { factor::assign_icon(K_GRUMBUGGY, 1, -1); }
+grumbuggy::grumbuggy() { factor::assign_icon(K_GRUMBUGGY, 1, KIND_OF_SET); }
 
 void grumbuggy::setmovement() {
   movement = int8_t(cargo ? BUGGY_MOVES : 0);
@@ -138,7 +138,7 @@ void grumbuggy::move(uint8_t dir) {
   dorplepiece::move(dir);
   bool taken = movement != before;  // a taken step always spends its point
   if (taken && grumbuggy::stops_on(tx, ty)) {
-    factor::assign_icon(K_BROKEBUGGY, 2, -1);
+    factor::assign_icon(K_BROKEBUGGY, 2, KIND_OF_SET);
     note_event(gameevent::breakdown, this);
     movement = 0;
   }
@@ -149,13 +149,13 @@ bool grumbuggy::stops_on(int x, int y) const { return (map->square(x, y).state &
 
 // ---- GrumBomb and GrumKing ---------------------------------------------------
 
-grumbomb::grumbomb() { factor::assign_icon(K_GRUMBOMB, 2, -1); }
+grumbomb::grumbomb() { factor::assign_icon(K_GRUMBOMB, 2, KIND_OF_SET); }
 
 void grumbomb::setmovement() { movement = 0; }
 
 // Sets the bomb; the direction does not matter.
 void grumbomb::move(uint8_t) {
-  factor::assign_icon(K_GRUMBOMB_SET, 2, -1);
+  factor::assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
   movement = 0;
 }
 
@@ -164,7 +164,7 @@ stepresult grumbomb::step_from(int, int, uint8_t) const { return stepresult::blo
 
 void grumbomb::pick_up() {}
 
-grumking::grumking() { factor::assign_icon(K_GRUMKING, 2, -1); }
+grumking::grumking() { factor::assign_icon(K_GRUMKING, 2, KIND_OF_SET); }
 
 void grumking::setmovement() { movement = 0; }
 

@@ -20,13 +20,13 @@ int grumjug_total() {
 
 void repair_buggies() {
   for (int i = 0; i < numgrumjugs; ++i)
-    if (grumjugs[i]->kind == K_BROKEBUGGY) grumjugs[i]->assign_icon(K_GRUMBUGGY, 1, 255);
+    if (grumjugs[i]->kind == K_BROKEBUGGY) grumjugs[i]->assign_icon(K_GRUMBUGGY, 1, KIND_OF_SET);
 }
 
 }  // namespace
 
 char grumturn(animap* map) {
-  phase = gamephase::grumjug;
+  set_phase(gamephase::grumjug);
   char lastkey = 0;
   int total = 0;
   for (int i = 0; i < numgrumjugs; ++i) {

@@ -13,12 +13,6 @@ constexpr int8_t DELTAS[10][2] = {
     {0, 0},  {1, 0},  {-1, -1}, {0, -1}, {1, -1},
 };
 
-int wrap(int v, int size) {
-  if (size <= 0) return 0;
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 // Kinds that a Grumjug in the target square does not stop.
 bool passes_grumjugs(uint8_t kind) {
   return kind == K_GRUMJUG || kind == K_GRUMBUGGY || kind == K_BROKEBUGGY;
@@ -37,8 +31,8 @@ void getdeltas(uint8_t dir, int& dx, int& dy) {
 void step_target_from(const animap* map, int x, int y, uint8_t dir, int& tx, int& ty) {
   int dx, dy;
   getdeltas(dir, dx, dy);
-  tx = wrap(x + dx, map->width);
-  ty = wrap(y + dy, map->height);
+  tx = map->wrapcolumn(x + dx);
+  ty = map->wraprow(y + dy);
 }
 
 void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty) {
@@ -104,9 +98,9 @@ void dorplepiece::move(uint8_t dir) {
   step_target(this, dir, tx, ty);
 
   if (dir == 5)
-    commands.addcommand(0, 0, 0, 0, 0);
+    commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
   else
-    commands.addcommand(2, 4, 0, 24 * dx, 24 * dy);
+    commands.addcommand(CMD_MOVE, 4, 0, 24 * dx, 24 * dy);
   movement--;
 
   // Only a step that was taken can bring a piece into the safe zone.
@@ -114,7 +108,7 @@ void dorplepiece::move(uint8_t dir) {
     movement = 0;
     score = int16_t(score + (kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE));
     note_event(gameevent::home, this);
-    factor::assign_icon(K_SAFE, 2, -1);
+    factor::assign_icon(K_SAFE, 2, KIND_OF_SET);
   }
 }
 

@@ -2,6 +2,7 @@
 // title, the key help, the tactical map and the ending.
 #include "game/dorple.h"
 #include "game/aids/aids.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 
 namespace {
@@ -48,7 +49,7 @@ void print_lines(const char* const (&lines)[n], int x, int y) {
 }
 
 int terrain_colour(uint8_t state) {
-  int terrainclass = state & 0xef;
+  int terrainclass = state & uint8_t(~SPELL_MARK);
   return terrainclass < 4 ? terraincolours[terrainclass] : OTHER_TERRAIN_COLOUR;
 }
 
@@ -58,8 +59,18 @@ void dot(const dorplepiece* p, int colour) {
 
 }  // namespace
 
+// A key read on a still screen drawn over a phase: the keyboard asks the
+// person looking at it, then goes back to asking the phase's side.
+int still_key() {
+  const keyasker was = key_asker();
+  key_set_asker(keyasker::still);
+  const int key = getkey(nullptr);
+  key_set_asker(was);
+  return key;
+}
+
 void showlogo(animap* map) {
-  phase = gamephase::title;
+  set_phase(gamephase::title);
   map->show(15, 5, 185, 140, 6, 4, VisiblePageOffs);
   logo.showmasked(75, 50, VisiblePageOffs);
   x_bgprintf(95, 120, VisiblePageOffs, 15, 1, "Press a key to begin play.");
@@ -73,7 +84,7 @@ void help_screen() {
   if (aids_on())
     aids_after_help();
   else
-    getkey(nullptr);
+    still_key();
 }
 
 int tactical_map(animap* map, dorplepiece* piece) {
@@ -88,18 +99,18 @@ int tactical_map(animap* map, dorplepiece* piece) {
   for (int i = 0; i < numdorples; ++i) dot(dorples[i], DORPLE_DOT);
   for (int i = 0; i < numgrumjugs; ++i) dot(grumjugs[i], GRUMJUG_DOT);
   dot(piece, CURRENT_DOT);
-  return getkey(nullptr);  // a blocking read: waits for the key without spinning
+  return still_key();  // a blocking read: waits for the key without spinning
 }
 
 void endgame() {
-  phase = gamephase::ending;
+  set_phase(gamephase::ending);
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
   if (score >= WINNING_SCORE) {
-    factor::ficon_table[4 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {
-    factor::ficon_table[6 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_GRUMKING).draw(90, 90, VisiblePageOffs);
     print_lines(grumjug_ending, 95, 120);
   }
   getkey(nullptr);

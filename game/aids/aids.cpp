@@ -237,5 +237,5 @@ bool aids_confirm_quit() {
 
 void aids_buying_done() {
   x_bgprintf(40, 188, VisiblePageOffs, 15, 0, "All points are spent: press a key to play.");
-  getkey(nullptr);
+  still_key();
 }

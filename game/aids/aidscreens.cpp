@@ -197,7 +197,7 @@ struct textpage {
   void show() {
     clear_screen();
     for (int i = 0; i < n; ++i) styled_line(6, 4 + i * LINE_H, lines[i]);
-    getkey(nullptr);
+    still_key();
   }
 };
 
@@ -219,7 +219,7 @@ void aids_first_start_hint() {
       "Press a key to begin.",
   };
   for (int i = 0; i < int(std::size(lines)); ++i) styled_line(50, 80 + i * LINE_H, lines[i]);
-  getkey(nullptr);
+  still_key();
 }
 
 int aids_tactical_map(animap* map, const dorplepiece* piece) {
@@ -235,13 +235,13 @@ int aids_tactical_map(animap* map, const dorplepiece* piece) {
     x_rect_fill(px + v.scale, py, px + v.scale + 1, py + v.scale, VisiblePageOffs, 15);
   }
   draw_legend(map, v.left + v.cols * v.scale + 8);
-  return getkey(nullptr);
+  return still_key();
 }
 
 void aids_after_help() {
   x_rect_fill(56, 198, 296, 209, VisiblePageOffs, 0);
   x_printf(56, 199, VisiblePageOffs, HEAD_COLOUR, "? again: the rules   other keys: back");
-  int key = getkey(nullptr);
+  int key = still_key();
   if (key != '?' && key != 'r' && key != 'R') return;
 
   textpage one;
