@@ -17,11 +17,6 @@ void draw_occupants(const animapsquare& sq, int left, int top, unsigned page) {
   }
 }
 
-int wrap(int v, int size) {
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 }  // namespace
 
 void animap::draw(int cx, int cy, int px, int py, int rx, int ry, unsigned page) {
@@ -33,7 +28,7 @@ void animap::draw(int cx, int cy, int px, int py, int rx, int ry, unsigned page)
       const int ax = px + s * j, ay = py + s * i;  // the square's anchor
       if (sq.frame)
         sq.animslave::draw(ax - sq.frame->image.width, ay - sq.frame->image.height, page);
-      if (overlay) overlay->square(wrap(cx + j, width), wrap(cy + i, height), ax - s, ay - s, page);
+      if (overlay) overlay->square(wrapcolumn(cx + j), wraprow(cy + i), ax - s, ay - s, page);
       draw_occupants(sq, ax - s, ay - s, page);
     }
   }

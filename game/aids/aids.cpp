@@ -87,7 +87,7 @@ public:
   squareset reach, threat;
 
   void square(int x, int y, int left, int top, unsigned page) override {
-    const int dx = wrapped_offset(x, cx, map->width), dy = wrapped_offset(y, cy, map->height);
+    const int dx = column_offset(map, x, cx), dy = row_offset(map, y, cy);
     if (map->squares[x][y].state & SPELL_MARK) {
       dots(left, top, 1, 3, page, SPELL_COLOUR);
       dots(left, top, 3, 1, page, SPELL_COLOUR);
@@ -101,10 +101,6 @@ public:
 viewoverlay overlay;
 
 // ---- the status line ----
-
-bool is_character(uint8_t kind) {
-  return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
-}
 
 bool is_grumjug_force(uint8_t kind) {
   return kind == K_GRUMJUG || kind == K_PASSENGER || kind == K_GRUMBUGGY ||
@@ -199,7 +195,7 @@ void aids_panel(const dorplepiece* piece, unsigned page) {
   } else {
     x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", turns,
              phase == gamephase::grumjug ? "Grumjugs" : "Dorples", score, WINNING_SCORE,
-             count_kinds(dorples, numdorples, is_character),
+             count_kinds(dorples, numdorples, is_dorple_character),
              count_kinds(grumjugs, numgrumjugs, is_grumjug_force));
   }
   age_messages();

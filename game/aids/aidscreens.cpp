@@ -59,11 +59,11 @@ const piecestyle PIECE_STYLES[] = {
 
 int ground_colour(const animap* map, int x, int y) {
   const animapsquare& sq = map->squares[x][y];
-  if ((sq.state & 0xef) == CLASS_SAFE) return 111;
+  if ((sq.state & uint8_t(~SPELL_MARK)) == CLASS_SAFE) return 111;
   if (map->iconnames && sq.terrain < map->numicons)
     for (const terraincolour& t : TERRAIN_COLOURS)
       if (std::strcmp(map->iconnames[sq.terrain], t.name) == 0) return t.colour;
-  const int c = sq.state & 0xef;
+  const int c = sq.state & uint8_t(~SPELL_MARK);
   return c < 4 ? CLASS_COLOURS[c] : CLASS_COLOURS[1];
 }
 
@@ -88,15 +88,10 @@ tacview layout(const animap* map, const dorplepiece* piece) {
   return v;
 }
 
-int wrapto(int v, int size) {
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 void draw_ground(const animap* map, const tacview& v) {
   for (int i = 0; i < v.cols; ++i)
     for (int j = 0; j < v.rows; ++j) {
-      const int x = wrapto(v.x0 + i, map->width), y = wrapto(v.y0 + j, map->height);
+      const int x = map->wrapcolumn(v.x0 + i), y = map->wraprow(v.y0 + j);
       const int px = ox() + v.left + i * v.scale, py = oy() + v.top + j * v.scale;
       x_rect_fill(px, py, px + v.scale, py + v.scale, VisiblePageOffs, ground_colour(map, x, y));
       if (map->squares[x][y].state & SPELL_MARK)
@@ -106,7 +101,7 @@ void draw_ground(const animap* map, const tacview& v) {
 
 // The screen position of square (x, y) when it is shown.
 bool place(const animap* map, const tacview& v, int x, int y, int& px, int& py) {
-  const int i = wrapto(x - v.x0, map->width), j = wrapto(y - v.y0, map->height);
+  const int i = map->wrapcolumn(x - v.x0), j = map->wraprow(y - v.y0);
   if (i >= v.cols || j >= v.rows) return false;
   px = ox() + v.left + i * v.scale;
   py = oy() + v.top + j * v.scale;

@@ -9,11 +9,6 @@ namespace {
 constexpr int R = squareset::RANGE;
 constexpr int SIDE = 2 * R + 1;
 
-int wrap(int v, int size) {
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 // The walk: offsets from the start square reached with each number of
 // steps; `mover` takes the steps and `points` bounds them.
 void walk(const dorplepiece* mover, int sx, int sy, int points, squareset& reached) {
@@ -27,7 +22,7 @@ void walk(const dorplepiece* mover, int sx, int sy, int points, squareset& reach
   while (head < tail) {
     const int ox = qx[head], oy = qy[head], d = depth[head++];
     if (d >= points) continue;
-    const int fx = wrap(sx + ox, map->width), fy = wrap(sy + oy, map->height);
+    const int fx = map->wrapcolumn(sx + ox), fy = map->wraprow(sy + oy);
     if (d > 0 && mover->stops_on(fx, fy)) continue;
     for (uint8_t dir = 1; dir <= 9; ++dir) {
       if (dir == 5) continue;
@@ -51,7 +46,7 @@ void add_around(const squareset& from, int px, int py, int cx, int cy, const ani
   for (int dx = -R; dx <= R; ++dx)
     for (int dy = -R; dy <= R; ++dy)
       if (from.has(dx, dy))
-        out.add(wrapped_offset(px + dx, cx, map->width), wrapped_offset(py + dy, cy, map->height));
+        out.add(column_offset(map, px + dx, cx), row_offset(map, py + dy, cy));
 }
 
 // One step of the Grumjug `jug` from every square of `from` (offsets from
@@ -61,7 +56,7 @@ void strikes(const dorplepiece* jug, const squareset& from, int px, int py, squa
   for (int dx = -R; dx <= R; ++dx)
     for (int dy = -R; dy <= R; ++dy) {
       if (!(from.has(dx, dy) || (dx == 0 && dy == 0))) continue;
-      const int fx = wrap(px + dx, map->width), fy = wrap(py + dy, map->height);
+      const int fx = map->wrapcolumn(px + dx), fy = map->wraprow(py + dy);
       for (uint8_t dir = 1; dir <= 9; ++dir) {
         if (dir == 5 || jug->step_from(fx, fy, dir) == stepresult::blocked) continue;
         int sx, sy;
@@ -88,9 +83,14 @@ int squareset::count() const {
   return n;
 }
 
-int wrapped_offset(int v, int c, int size) {
-  int d = wrap(v - c, size);
-  return d > size / 2 ? d - size : d;
+int column_offset(const animap* map, int x, int cx) {
+  const int d = map->wrapcolumn(x - cx);
+  return d > map->width / 2 ? d - map->width : d;
+}
+
+int row_offset(const animap* map, int y, int cy) {
+  const int d = map->wraprow(y - cy);
+  return d > map->height / 2 ? d - map->height : d;
 }
 
 void reach_squares(const dorplepiece* piece, int points, squareset& out) {
@@ -103,8 +103,7 @@ void threat_squares(animap* map, int cx, int cy, squareset& out) {
     const dorplepiece* p = grumjugs[i];
     if (p->map != map) continue;
     // Pieces too far away to reach the set are left out.
-    if (std::abs(wrapped_offset(p->x, cx, map->width)) > 2 * R ||
-        std::abs(wrapped_offset(p->y, cy, map->height)) > 2 * R)
+    if (std::abs(column_offset(map, p->x, cx)) > 2 * R || std::abs(row_offset(map, p->y, cy)) > 2 * R)
       continue;
     squareset steps, hits;
     if (p->kind == K_GRUMJUG) {

@@ -18,9 +18,10 @@ public:
   int count() const;
 };
 
-// The signed distance from c to v on a wrapping axis of the size, in
-// -size/2 .. size/2.
-int wrapped_offset(int v, int c, int size);
+// The signed distance from column cx to column x (row cy to row y) the
+// short way round the wrapping map: -width/2 .. width/2.
+int column_offset(const animap* map, int x, int cx);
+int row_offset(const animap* map, int y, int cy);
 
 // Squares the piece can step (or attack) into with `points` steps from its
 // square, by its step rule; a square where the step ends the move (home,

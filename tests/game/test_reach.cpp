@@ -76,7 +76,7 @@ dorplepiece* build(const reachcase& c, squareset& expected) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (read_cell(c.rows[size_t(y)][size_t(x)]).reached)
-        expected.add(wrapped_offset(x, px, w), wrapped_offset(y, py, h));
+        expected.add(column_offset(m, x, px), row_offset(m, y, py));
   dorplepiece* p = make_piece(m, c.kind, px, py);
   p->movement = int8_t(c.points);
   return p;
