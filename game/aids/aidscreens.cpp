@@ -1,6 +1,7 @@
 // aidscreens.cpp: the still screens of the aids: the first-start hint, the
 // tactical map with its legend, and the rules pages, whose numbers come from
 // the game's own rule tables.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -185,9 +186,12 @@ struct textpage {
   char lines[MAX_LINES][64];
   int n = 0;
 
-  template <class... T>
-  void add(const char* format, T... args) {
-    if (n < MAX_LINES) std::snprintf(lines[n++], sizeof lines[0], format, args...);
+  void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    if (n == MAX_LINES) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(lines[n++], sizeof lines[0], format, args);
+    va_end(args);
   }
   void show() {
     clear_screen();
@@ -240,55 +244,53 @@ void aids_after_help() {
   if (key != '?' && key != 'r' && key != 'R') return;
 
   textpage one;
-  auto add = [&](auto... args) { one.add(args...); };
-  add("*The rules (1 of 2)");
-  add("Goal: Dorples step into the safe zone to be home:");
-  add("each scores %d, the Dorplettah %d; a score of %d wins.", HOME_SCORE, LEADER_HOME_SCORE,
+  one.add("*The rules (1 of 2)");
+  one.add("Goal: Dorples step into the safe zone to be home:");
+  one.add("each scores %d, the Dorplettah %d; a score of %d wins.", HOME_SCORE, LEADER_HOME_SCORE,
       WINNING_SCORE);
-  add("The Grumjugs win when no Dorple-side piece is left.");
-  add("*Pieces and their costs (key at the buying)");
-  add("%c Dorple %d   %c Dorplino %d   %c DorpleWiz %d", purchase_key(K_DORPLE),
+  one.add("The Grumjugs win when no Dorple is left, or on Q.");
+  one.add("*Pieces and their costs (key at the buying)");
+  one.add("%c Dorple %d   %c Dorplino %d   %c DorpleWiz %d", purchase_key(K_DORPLE),
       purchase_cost(K_DORPLE), purchase_key(K_DORPLINO), purchase_cost(K_DORPLINO),
       purchase_key(K_DORPLEWIZ), purchase_cost(K_DORPLEWIZ));
-  add("%c DorpleBlaster %d   %c GrumJug %d", purchase_key(K_BLASTER), purchase_cost(K_BLASTER),
+  one.add("%c DorpleBlaster %d   %c GrumJug %d", purchase_key(K_BLASTER), purchase_cost(K_BLASTER),
       purchase_key(K_GRUMJUG), purchase_cost(K_GRUMJUG));
-  add("%c GrumBuggy %d   %c GrumBomb %d", purchase_key(K_GRUMBUGGY), purchase_cost(K_GRUMBUGGY),
+  one.add("%c GrumBuggy %d   %c GrumBomb %d", purchase_key(K_GRUMBUGGY), purchase_cost(K_GRUMBUGGY),
       purchase_key(K_GRUMBOMB), purchase_cost(K_GRUMBOMB));
-  add("The leaders come free: Dorplettah and GrumKing.");
-  add("*Movement, a point a step");
-  add("Dorple side: 1 to %d a turn, rolled every turn.", DORPLE_MOVES_MAX);
-  add("GrumJug %d; GrumBuggy %d with a rider; King none.", GRUMJUG_MOVES, BUGGY_MOVES);
-  add("Rock, water and the like block every piece; a");
-  add("Grumjug blocks a Dorple. Grumjugs never enter the");
-  add("safe zone. The map wraps round at its edges.");
-  add("*Fights: a roll of six, blow for blow till one falls");
-  add("Dorplino striking wins on 1 to %d.", DORPLINO_WINS_UP_TO);
-  add("GrumJug wins on 1 to %d against a Dorplino,", grumjug_wins_up_to(K_DORPLINO));
-  add("on 1 to %d against the others.", grumjug_wins_up_to(K_DORPLE));
-  add("Any key: the next page");
+  one.add("The leaders come free: Dorplettah and GrumKing.");
+  one.add("*Movement, a point a step");
+  one.add("Dorple side: 1 to %d a turn, rolled every turn.", DORPLE_MOVES_MAX);
+  one.add("GrumJug %d; GrumBuggy %d with a rider; King none.", GRUMJUG_MOVES, BUGGY_MOVES);
+  one.add("Rock, water and the like block every piece; a");
+  one.add("Grumjug blocks a Dorple. Grumjugs never enter the");
+  one.add("safe zone. The map wraps round at its edges.");
+  one.add("*Fights: a roll of six, blow for blow till one falls");
+  one.add("Dorplino striking wins on 1 to %d.", DORPLINO_WINS_UP_TO);
+  one.add("GrumJug wins on 1 to %d against a Dorplino,", grumjug_wins_up_to(K_DORPLINO));
+  one.add("on 1 to %d against the others.", grumjug_wins_up_to(K_DORPLE));
+  one.add("Any key: the next page");
   one.show();
 
   textpage two;
-  auto add2 = [&](auto... args) { two.add(args...); };
-  add2("*The rules (2 of 2)");
-  add2("*GrumBombs");
-  add2("A GrumJug or GrumBuggy picks one up (P) and sets");
-  add2("it (S). It is armed when the carrier's turn ends,");
-  add2("then destroys every piece that comes into its");
-  add2("square, the carrier too if it is still there.");
-  add2("*Spells");
-  add2("A DorpleWiz casts (C); the spell works %d times in", SPELL_WORKS_IN);
-  add2("6 and marks the %d x %d squares round the wizard", 2 * SPELL_RADIUS + 1, 2 * SPELL_RADIUS + 1);
-  add2("for the Grumjugs' next turn. A GrumBuggy there, or");
-  add2("one driving onto a mark, breaks down.");
-  add2("*Blasts");
-  add2("A piece on a set DorpleBlaster blasts (B): aim up to");
-  add2("%d squares away, confirm with space or Enter, and", BLAST_RANGE);
-  add2("it flies there over whatever lies between.");
-  add2("*Reinforcements");
-  add2("Every %d turns a new Grumjug piece arrives by the", REINFORCEMENT_EVERY);
-  add2("GrumKing: a bomb, a buggy, then GrumJugs while that");
-  add2("buggy waits (at most %d Grumjug pieces).", MAX_GRUMJUGS);
-  add2("Any key: back to play");
+  two.add("*The rules (2 of 2)");
+  two.add("*GrumBombs");
+  two.add("A GrumJug or GrumBuggy picks one up (P) and sets");
+  two.add("it (S). It is armed when the carrier's turn ends,");
+  two.add("then destroys every piece that comes into its");
+  two.add("square, the carrier too if it is still there.");
+  two.add("*Spells");
+  two.add("A DorpleWiz casts (C); the spell works %d times in", SPELL_WORKS_IN);
+  two.add("6 and marks the %d x %d squares round the wizard", 2 * SPELL_RADIUS + 1, 2 * SPELL_RADIUS + 1);
+  two.add("for the Grumjugs' next turn. A GrumBuggy there, or");
+  two.add("one driving onto a mark, breaks down.");
+  two.add("*Blasts");
+  two.add("A piece on a set DorpleBlaster blasts (B): aim up to");
+  two.add("%d squares away, confirm with space or Enter, and", BLAST_RANGE);
+  two.add("it flies there over whatever lies between.");
+  two.add("*Reinforcements");
+  two.add("Every %d turns a new Grumjug piece arrives by the", REINFORCEMENT_EVERY);
+  two.add("GrumKing: a bomb, a buggy, then GrumJugs while that");
+  two.add("buggy waits (at most %d Grumjug pieces).", MAX_GRUMJUGS);
+  two.add("Any key: back to play");
   two.show();
 }

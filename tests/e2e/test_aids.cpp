@@ -233,6 +233,42 @@ TEST(AidsOn, ReinforcementBombSetAndTheExplosionWatched) {
   EXPECT_TRUE(m.filled(193, 118, 8, 8, colour_of("dorplett")));
 }
 
+TEST(AidsOn, TacticalMapWithItsLegendAndTheRulesPagesFromTheHelp) {
+  fixture::dataset data;
+  session s(data, 4, {"0", "3"});
+  s.options = AIDS;
+  s.press("x1<Enter><wait 2>");
+  const json::value st = s.state();
+  s.press("T");
+  const support::PngImage tac = s.shot();
+  // 30 x 20 squares at 6 pixels, from the screen's (5, 40): page (25, 60).
+  const screen t = screen::play(tac);
+  auto square = [&](int x, int y) { return t.at(25 + 6 * x, 60 + 6 * y); };
+  EXPECT_EQ(square(10, 8), 5);    // rock
+  EXPECT_EQ(square(18, 15), 51);  // water
+  EXPECT_EQ(square(3, 3) == 44 || square(3, 3) == 111, true);  // open ground or the safe zone
+  const json::value& lead = piece(st, "dorples", 0);
+  const json::value& jug = piece(st, "grumjugs", 1);
+  EXPECT_EQ(t.at(25 + 6 * lead["x"].i() + 2, 60 + 6 * lead["y"].i() + 2), 15);  // the Dorplettah
+  EXPECT_EQ(t.at(25 + 6 * lead["x"].i() - 1, 60 + 6 * lead["y"].i() - 1), 15);  // in command
+  EXPECT_EQ(t.at(25 + 6 * jug["x"].i() + 2, 60 + 6 * jug["y"].i() + 2), 27);    // a GrumJug
+  EXPECT_EQ(t.text(213, 24, 12, 31), "Tactical map");
+  EXPECT_EQ(t.text(221, 24 + 11 + 7 * 9, 7, 15), "GrumJug");
+
+  s.press("<Esc>?");
+  EXPECT_EQ(screen::play(s.shot()).text(56, 199, 9, 31), "? again: ");
+  s.press("?");
+  EXPECT_EQ(screen::play(s.shot()).text(26, 24, 18, 31), "The rules (1 of 2)");
+  EXPECT_EQ(screen::play(s.shot()).text(26, 24 + 3 * 9, 49, 15),
+            "The Grumjugs win when no Dorple is left, or on Q.");
+  s.press("x");
+  EXPECT_EQ(screen::play(s.shot()).text(26, 24, 18, 31), "The rules (2 of 2)");
+  s.press("x<wait 2>");
+  const json::value back = s.state();
+  EXPECT_TRUE(is_current(back, "dorples", 0));
+  EXPECT_EQ(screen::play(s.shot()).text(65, 210, 10, 10), "Dorplettah");
+}
+
 TEST(AidsOn, QuitAsksFirst) {
   fixture::dataset data;
   session s(data, 4, LEADERS_ONLY);
