@@ -160,5 +160,6 @@ char commandloop(dorplepiece* piece, animap* map) {
     note_event(gameevent::bomb_set, s.bomb);
   }
   current_piece = nullptr;
+  if (s.lastkey == 'Q') quit_game = true;
   return s.lastkey;
 }

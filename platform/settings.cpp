@@ -171,7 +171,8 @@ void init_settings(const Options& o, const std::string& start) {
     std::string why;
     switch (read_settings(run.path, &run.saved, &why)) {
       case SettingsRead::ok: break;
-      case SettingsRead::missing: run.first_start = !o.headless; break;
+      // Key scripts (headless or in the window) never see the hint.
+      case SettingsRead::missing: run.first_start = !o.headless && !o.keys && !o.keys_file; break;
       case SettingsRead::damaged:
         std::fprintf(stderr, "dorplewander: warning: settings file %s: %s; using the defaults\n",
                      run.path.c_str(), why.c_str());
@@ -204,6 +205,8 @@ void plat_set_aids(bool on) {
   plat::run.saved.aids = on;
   keep_settings();
 }
+
+void plat_use_aids(bool on) { plat::run.aids = on; }
 
 bool plat_take_first_start() {
   if (!plat::run.first_start) return false;

@@ -5,6 +5,7 @@
 #include "game/aids/aids.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/aids/reach.h"
 #include "game/piece_rules.h"
@@ -141,6 +142,14 @@ void aids_toggle() {
   plat_set_aids(!plat_aids());
   nmessages = 0;
   exploding = nullptr;
+}
+
+const char* aids_setting() { return aids_on() ? "aids=on" : "aids=off"; }
+
+void aids_take_setting(const std::string& settings) {
+  const std::string line = " " + settings + " ";
+  if (line.find(" aids=on ") != std::string::npos) plat_use_aids(true);
+  if (line.find(" aids=off ") != std::string::npos) plat_use_aids(false);
 }
 
 void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {

@@ -10,6 +10,7 @@
 // game's state and ask its own step rules (dorplepiece::step_from).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "game/dorple.h"
 
@@ -27,6 +28,13 @@ enum class gameevent : uint8_t {
 
 bool aids_on();
 void aids_toggle();  // Tab: on or off, kept in the settings file
+
+// The aids' word on a journal's settings line ("aids=on" or "aids=off"),
+// and the aids set for this run as a journal's line says (a replayed or
+// resumed game plays as it was recorded; a line without the word changes
+// nothing).
+const char* aids_setting();
+void aids_take_setting(const std::string& settings);
 
 // A rule tells what happened; nothing happens with the aids off.
 void note_event(gameevent what, dorplepiece* piece, dorplepiece* other = nullptr);

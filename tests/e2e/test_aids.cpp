@@ -308,6 +308,28 @@ TEST(AidsOn, BuyingThatEndsByItselfWaitsForAKey) {
   EXPECT_EQ(classic.state()["phase"].s, "dorple");
 }
 
+// A journal keeps whether the aids were on (they change what keys do), and
+// its replay plays with them so, whatever the replaying run says.
+TEST(AidsOn, AJournalKeepsTheAidsAndItsReplayUsesThem) {
+  fixture::dataset data;
+  support::TempDir dir;
+  const std::string journal = dir.file("game.journal");
+  const std::vector<std::string> base = {"--headless", "--seed", "5", "--data", data.dir.string()};
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return support::run_program(support::dorple_bin(), args);
+  };
+  support::RunResult r = run({"--aids", "--journal", journal, "--keys",
+                              "xAb1<Enter><Right><wait 8>Qn<Space><Space>QY", "5", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(slurp(journal).find("\nsettings aids=on\n"), std::string::npos);
+  for (const char* mode : {"--aids", "--classic"}) {
+    r = run({mode, "--replay", journal});
+    EXPECT_EQ(r.status, 0) << mode << ": " << r.err;
+  }
+}
+
 // ---- the settings file ----
 
 struct settingsrun {
@@ -387,38 +409,32 @@ TEST(Settings, DamagedWarnsOnceUnwritableLetsTheGameGoOn) {
   EXPECT_EQ(r.state["phase"].s, "dorple");
 }
 
-// A window run without a settings file shows the hint once, then keeps the
-// file; SDL's offscreen driver stands in for the display.
-TEST(Settings, FirstStartInTheWindowShowsTheHintOnce) {
+// A window run without a settings file and without a key script shows the
+// hint and keeps the file (the picture is tested in the game suite); a
+// scripted window run does not. SDL's offscreen driver stands in for the
+// display; the window waits for live keys, so the time limit ends it.
+TEST(Settings, FirstStartInTheWindowKeepsTheFileScriptedRunsSeeNoHint) {
   fixture::dataset data;
-  support::TempDir home, out;
+  support::TempDir home;
   support::RunOptions o;
-  o.env = {"XDG_CONFIG_HOME=" + home.path().string(), "SDL_VIDEODRIVER=offscreen",
-           "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeout_seconds = 30;
-  auto run = [&](const std::string& shot) {
-    return support::run_program(support::dorple_bin(),
-                                {"--seed", "4", "--scale", "1", "--data", data.dir.string(), "--keys",
-                                 "<Enter><shot " + out.file(shot) + ">xQQx", "0", "0"},
-                                o);
-  };
-  support::RunResult r = run("first.png");
-  ASSERT_FALSE(r.timed_out);
-  if (r.status == 1) GTEST_SKIP() << "no window: " << r.err;
-  ASSERT_EQ(r.status, 0) << r.err;
-  support::PngImage first;
-  ASSERT_TRUE(support::read_png(out.file("first.png"), &first));
-  const screen hint = screen::title(first);
-  EXPECT_EQ(hint.text(50, 80, 24, 31), "Welcome to Dorplewander!");
-  EXPECT_EQ(hint.text(50, 80 + 2 * 9, 40, 15), "Tab during play turns the player aids on");
+  o.env = {"XDG_CONFIG_HOME=" + home.path().string(), "XDG_STATE_HOME=" + home.path().string(),
+           "HOME=" + home.path().string(), "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeout_seconds = 3;
   const std::string file = home.file("dorplewander/settings");
-  EXPECT_NE(slurp(file).find("\naids = off\n"), std::string::npos);
+  support::RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--seed", "4", "--scale", "1", "--no-journal", "--data", data.dir.string(), "--keys", "xQQx",
+       "0", "0"},
+      o);
+  if (r.status == 1) GTEST_SKIP() << "no window: " << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(file));  // the script's run: no hint taken
 
-  r = run("second.png");
-  ASSERT_EQ(r.status, 0) << r.err;
-  support::PngImage second;
-  ASSERT_TRUE(support::read_png(out.file("second.png"), &second));
-  EXPECT_NE(screen::title(second).text(50, 80, 24, 31), "Welcome to Dorplewander!");
+  r = support::run_program(support::dorple_bin(),
+                           {"--seed", "4", "--scale", "1", "--no-journal", "--data", data.dir.string()},
+                           o);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_NE(slurp(file).find("\naids = off\n"), std::string::npos) << slurp(file);
 }
 
 }  // namespace
