@@ -236,8 +236,10 @@ bool aids_confirm_quit() {
   const int x = kit_origin_x() + LINE_X - 20, y = kit_origin_y() + LINE_Y - 20;
   x_rect_fill(x, y - 1, x + 240, y + 9, VisiblePageOffs, 0);
   x_printf(x, y, VisiblePageOffs, 15, "Quit the game? Y/N");
+  // Q again quits too: a player that is not a person, or one that means it,
+  // answers a Q with another.
   const int key = getkey(nullptr);
-  return key == 'Y' || key == 'y';
+  return key == 'Y' || key == 'y' || key == 'Q';
 }
 
 void aids_buying_done() {

@@ -49,7 +49,7 @@ void aids_after_flip();
 // The event message the line shows now, or null (for the state dump).
 const char* aids_message();
 
-// "Quit the game? Y/N" in the message line; true for Y.
+// "Quit the game? Y/N" in the message line; true for Y (or Q again).
 bool aids_confirm_quit();
 
 // The buying ended by itself: the final counters stay until a key.

@@ -284,6 +284,10 @@ TEST(AidsOn, QuitAsksFirst) {
   EXPECT_TRUE(is_current(st, "dorples", 0));
   s.press("Qy");
   EXPECT_EQ(s.state()["phase"].s, "ending");
+  session twice(data, 4, LEADERS_ONLY);
+  twice.options = AIDS;
+  twice.press("xxQQ");
+  EXPECT_EQ(twice.state()["phase"].s, "ending");
   session classic(data, 4, LEADERS_ONLY);
   classic.press("xQ");
   EXPECT_EQ(classic.state()["phase"].s, "ending");
@@ -328,6 +332,21 @@ TEST(AidsOn, AJournalKeepsTheAidsAndItsReplayUsesThem) {
     r = run({mode, "--replay", journal});
     EXPECT_EQ(r.status, 0) << mode << ": " << r.err;
   }
+}
+
+// Computer players end a long game with Q: with the aids on, their second
+// Q answers the question.
+TEST(AidsOn, ComputerPlayersStillFinish) {
+  fixture::dataset data;
+  support::RunOptions o;
+  o.timeout_seconds = 120;
+  const support::RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--headless", "--aids", "--ai", "both", "--no-journal", "--seed", "1", "--data",
+       data.dir.string()},
+      o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // ---- the settings file ----
