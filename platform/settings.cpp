@@ -4,10 +4,7 @@
 
 #include "platform/options.h"
 #include "platform/platform.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/safefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +25,7 @@ struct run_settings {
   Settings saved;    // what the file says (or will say)
   bool aids = false;
   bool first_start = false;
-  bool write_warned = false;
+  bool write_failed = false;  // tried once and failed: the game goes on without
 };
 run_settings run;
 
@@ -50,19 +47,6 @@ bool fail_line(int line, const std::string& why, Settings* s, std::string* error
   *s = Settings();
   *error = "line " + std::to_string(line) + ": " + why;
   return false;
-}
-
-bool write_all(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -143,22 +127,17 @@ SettingsRead read_settings(const std::string& path, Settings* s, std::string* er
   return parse_settings(text, s, error) ? SettingsRead::ok : SettingsRead::damaged;
 }
 
-bool write_settings(const std::string& path, const Settings& s, std::string* error) {
-  const fs::path target(path);
+bool write_settings(const std::string& path, const Settings& s) {
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return *error = target.parent_path().string() + ": " + ec.message(), false;
-  std::string tmpl = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return *error = std::strerror(errno), false;
-  ::fchmod(fd, 0644);
-  bool ok = write_all(fd, settings_text(s)) && ::fsync(fd) == 0;
-  const int saved = errno;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0) return true;
-  *error = std::strerror(ok ? errno : saved);
-  ::unlink(tmpl.c_str());
-  return false;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (ec) {
+    plat_message("cannot write the settings file %s: %s", path.c_str(), ec.message().c_str());
+    return false;
+  }
+  const std::string text = settings_text(s);
+  return write_file(path.c_str(), "the settings file ", [&text](std::FILE* f) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  });
 }
 
 void init_settings(const Options& o, const std::string& start) {
@@ -174,8 +153,8 @@ void init_settings(const Options& o, const std::string& start) {
       // Key scripts (headless or in the window) never see the hint.
       case SettingsRead::missing: run.first_start = !o.headless && !o.keys && !o.keys_file; break;
       case SettingsRead::damaged:
-        std::fprintf(stderr, "dorplewander: warning: settings file %s: %s; using the defaults\n",
-                     run.path.c_str(), why.c_str());
+        plat_message("warning: settings file %s: %s; using the defaults", run.path.c_str(),
+                     why.c_str());
         break;
     }
   }
@@ -186,14 +165,11 @@ void init_settings(const Options& o, const std::string& start) {
 
 namespace {
 
-// Writes this run's settings; a failure warns once and the game goes on.
+// Writes this run's settings. A file that cannot be written is said once
+// (by the writer) and not tried again: the game goes on without it.
 void keep_settings() {
-  if (plat::run.path.empty()) return;
-  std::string why;
-  if (plat::write_settings(plat::run.path, plat::run.saved, &why) || plat::run.write_warned) return;
-  plat::run.write_warned = true;
-  std::fprintf(stderr, "dorplewander: warning: cannot write the settings file %s: %s\n",
-               plat::run.path.c_str(), why.c_str());
+  if (plat::run.path.empty() || plat::run.write_failed) return;
+  if (!plat::write_settings(plat::run.path, plat::run.saved)) plat::run.write_failed = true;
 }
 
 }  // namespace

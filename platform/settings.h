@@ -8,8 +8,8 @@
 //
 // Unknown names are kept as they are when the file is written again, so a
 // later version's settings survive an older game. The file is written to a
-// temporary file in the same directory and renamed over the old one, so it
-// is never left half-written.
+// temporary file in the same directory and renamed over the old one
+// (plat::write_file), so it is never left half-written.
 #pragma once
 #include <string>
 #include <string_view>
@@ -41,8 +41,9 @@ enum class SettingsRead { ok, missing, damaged };
 // be read or parsed, *s holds the defaults and *error says why.
 SettingsRead read_settings(const std::string& path, Settings* s, std::string* error);
 
-// Writes the file (making its directory); false with *error when it cannot.
-bool write_settings(const std::string& path, const Settings& s, std::string* error);
+// Writes the file whole or not at all (safefile.h), making its directory;
+// false, with one line on stderr, when it cannot.
+bool write_settings(const std::string& path, const Settings& s);
 
 struct Options;
 

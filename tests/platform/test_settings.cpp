@@ -88,7 +88,7 @@ TEST(Settings, FilesMissingDamagedWrittenAndUnwritable) {
 
   // Written through a temporary file, directories made; nothing else is left.
   s.aids = true;
-  ASSERT_TRUE(plat::write_settings(path, s, &error)) << error;
+  ASSERT_TRUE(plat::write_settings(path, s));
   Settings back;
   EXPECT_EQ(plat::read_settings(path, &back, &error), plat::SettingsRead::ok);
   EXPECT_TRUE(back.aids);
@@ -111,12 +111,11 @@ TEST(Settings, FilesMissingDamagedWrittenAndUnwritable) {
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   EXPECT_EQ(plat::read_settings(path, &back, &error), plat::SettingsRead::damaged);
-  EXPECT_FALSE(plat::write_settings(path, s, &error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(plat::write_settings(path, s));
 
   // A file where its directory should be.
   ASSERT_TRUE(support::write_text(dir.file("plain"), "x"));
-  EXPECT_FALSE(plat::write_settings(dir.file("plain/settings"), s, &error));
+  EXPECT_FALSE(plat::write_settings(dir.file("plain/settings"), s));
 }
 
 }  // namespace
