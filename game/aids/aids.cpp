@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/aids/reach.h"
 #include "game/piece_rules.h"
@@ -67,18 +68,36 @@ void age_messages() {
 
 // ---- the map overlay ----
 
-// Dots every 4 pixels of a square, starting at (ox, oy) inside it: three
-// aids use three phases of the same grid, so all of them read together.
-void dots(int left, int top, int ox, int oy, unsigned page, int colour) {
-  for (int y = top + oy; y < top + 24; y += 4)
-    for (int x = left + ox; x < left + 24; x += 4) x_rect_fill(x, y, x + 1, y + 1, page, colour);
-}
+// What the overlay draws on a square, as bits: each a phase of one grid of
+// dots every 4 pixels (so all of them read together), and the outline.
+enum : uint8_t { SHOW_SPELL = 1, SHOW_REACH = 2, SHOW_THREAT = 4, SHOW_MARK = 8, SHOW_ALL = 16 };
 
-void frame(int left, int top, int size, unsigned page, int colour) {
-  x_rect_fill(left, top, left + size, top + 1, page, colour);
-  x_rect_fill(left, top + size - 1, left + size, top + size, page, colour);
-  x_rect_fill(left, top, left + 1, top + size, page, colour);
-  x_rect_fill(left + size - 1, top, left + size, top + size, page, colour);
+// The picture of one combination for squares of `size` pixels, compiled
+// by the kit (only its dots are written); made once.
+const uint8_t* pattern(uint8_t shows, int size) {
+  static std::vector<uint8_t> made[SHOW_ALL];
+  static int made_size = 0;
+  if (made_size != size) {
+    for (auto& m : made) m.clear();
+    made_size = size;
+  }
+  std::vector<uint8_t>& compiled = made[shows];
+  if (!compiled.empty()) return compiled.data();
+  std::vector<uint8_t> linear(2 + size_t(size * size), 0);
+  linear[0] = uint8_t(size);
+  linear[1] = uint8_t(size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int px = x & 3, py = y & 3;
+      uint8_t& c = linear[2 + size_t(y * size + x)];
+      if ((shows & SHOW_SPELL) && ((px == 1 && py == 3) || (px == 3 && py == 1))) c = SPELL_COLOUR;
+      if ((shows & SHOW_REACH) && px == 1 && py == 1) c = REACH_COLOUR;
+      if ((shows & SHOW_THREAT) && px == 3 && py == 3) c = THREAT_COLOUR;
+      if ((shows & SHOW_MARK) && (x == 0 || y == 0 || x == size - 1 || y == size - 1)) c = MARK_COLOUR;
+    }
+  compiled.assign(size_t(size * size * 7 / 2 + 25), 0);
+  compiled.resize(size_t(x_compile_bitmap(ScrnLogicalByteWidth, linear.data(), compiled.data())));
+  return compiled.data();
 }
 
 class viewoverlay : public animapoverlay {
@@ -89,13 +108,12 @@ public:
 
   void square(int x, int y, int left, int top, unsigned page) override {
     const int dx = column_offset(map, x, cx), dy = row_offset(map, y, cy);
-    if (map->squares[x][y].state & SPELL_MARK) {
-      dots(left, top, 1, 3, page, SPELL_COLOUR);
-      dots(left, top, 3, 1, page, SPELL_COLOUR);
-    }
-    if (reach.has(dx, dy)) dots(left, top, 1, 1, page, REACH_COLOUR);
-    if (threat.has(dx, dy)) dots(left, top, 3, 3, page, THREAT_COLOUR);
-    if (dx == 0 && dy == 0) frame(left, top, map->squaresize, page, MARK_COLOUR);
+    uint8_t shows = 0;
+    if (map->squares[x][y].state & SPELL_MARK) shows |= SHOW_SPELL;
+    if (reach.has(dx, dy)) shows |= SHOW_REACH;
+    if (threat.has(dx, dy)) shows |= SHOW_THREAT;
+    if (dx == 0 && dy == 0) shows |= SHOW_MARK;
+    if (shows) x_put_cbitmap(left, top, page, pattern(shows, map->squaresize));
   }
 };
 

@@ -39,31 +39,17 @@ void walk(const dorplepiece* mover, int sx, int sy, int points, squareset& reach
   }
 }
 
-// Adds the squares of `from` (offsets from the piece's square (px, py)) to
-// `out` as offsets from (cx, cy).
-void add_around(const squareset& from, int px, int py, int cx, int cy, const animap* map,
-                squareset& out) {
-  for (int dx = -R; dx <= R; ++dx)
-    for (int dy = -R; dy <= R; ++dy)
-      if (from.has(dx, dy))
-        out.add(column_offset(map, px + dx, cx), row_offset(map, py + dy, cy));
-}
-
-// One step of the Grumjug `jug` from every square of `from` (offsets from
-// (px, py)) and from (px, py) itself: the squares it may step or strike into.
-void strikes(const dorplepiece* jug, const squareset& from, int px, int py, squareset& out) {
+// Adds to `out` the squares the Grumjug `jug` may step or strike into from
+// square (x, y), which lies at offset (ox, oy) from the centre of `out`.
+void strikes_from(const dorplepiece* jug, int x, int y, int ox, int oy, squareset& out) {
   const animap* map = jug->map;
-  for (int dx = -R; dx <= R; ++dx)
-    for (int dy = -R; dy <= R; ++dy) {
-      if (!(from.has(dx, dy) || (dx == 0 && dy == 0))) continue;
-      const int fx = map->wrapcolumn(px + dx), fy = map->wraprow(py + dy);
-      for (uint8_t dir = 1; dir <= 9; ++dir) {
-        if (dir == 5 || jug->step_from(fx, fy, dir) == stepresult::blocked) continue;
-        int sx, sy;
-        getdeltas(dir, sx, sy);
-        out.add(dx + sx, dy + sy);
-      }
-    }
+  const int fx = map->wrapcolumn(x), fy = map->wraprow(y);
+  for (uint8_t dir = 1; dir <= 9; ++dir) {
+    if (dir == 5 || jug->step_from(fx, fy, dir) == stepresult::blocked) continue;
+    int dx, dy;
+    getdeltas(dir, dx, dy);
+    out.add(ox + dx, oy + dy);
+  }
 }
 
 }  // namespace
@@ -99,21 +85,22 @@ void reach_squares(const dorplepiece* piece, int points, squareset& out) {
 }
 
 void threat_squares(animap* map, int cx, int cy, squareset& out) {
+  // A piece further than this from the centre reaches nothing of the set.
+  constexpr int FAR = R + BUGGY_MOVES + 1;
   for (int i = 0; i < numgrumjugs; ++i) {
     const dorplepiece* p = grumjugs[i];
     if (p->map != map) continue;
-    // Pieces too far away to reach the set are left out.
-    if (std::abs(column_offset(map, p->x, cx)) > 2 * R || std::abs(row_offset(map, p->y, cy)) > 2 * R)
-      continue;
-    squareset steps, hits;
+    const int ox = column_offset(map, p->x, cx), oy = row_offset(map, p->y, cy);
+    if (std::abs(ox) > FAR || std::abs(oy) > FAR) continue;
     if (p->kind == K_GRUMJUG) {
-      strikes(p, steps, p->x, p->y, hits);
+      strikes_from(p, p->x, p->y, ox, oy, out);
     } else if (p->kind == K_GRUMBUGGY && p->cargo && p->cargo->kind == K_PASSENGER) {
-      walk(p, p->x, p->y, BUGGY_MOVES, steps);
-      strikes(p->cargo, steps, p->x, p->y, hits);
-    } else {
-      continue;
+      squareset drives;
+      walk(p, p->x, p->y, BUGGY_MOVES, drives);
+      drives.add(0, 0);
+      for (int dx = -BUGGY_MOVES; dx <= BUGGY_MOVES; ++dx)
+        for (int dy = -BUGGY_MOVES; dy <= BUGGY_MOVES; ++dy)
+          if (drives.has(dx, dy)) strikes_from(p->cargo, p->x + dx, p->y + dy, ox + dx, oy + dy, out);
     }
-    add_around(hits, p->x, p->y, cx, cy, map, out);
   }
 }
