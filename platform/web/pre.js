@@ -1,6 +1,7 @@
 // pre.js: the page's start-up inside the program's module: the options from
-// the query string, and the journal directory kept in the browser's storage
-// (IndexedDB), read before the game starts and written back as it plays.
+// the query string, and the journal and settings directories kept in the
+// browser's storage (IndexedDB), read before the game starts and written
+// back as it plays.
 
 // The command line from the query: "?seed=7&ai=grumjugs" is
 // "--seed=7 --ai=grumjugs", a name without a value a flag ("?square-pixels").
@@ -20,24 +21,27 @@ function dwQueryArguments(search) {
 
 Module.arguments = dwQueryArguments(location.search);
 
-// $XDG_STATE_HOME/dorplewander, where the game keeps its journals.
-var DW_STATE_HOME = '/state';
-var DW_JOURNALS = DW_STATE_HOME + '/dorplewander';
+// The game's own directories, kept in the browser's storage: the journals
+// ($XDG_STATE_HOME/dorplewander) and the settings ($XDG_CONFIG_HOME/dorplewander).
+var DW_STORED = [['XDG_STATE_HOME', '/state'], ['XDG_CONFIG_HOME', '/config']];
 
 Module.preRun = (Module.preRun || []).concat(function () {
-  ENV.XDG_STATE_HOME = DW_STATE_HOME;
-  FS.mkdirTree(DW_JOURNALS);
-  FS.mount(IDBFS, {}, DW_JOURNALS);
-  addRunDependency('dw-journals');
+  DW_STORED.forEach(function (place) {
+    ENV[place[0]] = place[1];
+    FS.mkdirTree(place[1] + '/dorplewander');
+    FS.mount(IDBFS, {}, place[1] + '/dorplewander');
+  });
+  addRunDependency('dw-stored');
   FS.syncfs(true, function (error) {
-    if (error) console.warn('dorplewander: the saved games cannot be read: ' + error);
-    removeRunDependency('dw-journals');
+    if (error) console.warn('dorplewander: the saved games and settings cannot be read: ' + error);
+    removeRunDependency('dw-stored');
   });
 });
 
-// Writes the journals back to the browser's storage: every second while the
-// page is shown, when it is hidden or closed, and when the game ends. One
-// write at a time; a request during one runs after it.
+// Writes both back to the browser's storage: every second while the page is
+// shown, when it is hidden or closed, and when the game ends (the journal's
+// own syncs write it there too). One write at a time; a request during one
+// runs after it.
 var dwSyncing = false, dwSyncAgain = false, dwSyncTimer = null;
 function dwSync() {
   if (!Module.calledRun) return;
@@ -45,9 +49,8 @@ function dwSync() {
   dwSyncing = true;
   FS.syncfs(false, function (error) {
     dwSyncing = false;
-    if (error) console.warn('dorplewander: the game cannot be saved: ' + error);
+    if (error) console.warn('dorplewander: the game and settings cannot be saved: ' + error);
     if (dwSyncAgain) { dwSyncAgain = false; dwSync(); }
-    else if (Module.dwSynced) Module.dwSynced();
   });
 }
 function dwSyncWhileShown() {

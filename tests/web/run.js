@@ -6,7 +6,7 @@
 //   - keys given to the game do not scroll the page, and they reach the game;
 //   - a hidden page lets no tick pass, and the game goes on when it is shown;
 //   - a journalled game survives a reload and is continued; a finished one
-//     is not offered again;
+//     is not offered again; settings are kept too;
 //   - F12 downloads the picture, F11 and Alt+Enter toggle full screen.
 // Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR (run.sh checks first).
 'use strict';
@@ -228,6 +228,26 @@ async function finishedGameIsNotOffered(browser, base) {
   await page.browserContext().close();
 }
 
+// The aids switched on with Tab stay on in the page opened again (the
+// settings are kept in the browser's storage): its picture equals the native
+// game's with --aids. N there declines the interrupted game first.
+async function settingsSurviveAReload(browser, base) {
+  const dir = path.join(work, 'settings');
+  fs.mkdirSync(dir);
+  const keys = 'xaabc12Q<wait 5><shot aids.png>';
+  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--seed', '7', '--aids', '--keys', keys],
+               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  const page = await openGame(browser, pageUrl(base, { seed: 7 }, 'xaabc12Q<Tab><wait 5><state /switched.json>'));
+  await pageState(page, '/switched.json');
+  await sleep(2500);  // the page writes its storage every second
+  await page.goto(pageUrl(base, { seed: 7 }, 'n' + keys), { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.dwShots['aids.png'], { timeout: 30000 });
+  const r = await compareShot(page, 'aids.png', `${base}/native/settings/aids.png`);
+  report(r.differ === 0, 'the aids switched on stay on in the page opened again', JSON.stringify(r));
+  report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
+}
+
 // F12 downloads the picture as a PNG with the canvas's pixels; F11 and
 // Alt+Enter toggle full screen.
 async function screenshotAndFullScreen(browser, base) {
@@ -298,6 +318,7 @@ async function main() {
     await hiddenAndShown(browser, base);
     await journalSurvivesAReload(browser, base);
     await finishedGameIsNotOffered(browser, base);
+    await settingsSurviveAReload(browser, base);
     await screenshotAndFullScreen(browser, base);
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
