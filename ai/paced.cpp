@@ -65,12 +65,16 @@ class paced : public keysource {
       piece_started_ = true;
       waiting_ = false;
       busy_ = 0;
+      keys_ = 0;
     }
     if (!waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
     if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
     busy_ = 0;
     if (turns > TURN_LIMIT && no_person()) return 'Q';
-    return brain_->answer(q);
+    if (keys_ >= KEYS_PER_PIECE) return ' ';
+    const int key = brain_->answer(q);
+    if (key != KEY_NONE) ++keys_;
+    return key;
   }
 
   static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }
@@ -84,6 +88,7 @@ class paced : public keysource {
   bool waiting_ = false;
   unsigned long wait_start_ = 0;
   int busy_ = 0;
+  int keys_ = 0;  // keys the brain gave for this piece
 };
 
 }  // namespace

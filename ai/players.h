@@ -10,9 +10,11 @@
 //   - in its side's phase waits `pause` frames before each piece (none
 //     headless; a person's Esc skips the rest of the phase's pauses), asks
 //     the brain only while the piece stands still (keys given while it moves
-//     would be read and thrown away), and with no person in the game gives
-//     up with Q once the game has gone past TURN_LIMIT turns, so that every
-//     game without a person ends.
+//     would be read and thrown away), ends the piece's turn (space) once
+//     the brain has given KEYS_PER_PIECE keys for it (a step into blocked
+//     ground costs nothing, so a brain could try it for ever), and with no
+//     person in the game gives up with Q once the game has gone past
+//     TURN_LIMIT turns, so that every game without a person ends.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,6 +23,8 @@
 
 // A game with no person is given up by the side in command after this many turns.
 constexpr int TURN_LIMIT = 500;
+// Keys a brain may give for one piece's turn before the turn is ended for it.
+constexpr int KEYS_PER_PIECE = 100;
 // Frames the window shows a still screen before a player that is not a
 // person continues.
 constexpr int STILL_PAUSE = 35;
