@@ -64,10 +64,12 @@ class paced : public keysource {
       piece_ = current_piece;
       piece_started_ = true;
       waiting_ = false;
+      paused_ = false;
       busy_ = 0;
       keys_ = 0;
     }
-    if (!waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
+    if (!paused_ && !waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
+    paused_ = true;
     if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
     busy_ = 0;
     if (turns > TURN_LIMIT && no_person()) return 'Q';
@@ -85,6 +87,7 @@ class paced : public keysource {
   bool hurried_ = false;
   const dorplepiece* piece_ = nullptr;
   bool piece_started_ = false;
+  bool paused_ = false;  // the pause before this piece is over
   bool waiting_ = false;
   unsigned long wait_start_ = 0;
   int busy_ = 0;
