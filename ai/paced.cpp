@@ -2,6 +2,7 @@
 // (see players.h): still screens, the end of buying, the pause before each
 // piece, waiting while a piece moves, and the turn limit of a game with no
 // person.
+#include <cstdint>
 #include <memory>
 
 #include "ai/players.h"
@@ -26,7 +27,7 @@ class paced : public keysource {
     }
     switch (q.asker) {
       case keyasker::allocation:
-        return allocation_points[config_.side] > 0 ? brain_->answer(q) : 'Q';
+        return buying(q);
       case keyasker::dorples:
       case keyasker::grumjugs:
         return in_phase(q);
@@ -53,6 +54,19 @@ class paced : public keysource {
       return true;
     }
     return false;
+  }
+
+  // The brain buys while its side has points left; keys that buy nothing
+  // (the keyboard drops those that buy for the other side) end its buying
+  // after KEYS_PER_PIECE of them in a row.
+  int buying(const keyquestion& q) {
+    const int points = allocation_points[config_.side];
+    if (points != last_points_) {
+      last_points_ = points;
+      idle_buys_ = 0;
+    }
+    if (points <= 0 || ++idle_buys_ > KEYS_PER_PIECE) return 'Q';
+    return brain_->answer(q);
   }
 
   int still_screen(const keyquestion& q) {
@@ -92,6 +106,8 @@ class paced : public keysource {
   unsigned long wait_start_ = 0;
   int busy_ = 0;
   int keys_ = 0;  // keys the brain gave for this piece
+  int last_points_ = INT32_MIN;
+  int idle_buys_ = 0;  // buying questions since the side's points last changed
 };
 
 }  // namespace

@@ -6,7 +6,8 @@
 //   - answers the title, the still screens and the ending itself: after a
 //     short pause in the window, at once headless;
 //   - on the buying screen asks the brain while its side has points left,
-//     then answers Q;
+//     then answers Q (also after KEYS_PER_PIECE answers in a row that
+//     bought nothing);
 //   - in its side's phase waits `pause` frames before each piece (none
 //     headless; a person's Esc skips the rest of the phase's pauses), asks
 //     the brain only while the piece stands still (keys given while it moves
@@ -23,7 +24,8 @@
 
 // A game with no person is given up by the side in command after this many turns.
 constexpr int TURN_LIMIT = 500;
-// Keys a brain may give for one piece's turn before the turn is ended for it.
+// Keys a brain may give for one piece's turn before the turn is ended for
+// it; also the answers in a row that buy nothing before its buying ends.
 constexpr int KEYS_PER_PIECE = 100;
 // Frames the window shows a still screen before a player that is not a
 // person continues.

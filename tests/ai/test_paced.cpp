@@ -86,6 +86,17 @@ TEST_F(Paced, BuyingAsksTheBrainUntilThePointsAreSpent) {
   EXPECT_EQ(asked, 1);
 }
 
+// Keys that buy nothing (for the other side, or no purchase at all) end
+// the brain's buying once a hundred of them come in a row.
+TEST_F(Paced, BuyingEndsAfterAHundredKeysThatBuyNothing) {
+  auto p = player('1', true);
+  for (int i = 0; i < KEYS_PER_PIECE; ++i)
+    ASSERT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'Q');
+  allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
+}
+
 TEST_F(Paced, EachPieceStartsAfterThePause) {
   dorple a, b;
   struct Case {
