@@ -1,8 +1,12 @@
 // result.cpp: the result of an ended game as one JSON object (--result FILE):
 // who won, the score and turns, the seed, both sides' players and whether a
 // player gave up.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,18 +35,21 @@ std::string quoted(const char* s) {
   return out + "\"";
 }
 
-// Writes the text to a temporary file beside `path`, then renames it over
-// `path`, so a reader sees the whole file or none.
+// Writes the text to a temporary file of its own beside `path`, then
+// renames it over `path`, so a reader sees the whole file or none.
 bool write_whole(const char* path, const std::string& text) {
-  const std::string temporary = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "w");
+  std::string temporary = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd >= 0) fchmod(fd, 0644);  // as an ordinary new file, not mkstemp's 0600
+  std::FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (fd >= 0 && !f) close(fd);
   bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (f && std::fclose(f) != 0) ok = false;
   if (ok && std::rename(temporary.c_str(), path) != 0) ok = false;
   if (!ok) {
     std::fprintf(stderr, "dorplewander: cannot write the result file %s: %s\n", path,
                  std::strerror(errno));
-    std::remove(temporary.c_str());
+    if (fd >= 0) std::remove(temporary.c_str());
   }
   return ok;
 }
