@@ -111,32 +111,40 @@ json::value result_of(const std::string& data, int seed, std::vector<std::string
 }
 
 // Every game with no person ends by itself, from the title to the farewell,
-// without a key script; the later of two options for a side wins.
-TEST(Players, GamesWithNoPersonEndByThemselves) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* dorples;
-    const char* grumjugs;
-  };
-  const Case cases[] = {
-      {{"--ai", "both"}, "computer", "computer"},
-      {{"--dorples", "random", "--grumjugs", "random"}, "random", "random"},
-      {{"--dorples", "greedy", "--ai", "grumjugs"}, "greedy", "computer"},
-      {{"--ai", "both", "--dorples", "random"}, "random", "computer"},
-  };
+// without a key script; the later of two options for a side wins. One
+// test a game, each with the whole time limit of a test.
+struct nopersongame {
+  const char* name;
+  std::vector<std::string> args;
+  const char* dorples;
+  const char* grumjugs;
+};
+
+void PrintTo(const nopersongame& g, std::ostream* os) { *os << g.name; }
+
+class GameWithNoPerson : public ::testing::TestWithParam<nopersongame> {};
+
+TEST_P(GameWithNoPerson, EndsByItself) {
+  const nopersongame& g = GetParam();
   fixture::dataset data;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.dorples) + " against " + c.grumjugs);
-    support::RunResult r;
-    const json::value res = result_of(data.dir.string(), 7, c.args, &r);
-    if (res.is_null()) continue;
-    EXPECT_EQ(res["dorples"].s, c.dorples);
-    EXPECT_EQ(res["grumjugs"].s, c.grumjugs);
-    EXPECT_EQ(res["seed"].i(), 7);
-    EXPECT_EQ(r.out.rfind("Thank you for playing Dorplewander!\n", 0), 0u) << r.out;
-    EXPECT_EQ(r.err, "");
-  }
+  support::RunResult r;
+  const json::value res = result_of(data.dir.string(), 7, g.args, &r);
+  if (res.is_null()) return;
+  EXPECT_EQ(res["dorples"].s, g.dorples);
+  EXPECT_EQ(res["grumjugs"].s, g.grumjugs);
+  EXPECT_EQ(res["seed"].i(), 7);
+  EXPECT_EQ(r.out.rfind("Thank you for playing Dorplewander!\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, GameWithNoPerson,
+    ::testing::Values(
+        nopersongame{"ComputerAgainstComputer", {"--ai", "both"}, "computer", "computer"},
+        nopersongame{"RandomAgainstRandom", {"--dorples", "random", "--grumjugs", "random"}, "random", "random"},
+        nopersongame{"GreedyAgainstComputer", {"--dorples", "greedy", "--ai", "grumjugs"}, "greedy", "computer"},
+        nopersongame{"LaterOptionWins", {"--ai", "both", "--dorples", "random"}, "random", "computer"}),
+    [](const ::testing::TestParamInfo<nopersongame>& i) { return std::string(i.param.name); });
 
 // On the shipped map too: the computer against itself.
 TEST(Players, AComputerOnlyGameOnTheShippedMapEndsByItself) {
