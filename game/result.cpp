@@ -11,7 +11,6 @@
 #include <string>
 
 #include "game/dorple.h"
-#include "platform/platform.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -56,12 +55,12 @@ bool write_whole(const char* path, const std::string& text) {
 
 }  // namespace
 
-bool write_result(const char* path) {
+bool write_result(const char* path, const std::string players[2]) {
   std::string text = "{\"winner\": \"";
   text += score > 3 ? "dorples" : "grumjugs";
   text += "\", \"score\": " + std::to_string(score) + ", \"turns\": " + std::to_string(turns) +
-          ", \"seed\": " + std::to_string(dw::seed()) + ", \"dorples\": " + quoted(plat_player(0)) +
-          ", \"grumjugs\": " + quoted(plat_player(1)) +
+          ", \"seed\": " + std::to_string(dw::seed()) + ", \"dorples\": " + quoted(players[0].c_str()) +
+          ", \"grumjugs\": " + quoted(players[1].c_str()) +
           ", \"quit\": " + (quit_game ? "true" : "false") + "}\n";
   return write_whole(path, text);
 }
