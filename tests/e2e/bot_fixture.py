@@ -8,6 +8,8 @@
 #   sleep S         sleeps S seconds before the first answer
 #   exit N          exits with status N at the first question
 #   close           closes its output and waits
+#   fds             first writes to LOG the descriptors above 2 it holds
+#                   (one line, empty when none), then answers as "keys Q"
 import json
 import os
 import sys
@@ -16,6 +18,17 @@ import time
 log, mode = sys.argv[1], sys.argv[2]
 arg = " ".join(sys.argv[3:])  # the game splits its command on spaces
 keys = arg.split(",")
+if mode == "fds":
+    held = []
+    for fd in range(3, 1024):
+        try:
+            os.fstat(fd)
+            held.append(str(fd))
+        except OSError:
+            pass
+    with open(log, "a") as f:
+        f.write(" ".join(held) + "\n")
+    mode, log, keys = "keys", "-", ["Q"]
 n = 0
 for line in sys.stdin:
     if log != "-":

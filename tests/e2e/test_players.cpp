@@ -388,6 +388,17 @@ TEST(Players, ABotCannotWriteFiles) {
   }
 }
 
+// The program gets its pipes and standard error, and no other file the
+// game holds open.
+TEST(Players, ABotHoldsOnlyItsPipes) {
+  fixture::dataset data;
+  support::TempDir dir;
+  const std::string log = dir.file("fds");
+  const support::RunResult r = play(data, 8, {"--dorples", bot(log, "fds"), "--keys", "x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(log), "\n");
+}
+
 // The README's example player, as printed there, plays a whole game on
 // each side.
 TEST(Players, TheReadmeExamplePlaysAWholeGame) {
