@@ -211,6 +211,7 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
     buy(key, counts, points);
   }
   create_lists(counts);
+  count_armed_bombs(map);
   place_dorples(map, s);
   place_grumjugs(map);
 }
