@@ -31,16 +31,18 @@ bench::game& forces(int n) {
   return *g;
 }
 
-void count_pieces(benchmark::State& state, const bench::game& g, double per_iteration_us) {
+// The pieces, and the time of one iteration per piece in the given unit
+// (1 for microseconds, 1000 for nanoseconds).
+void count_pieces(benchmark::State& state, const bench::game& g, const char* name, double unit) {
   const int pieces = g.count + g.grumcount;
   state.counters["pieces"] = pieces;
-  state.counters["ns_per_piece"] = per_iteration_us * 1e3 / pieces;
+  state.counters[name] = state.counters["us"] * unit / pieces;
 }
 
 void BM_ForcesFrame(benchmark::State& state) {
   bench::game& g = forces(int(state.range(0)));
   bench::run_frames(state, g);
-  if (g.ready()) count_pieces(state, g, state.counters["us"]);
+  if (g.ready()) count_pieces(state, g, "ns_per_piece", 1000);
 }
 BENCHMARK(BM_ForcesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
@@ -54,7 +56,8 @@ void BM_ForcesTurn(benchmark::State& state) {
     return;
   }
   g.use();
-  const std::string spaces = bench::repeat(' ', g.count + g.grumcount + 1);
+  std::string spaces;  // (a plain space in a key script is whitespace)
+  for (int i = 0; i <= g.count + g.grumcount; ++i) spaces += "<Space>";
   plat::FrontEnd* headless = plat::make_headless();
   plat::front = headless;
   bench::loop_timer timer;
@@ -67,8 +70,11 @@ void BM_ForcesTurn(benchmark::State& state) {
   timer.report(state);
   plat::front = nullptr;
   delete headless;
-  count_pieces(state, g, state.counters["us"]);
+  count_pieces(state, g, "us_per_piece", 1);
 }
-BENCHMARK(BM_ForcesTurn)->Arg(100)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// Each offer draws one frame of the whole map, so a turn grows with the
+// square of the pieces: the two largest run once.
+BENCHMARK(BM_ForcesTurn)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForcesTurn)->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
