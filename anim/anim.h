@@ -144,6 +144,9 @@ public:
   void advance() override;
   void show(int x, int y, unsigned page) override;
   virtual animactor* isinsquare(uint8_t kind);
+  // Draws the frame (or the child in its place). The map view leaves out an
+  // occupant whose frame a later occupant of the square draws at the same
+  // offsets, since that draw covers it.
   virtual void draw(int x, int y, unsigned page);
   virtual void spawn(animactor* child);
   virtual void assign_icon(uint8_t icon, uint8_t kind);
