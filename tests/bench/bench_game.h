@@ -93,7 +93,7 @@ inline void run_frames(benchmark::State& state, game& g) {
   loop_timer timer;
   for (auto _ : state) {
     dorplepiece* piece = g.dorplelist[(frame++ / 64) % g.count];
-    if (!piece->commands.current) piece->commands.addcommand(0, 0, 0, 0, 0);
+    if (!piece->commands.current) piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(piece, g.map);
   }
   timer.report(state);
