@@ -63,6 +63,19 @@ game& crowded_game() {
   return g;
 }
 
+// The same frames with the player aids on, in the Dorples' phase with the
+// piece in command: the overlay (reach, the Grumjugs' threat, spell marks,
+// the outline) and the status line on top of the classic frame.
+void run_aided_frames(benchmark::State& state, game& g) {
+  plat_set_aids(true);
+  const gamephase was = phase;
+  phase = gamephase::dorple;
+  run_frames(state, g, true);
+  phase = was;
+  current_piece = nullptr;
+  plat_set_aids(false);
+}
+
 void BM_GameFrame_Default(benchmark::State& state) { run_frames(state, default_game()); }
 BENCHMARK(BM_GameFrame_Default)->Unit(benchmark::kMicrosecond);
 
@@ -70,6 +83,16 @@ void BM_GameFrame_100Grumjugs36Dorples(benchmark::State& state) {
   run_frames(state, crowded_game());
 }
 BENCHMARK(BM_GameFrame_100Grumjugs36Dorples)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_Default_Aids(benchmark::State& state) {
+  run_aided_frames(state, default_game());
+}
+BENCHMARK(BM_GameFrame_Default_Aids)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_100Grumjugs36Dorples_Aids(benchmark::State& state) {
+  run_aided_frames(state, crowded_game());
+}
+BENCHMARK(BM_GameFrame_100Grumjugs36Dorples_Aids)->Unit(benchmark::kMicrosecond);
 
 // The window front end under SDL's offscreen driver (or the one
 // SDL_VIDEODRIVER names) showing one game frame: palette conversion,

@@ -82,7 +82,9 @@ inline std::string repeat(char c, int n) { return std::string(size_t(n), c); }
 // One frame of the command loop with no key waiting: the piece idles, then
 // display() draws the view and the panel, advances the map and flips. The
 // frame is centred on each Dorple-side piece in turn, 64 frames each.
-inline void run_frames(benchmark::State& state, game& g) {
+// With in_command the piece is also the one under command with its full
+// points (what the player aids draw for).
+inline void run_frames(benchmark::State& state, game& g, bool in_command = false) {
   if (!g.ready()) {
     state.SkipWithError("the shipped data did not load");
     return;
@@ -93,6 +95,10 @@ inline void run_frames(benchmark::State& state, game& g) {
   loop_timer timer;
   for (auto _ : state) {
     dorplepiece* piece = g.dorplelist[(frame++ / 64) % g.count];
+    if (in_command) {
+      current_piece = piece;
+      piece->movement = DORPLE_MOVES_MAX;
+    }
     if (!piece->commands.current) piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(piece, g.map);
   }
