@@ -7,6 +7,7 @@
 #include "game/dorple.h"
 #include "journal/journal.h"
 #include "journal/session.h"
+#include "net/netplay.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
@@ -106,13 +107,16 @@ int main(int argc, char** argv) {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
-  // A replayed or resumed game is set up as its journal says.
-  const journalmode journalled = journal_open(&setup, resume_question, state_hash);
+  // A network game is set up by its host; a replayed or resumed game as
+  // its journal says.
+  const bool networked = net_open(&setup, state_hash);
+  const journalmode journalled = journal_open(&setup, networked ? nullptr : resume_question, state_hash);
   dw::srandom16(setup.seed);
   key_start_game();
   // A replay answers every question itself: its players are never asked.
   if (journalled != journalmode::replay)
     install_players(setup.points[0], setup.points[1], setup.players);
+  net_install();
   showlogo(&map);
   allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);

@@ -171,6 +171,7 @@ bool done_buying[NUM_SIDES] = {};
 bool keyboard_done_buying = false;
 keyasker phase_asker = keyasker::title;  // the last asker that is not a still screen
 keysource* answered_by = nullptr;         // the source of the last answer (null: the keyboard)
+int answered_raw = KEY_NONE;              // its answer, before the buying screen's rules
 int pending = KEY_NONE;      // the key a test found, handed out by the next read
 int pending_scan = KEY_NONE;  // the scan code after an extended key's 0
 
@@ -180,12 +181,12 @@ bool is_person(int side) { return !sources[side] || sources[side]->person(); }
 int ask_source(keysource* source, const keyquestion& q) {
   beside_source(source);
   answered_by = source;
-  return source->answer(q);
+  return answered_raw = source->answer(q);
 }
 
 int ask_person(const keyquestion& q) {
   answered_by = nullptr;
-  return q.blocking ? person_read() : person_test();
+  return answered_raw = q.blocking ? person_read() : person_test();
 }
 
 // A key that buys for a side other than `side` (-1: the person) is dropped.
@@ -222,10 +223,13 @@ int route_allocation(const keyquestion& q) {
   for (int i = 0; i < n; ++i) {
     if (*turns[i].done) continue;
     const int key = turns[i].source ? ask_source(turns[i].source, q) : ask_person(q);
+    // The last buyer's Q ends the buying; any other ends its own turn and
+    // answers this question with no key, so that each question has one
+    // answerer (the next buyer gets the next question).
     if (key == 'Q') {
-      if (i == n - 1) return key;  // the last buyer's Q ends the buying
+      if (i == n - 1) return key;
       *turns[i].done = true;
-      continue;
+      return KEY_NONE;
     }
     return buys_for_other(key, turns[i].side) ? KEY_NONE : key;
   }
@@ -252,8 +256,9 @@ int route_screen(const keyquestion& q) {
 int route(const keyquestion& q) {
   if (override_source && override_source->gone()) override_source = nullptr;
   if (override_source) {
+    if (override_with_script) return ask_source(override_source, q);
     answered_by = override_source;
-    return override_with_script ? ask_source(override_source, q) : override_source->answer(q);
+    return answered_raw = override_source->answer(q);
   }
   switch (q.asker) {
     case keyasker::allocation:
@@ -276,7 +281,7 @@ keyquestion next_question(bool blocking) {
 
 void tell_observers(const keyquestion& q, int key) {
   for (keyobserver* o : observers) {
-    o->asked(q, key, answered_by);
+    o->asked(q, answered_raw, answered_by);
     if (key != KEY_NONE) o->answered(q, key);
   }
 }

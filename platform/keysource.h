@@ -78,8 +78,9 @@ class keyobserver {
  public:
   virtual ~keyobserver() = default;
   virtual void answered(const keyquestion& q, int key) = 0;
-  // Every question with its answer (KEY_NONE too) and the source that gave
-  // it (null: the person at the keyboard).
+  // Every question, the answer its answerer gave (KEY_NONE too; before the
+  // buying screen's rules, which may drop it or end that buyer's turn) and
+  // the source that gave it (null: the person at the keyboard).
   virtual void asked(const keyquestion& /*q*/, int /*key*/, keysource* /*by*/) {}
   // A phase began (the title, the buying screen, a side's phase, the
   // ending; still screens are not phases) after `questions` questions.
