@@ -571,6 +571,7 @@ bool net_open(gamesetup* setup, statehash hash) {
     host_game.points[1] = setup->points[1];
     host_game.host_side = uint8_t(local_side);
     host_game.person = is_person(plat_player(local_side));
+    host_game.settings = setup->settings;
     host_lobby(o.host_port);
   } else {
     const uint8_t persons = uint8_t((is_person(plat_player(0)) ? 1 : 0) |
@@ -582,6 +583,7 @@ bool net_open(gamesetup* setup, statehash hash) {
     setup->seed = w.seed;
     setup->points[0] = w.points[0];
     setup->points[1] = w.points[1];
+    setup->settings = w.settings;
     setup->players[local_side] = plat_player(local_side);
     catch_up(w);
   }

@@ -66,6 +66,7 @@ std::vector<uint8_t> net_encode(const netmessage& m) {
       w.n(m.done, 4);
       w.n(m.keys, 4);
       w.n(m.hashes, 4);
+      w.text(m.settings);
       break;
     case MSG_REFUSE:
     case MSG_BYE:
@@ -112,6 +113,7 @@ bool net_decode(const uint8_t* bytes, size_t size, netmessage* m, std::string* e
       m->done = uint32_t(r.n(4));
       m->keys = uint32_t(r.n(4));
       m->hashes = uint32_t(r.n(4));
+      m->settings = r.text();
       if (r.ok && (m->host_side > 1 || person > 1 || m->done > NET_MAX_QUESTION ||
                    m->keys > m->done || m->hashes > m->done))
         return fail("a bad welcome");

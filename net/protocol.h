@@ -6,7 +6,8 @@
 //   HELLO    guest -> host   magic, protocol, program version, data fingerprint,
 //                            whether a person plays each side it may get
 //   WELCOME  host -> guest   the game: seed, points, the host's side, whether a
-//                            person plays it, and how many questions are done;
+//                            person plays it, the settings that change what keys
+//                            do (the aids), and how many questions are done;
 //                            their keys and phase hashes follow (a guest that
 //                            joins again catches up with them)
 //   REFUSE   host -> guest   why the guest cannot play (one line)
@@ -39,6 +40,7 @@ struct netmessage {
   uint32_t magic = NET_MAGIC;
   uint16_t protocol = NET_PROTOCOL;
   std::string program;      // HELLO: version; REFUSE, BYE: the reason
+  std::string settings;     // WELCOME: the settings that change what keys do
   uint64_t data = 0;        // HELLO: the data files' fingerprint
   bool person = true;       // WELCOME: whether a person plays the host's side
   uint8_t persons = 3;      // HELLO: bit 0, 1: a person would play the guest's
