@@ -33,6 +33,7 @@ constexpr enet_uint32 SILENT_MS = 2000;  // a peer not heard from this long may 
 ENetHost* net = nullptr;
 ENetPeer* peer = nullptr;     // the other machine, once it has shaken hands
 ENetPeer* pending = nullptr;  // host: a guest that has connected, before its HELLO
+std::chrono::steady_clock::time_point pending_since;
 bool hosting = false;
 int local_side = 0, remote_side = 1;
 bool remote_person = true;
@@ -211,11 +212,18 @@ void pump(int ms) {
           peer = nullptr;
           lost_at = clock_type::now();
         }
+        // A connection that never said hello (its guest gave up on it) is
+        // not kept in the way of the next.
+        if (hosting && pending && ms_since(pending_since) > CONNECT_MS) {
+          enet_peer_reset(pending);
+          pending = nullptr;
+        }
         if (!hosting || peer || pending) {
           enet_peer_disconnect_now(e.peer, 0);
           break;
         }
         pending = e.peer;
+        pending_since = clock_type::now();
         break;
       case ENET_EVENT_TYPE_RECEIVE:
         receive(e);
@@ -401,6 +409,9 @@ void welcome(ENetPeer* guest, const netmessage& hello) {
 
 void close_net() {
   if (!net) return;
+  // Headless runs (tools, tests) say what the game cost the network.
+  if (plat_headless())
+    std::printf("network: %u bytes sent, %u received\n", net->totalSentData, net->totalReceivedData);
   if (peer) {
     flush_quiet();
     if (!game_over) send(text_message(MSG_BYE, "it ended before the game did"));

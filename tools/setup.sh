@@ -4,7 +4,7 @@
 #                           window tests on a private X server need Xvfb)
 #   tools/setup.sh fuzz     that, and clang with its libFuzzer runtime
 set -eu
-pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
+pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
 case "${1:-}" in
   "") ;;
   fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;

@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <enet/enet.h>
+
+#include "net/protocol.h"
 #include "support/support.h"
 
 namespace {
@@ -255,6 +258,68 @@ TEST_F(NetGames, PacketsLostAndDelayedChangeNothing) {
   const RunResult hr = h.get();
   EXPECT_EQ(hr.status, 0) << hr.err;
   EXPECT_EQ(g.status, 0) << g.err;
+  expect_same_game();
+}
+
+// A rogue at the host's port: a connection that speaks before its hello,
+// one that sends bytes that are no message, while a flood of garbage
+// datagrams goes on; then the real guest joins and the game is whole.
+TEST_F(NetGames, RoguesAndGarbageNeverReachTheGame) {
+  auto h = host(HOST_KEYS);
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(uint16_t(port));
+    std::mt19937 pick(3);
+    while (flooding) {
+      char junk[64];
+      for (char& c : junk) c = char(pick());
+      sendto(s, junk, 1 + pick() % sizeof junk, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close(s);
+  });
+  ASSERT_EQ(enet_initialize(), 0);
+  auto rogue = [&](const std::vector<uint8_t>& bytes) {
+    ENetHost* me = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress a;
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = uint16_t(port);
+    ENetPeer* p = enet_host_connect(me, &a, 1, 0);
+    ENetEvent e;
+    bool dropped = false;
+    if (enet_host_service(me, &e, 2000) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) {
+      enet_peer_send(p, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+      for (int i = 0; i < 40 && !dropped; ++i)
+        while (enet_host_service(me, &e, 50) > 0) {
+          if (e.type == ENET_EVENT_TYPE_DISCONNECT) dropped = true;
+          if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        }
+    }
+    enet_host_destroy(me);
+    return dropped;
+  };
+  netmessage early;
+  early.kind = MSG_ANSWER;
+  early.question = 1;
+  early.key = 'Q';
+  EXPECT_TRUE(rogue(net_encode(early)));
+  EXPECT_TRUE(rogue({0xff, 0x00, 0x13}));
+  enet_deinitialize();
+  const RunResult g = guest(GUEST_KEYS);
+  flooding = false;
+  flood.join();
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_NE(hr.err.find("ended the guest's connection: it spoke before saying hello"), std::string::npos)
+      << hr.err;
+  EXPECT_NE(hr.err.find("ended the guest's connection: it sent an unknown kind of message"),
+            std::string::npos)
+      << hr.err;
   expect_same_game();
 }
 
