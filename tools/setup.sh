@@ -7,7 +7,7 @@
 #   tools/setup.sh browser  that, and Chromium and puppeteer-core (npm, into
 #                           tests/web/node_modules) for the browser tests
 set -eu
-pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
+pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
 case "${1:-}" in
   "") ;;
   fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
