@@ -133,7 +133,8 @@ async function waitForChange(page, before, timeout = 10000) {
 }
 
 // Keys at the focused game never scroll the page, and the game gets them:
-// the page is made taller than the window, and x begins the game at the title.
+// the page is made taller than the window, and x goes on from the first
+// screen (a first visit's welcome).
 async function keysStayWithTheGame(browser, base) {
   const page = await openGame(browser, pageUrl(base, { seed: 7 }));
   await page.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 30000 });

@@ -19,7 +19,9 @@ async function main() {
   try {
     const times = [];
     for (let i = 0; i < loads; ++i) {
-      const page = await openGame(browser, pageUrl(server.base, { seed: 7 }));
+      // A key script (one frame's wait) skips the first visit's welcome
+      // screen, so the first wait for a key is the title's.
+      const page = await openGame(browser, pageUrl(server.base, { seed: 7 }, '<wait 1>'));
       // performance.now() counts from the start of the page's navigation.
       await page.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 30000 });
       times.push(await page.evaluate(() => Module.dwFirstKeyWait));
