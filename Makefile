@@ -18,7 +18,7 @@ play: setup
 
 test: setup
 	@sh tools/build.sh $(PRESET) $(JOBS)
-	ctest --preset $(PRESET)
+	ctest --preset $(PRESET) -j $(JOBS)
 
 setup:
 	@sh tools/setup.sh
