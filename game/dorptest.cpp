@@ -9,26 +9,18 @@
 
 namespace {
 
-constexpr int MIN_MAP_WIDTH = 30;
-constexpr int MIN_MAP_HEIGHT = 20;
-
-// Back to text mode, one line on stderr, exit status 1.
-[[noreturn]] void fail(const char* message) {
-  x_text_mode();
-  std::fprintf(stderr, "dorplewander: %s\n", message);
-  plat_exit(1);
-}
+// The field with the east safe zone must fit.
+constexpr int MIN_MAP_WIDTH = EAST_EDGE.right + 1;
+constexpr int MIN_MAP_HEIGHT = EAST_EDGE.bottom + 1;
 
 void load_palette() {
   switch (_DMloadpal("dm256.pal")) {
     case 0: break;
     case -2:
-      std::fputs("dorplewander: warning: dm256.pal is not a palette file; "
-                 "using the default colours\n", stderr);
+      plat_message("warning: dm256.pal is not a palette file; using the default colours");
       break;
     default:
-      std::fputs("dorplewander: warning: dm256.pal cannot be read; "
-                 "using the default colours\n", stderr);
+      plat_message("warning: dm256.pal cannot be read; using the default colours");
       break;
   }
 }
@@ -36,17 +28,16 @@ void load_palette() {
 // Stops with a message when the map cannot carry a game: missing or
 // refused, too small, or without ground for the Grumjugs.
 void check_map(animap& map) {
-  if (!map.built()) fail(map.error[0] ? map.error : "dorple.map: cannot be read");
-  if (map.width < MIN_MAP_WIDTH || map.height < MIN_MAP_HEIGHT) {
-    char message[128];
-    std::snprintf(message, sizeof message,
-                  "dorple.map: the map is %d x %d squares; the game needs at least %d x %d",
-                  map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
-    fail(message);
-  }
+  if (!map.built()) plat_fatal(1, "%s", map.error[0] ? map.error : "dorple.map: cannot be read");
+  if (map.width < MIN_MAP_WIDTH || map.height < MIN_MAP_HEIGHT)
+    plat_fatal(1, "dorple.map: the map is %d x %d squares; the game needs at least %d x %d",
+               map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
+  const squarearea& g = GRUMJUG_GROUND;
   if (!has_grumjug_ground(&map))
-    fail("dorple.map: no open square (state 0) in columns 2 to 27, rows 1 to 19 "
-         "for the Grumjugs");
+    plat_fatal(1,
+               "dorple.map: no open square (state 0) in columns %d to %d, rows %d to %d "
+               "for the Grumjugs",
+               g.left, g.right, g.top, g.bottom);
 }
 
 void turn_loop(animap& map) {
@@ -57,7 +48,7 @@ void turn_loop(animap& map) {
     if (score > 3) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
-      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= 0xef;
+      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= uint8_t(~SPELL_MARK);
     if (lastkey == 'Q') break;
   }
 }

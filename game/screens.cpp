@@ -1,6 +1,7 @@
 // screens.cpp: the still screens drawn straight onto the visible page: the
 // title, the key help, the tactical map and the ending.
 #include "game/dorple.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 
 namespace {
@@ -47,7 +48,7 @@ void print_lines(const char* const (&lines)[n], int x, int y) {
 }
 
 int terrain_colour(uint8_t state) {
-  int terrainclass = state & 0xef;
+  int terrainclass = state & uint8_t(~SPELL_MARK);
   return terrainclass < 4 ? terraincolours[terrainclass] : OTHER_TERRAIN_COLOUR;
 }
 
@@ -55,10 +56,20 @@ void dot(const dorplepiece* p, int colour) {
   x_rect_fill(40 + 2 * p->x, 40 + 2 * p->y, 41 + 2 * p->x, 41 + 2 * p->y, VisiblePageOffs, colour);
 }
 
+// A key read on a still screen drawn over a phase: the keyboard asks the
+// person looking at it, then goes back to asking the phase's side.
+int still_key() {
+  const keyasker was = key_asker();
+  key_set_asker(keyasker::still);
+  const int key = getkey(nullptr);
+  key_set_asker(was);
+  return key;
+}
+
 }  // namespace
 
 void showlogo(animap* map) {
-  phase = gamephase::title;
+  set_phase(gamephase::title);
   map->show(15, 5, 185, 140, 6, 4, VisiblePageOffs);
   logo.showmasked(75, 50, VisiblePageOffs);
   x_bgprintf(95, 120, VisiblePageOffs, 15, 1, "Press a key to begin play.");
@@ -69,7 +80,7 @@ void help_screen() {
   x_rect_fill(70, 30, 330, 200, VisiblePageOffs, 0);
   logo.showmasked(95, 35, VisiblePageOffs);
   print_lines(helplines, 95, 100);
-  getkey(nullptr);
+  still_key();
 }
 
 int tactical_map(animap* map, dorplepiece* piece) {
@@ -83,18 +94,18 @@ int tactical_map(animap* map, dorplepiece* piece) {
   for (int i = 0; i < numdorples; ++i) dot(dorples[i], DORPLE_DOT);
   for (int i = 0; i < numgrumjugs; ++i) dot(grumjugs[i], GRUMJUG_DOT);
   dot(piece, CURRENT_DOT);
-  return getkey(nullptr);  // a blocking read: waits for the key without spinning
+  return still_key();  // a blocking read: waits for the key without spinning
 }
 
 void endgame() {
-  phase = gamephase::ending;
+  set_phase(gamephase::ending);
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
   if (score > 3) {
-    factor::ficon_table[4 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {
-    factor::ficon_table[6 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_GRUMKING).draw(90, 90, VisiblePageOffs);
     print_lines(grumjug_ending, 95, 120);
   }
   getkey(nullptr);

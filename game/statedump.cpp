@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/dorple.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -73,8 +74,7 @@ void states(std::FILE* f, const animap* map) {
 bool write_state(const char* path) {
   std::FILE* f = std::fopen(path, "w");
   if (!f) {
-    std::fprintf(stderr, "dorplewander: cannot write the state file %s: %s\n", path,
-                 std::strerror(errno));
+    plat_message("cannot write the state file %s: %s", path, std::strerror(errno));
     return false;
   }
   const animap* map = game_map && game_map->built() ? game_map : nullptr;
@@ -93,6 +93,6 @@ bool write_state(const char* path) {
   std::fputs("}\n", f);
   bool ok = std::ferror(f) == 0;
   if (std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "dorplewander: cannot write the state file %s\n", path);
+  if (!ok) plat_message("cannot write the state file %s", path);
   return ok;
 }

@@ -1,21 +1,29 @@
-// keyboard.cpp: key_waiting and key_read. The key script is played first:
-// before a test or a read answers, the shots and state dumps that stand
-// before the next key or wait are carried out; a wait holds keys back for
-// its number of page flips (a key test that finds no flip since the last
+// keyboard.cpp: key_waiting and key_read, routed to the side's key source
+// (keysource.h). The person at the keyboard is the key script first, then
+// the front end's live keys. Before the script answers, the shots and state
+// dumps that stand before the next key or wait are carried out; a wait
+// holds keys back for its number of page flips, counted from the moment the
+// script reached it (a key test that finds no flip since the last
 // unanswered test counts as one frame, so a screen that polls without
-// flipping cannot stall a script). Then live keys of the window take over.
+// flipping cannot stall a script). While a source that is not a person is
+// asked, the script still runs its shots, dumps and waits; its keys wait
+// for the person's next question.
 #include "platform/keyboard.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 
 #include "platform/frontend.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 
 namespace plat {
 namespace {
+
+// ---- the key script and the live keys: the person -------------------------
 
 std::deque<ScriptStep> script;
 bool script_ends_program = false;
@@ -30,9 +38,12 @@ void run_file_step(const ScriptStep& s) {
     return;
   }
   if (!state_writer) {
-    std::fprintf(stderr, "dorplewander: <state %s>: game-state dumps are not supported yet\n",
-                 s.file.c_str());
-    plat_exit(2);
+    // The game registers its writer at start-up; only a program built on the
+    // platform without one (a tool, a test) gets here.
+    plat_fatal(2,
+               "<state %s>: this program registers no game-state writer, "
+               "so state dumps are not supported yet here",
+               s.file.c_str());
   }
   if (!state_writer(s.file.c_str())) plat_exit(1);
 }
@@ -44,9 +55,11 @@ void run_file_step(const ScriptStep& s) {
   std::abort();
 }
 
-// Answers a test (blocking false) or a read (blocking true) from the
-// script; `frames` page flips have passed since the last question.
-// Returns the key code, -1 for "no key yet", -2 for "script empty".
+// Plays the script up to its next key for a test (blocking false) or a read
+// (blocking true); `frames` page flips have passed since the last question.
+// Flips count only for a wait that stood first when the last question was
+// answered: a step reached now starts from nothing. Returns the key code, -1
+// for "no key yet", -2 for "script empty". `take` removes the key.
 int from_script(bool blocking, unsigned long frames, bool take) {
   for (;;) {
     while (!script.empty() &&
@@ -54,6 +67,7 @@ int from_script(bool blocking, unsigned long frames, bool take) {
       const ScriptStep s = script.front();
       script.pop_front();
       run_file_step(s);
+      frames = 0;
     }
     if (script.empty()) return -2;
     ScriptStep& s = script.front();
@@ -80,7 +94,147 @@ unsigned long take_flips() {
   return d;
 }
 
+bool has_live() { return front && front->has_live_keys(); }
 bool live() { return front && front->live_key_waiting(); }
+
+// The flips since the last question; a test that finds none since the last
+// empty test lets one tick pass and counts it as a frame.
+unsigned long idle_ticks = 0;  // ticks let pass without a flip
+
+unsigned long test_frames() {
+  unsigned long frames = take_flips();
+  if (frames == 0 && last_test_empty) {
+    if (front) front->idle();
+    ++idle_ticks;
+    frames = 1;
+  }
+  return frames;
+}
+
+// One whole code from the script or the live keys: an extended key's 0 is
+// joined with its scan code.
+int join_extended(int code, bool from_live) {
+  if (code != 0) return code;
+  int scan = from_live ? front->live_key_read() : from_script(true, 0, true);
+  if (scan < 0) scan = 0;
+  return KEY_EXTENDED | scan;
+}
+
+int person_test() {
+  const int r = from_script(false, test_frames(), false);
+  if (r >= 0) {
+    last_test_empty = false;
+    return join_extended(from_script(true, 0, true), false);
+  }
+  if (r == -2) {
+    if (!has_live()) exhausted();
+    if (live()) {
+      last_test_empty = false;
+      return join_extended(front->live_key_read(), true);
+    }
+  }
+  last_test_empty = true;
+  return KEY_NONE;
+}
+
+int person_read() {
+  last_test_empty = false;
+  const int r = from_script(true, take_flips(), true);
+  if (r >= 0) return join_extended(r, false);
+  if (!has_live()) exhausted();
+  return join_extended(front->live_key_read(), true);
+}
+
+// While another source answers: the script's shots, dumps and waits go on;
+// live keys are dropped, Esc asking that source to hurry.
+void beside_source(keysource* source) {
+  from_script(false, test_frames(), false);
+  last_test_empty = true;
+  while (live()) {
+    const int code = front->live_key_read();
+    if (code == 0) front->live_key_read();
+    if (code == KEY_ESC && source) source->hurry();
+  }
+}
+
+// ---- routing ---------------------------------------------------------------
+
+keyasker asker = keyasker::title;
+int (*buyer)(int) = nullptr;
+keysource* sources[NUM_SIDES] = {};
+keysource* override_source = nullptr;
+std::vector<keyobserver*> observers;
+unsigned long questions = 0;
+bool done_buying[NUM_SIDES] = {};
+int pending = KEY_NONE;      // the key a test found, handed out by the next read
+int pending_scan = KEY_NONE;  // the scan code after an extended key's 0
+
+bool has_person() { return !sources[SIDE_DORPLES] || !sources[SIDE_GRUMJUGS]; }
+
+int ask_source(keysource* source, const keyquestion& q) {
+  beside_source(source);
+  return source->answer(q);
+}
+
+int ask_person(const keyquestion& q) { return q.blocking ? person_read() : person_test(); }
+
+// A key that buys for a side other than `side` (-1: the person) is dropped.
+bool buys_for_other(int key, int side) {
+  if (!buyer || key < 0 || key >= KEY_EXTENDED) return false;
+  const int s = buyer(key);
+  if (s < 0) return false;
+  if (side >= 0) return s != side;
+  return sources[s] != nullptr;
+}
+
+int route_allocation(const keyquestion& q) {
+  for (int side = 0; side < NUM_SIDES; ++side) {
+    if (!sources[side] || done_buying[side]) continue;
+    const int key = ask_source(sources[side], q);
+    if (key == 'Q') {
+      done_buying[side] = true;
+      if (!has_person() && done_buying[SIDE_DORPLES] && done_buying[SIDE_GRUMJUGS]) return key;
+      continue;
+    }
+    return buys_for_other(key, side) ? KEY_NONE : key;
+  }
+  if (!has_person()) return 'Q';
+  const int key = ask_person(q);
+  return buys_for_other(key, -1) ? KEY_NONE : key;
+}
+
+int route(const keyquestion& q) {
+  if (override_source) return ask_source(override_source, q);
+  switch (q.asker) {
+    case keyasker::allocation:
+      return route_allocation(q);
+    case keyasker::dorples:
+    case keyasker::grumjugs: {
+      keysource* s = sources[q.asker == keyasker::dorples ? SIDE_DORPLES : SIDE_GRUMJUGS];
+      return s ? ask_source(s, q) : ask_person(q);
+    }
+    default:
+      if (has_person()) return ask_person(q);
+      return ask_source(sources[SIDE_DORPLES], q);
+  }
+}
+
+keyquestion next_question(bool blocking) {
+  return {asker, blocking, ++questions, kit_flips() + idle_ticks};
+}
+
+void tell_observers(const keyquestion& q, int key) {
+  for (keyobserver* o : observers) o->answered(q, key);
+}
+
+// Hands a whole key to the game: an extended key as 0, its scan code next.
+int deliver(int key) {
+  if (key >= KEY_EXTENDED) {
+    pending_scan = key & 0xff;
+    return 0;
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -89,34 +243,44 @@ void set_key_script(std::vector<ScriptStep> steps, bool ends_program) {
   script_ends_program = ends_program;
   seen_flips = kit_flips();
   last_test_empty = false;
+  pending = pending_scan = KEY_NONE;
 }
 
 }  // namespace plat
 
 bool key_waiting() {
   using namespace plat;
-  unsigned long frames = take_flips();
-  if (frames == 0 && last_test_empty) {
-    if (front) front->idle();
-    frames = 1;
-  }
-  const int r = from_script(false, frames, false);
-  bool waiting = r >= 0;
-  if (r == -2) {
-    if (!front || !front->has_live_keys()) exhausted();
-    waiting = live();
-  }
-  last_test_empty = !waiting;
-  return waiting;
+  if (pending != KEY_NONE || pending_scan != KEY_NONE) return true;
+  const keyquestion q = next_question(false);
+  const int key = route(q);
+  if (key == KEY_NONE) return false;
+  tell_observers(q, key);
+  pending = key;
+  return true;
 }
 
 int key_read() {
   using namespace plat;
-  last_test_empty = false;
-  const int r = from_script(true, take_flips(), true);
-  if (r >= 0) return r;
-  if (!front || !front->has_live_keys()) exhausted();
-  return front->live_key_read();
+  if (pending_scan != KEY_NONE) {
+    const int scan = pending_scan;
+    pending_scan = KEY_NONE;
+    return scan;
+  }
+  if (pending != KEY_NONE) {
+    const int key = pending;
+    pending = KEY_NONE;
+    return deliver(key);
+  }
+  for (;;) {
+    const keyquestion q = next_question(true);
+    const int key = route(q);
+    // A source with no key yet is asked again; beside_source lets a tick
+    // pass between questions that see no flip.
+    if (key != KEY_NONE) {
+      tell_observers(q, key);
+      return deliver(key);
+    }
+  }
 }
 
 bool plat_test_keys(const char* text) {
@@ -133,3 +297,27 @@ bool plat_test_keys(const char* text) {
 void plat_on_keys_exhausted(void (*handler)()) { plat::exhausted_handler = handler; }
 
 void plat_set_state_writer(bool (*writer)(const char* path)) { plat::state_writer = writer; }
+
+void key_set_asker(keyasker a) {
+  if (a == keyasker::allocation && plat::asker != a)
+    plat::done_buying[SIDE_DORPLES] = plat::done_buying[SIDE_GRUMJUGS] = false;
+  plat::asker = a;
+}
+
+keyasker key_asker() { return plat::asker; }
+
+void key_set_buyer(int (*side_of_key)(int key)) { plat::buyer = side_of_key; }
+
+void key_set_source(keyside side, keysource* source) {
+  if (side < NUM_SIDES) plat::sources[side] = source;
+}
+
+keysource* key_source(keyside side) { return side < NUM_SIDES ? plat::sources[side] : nullptr; }
+
+void key_set_override(keysource* source) { plat::override_source = source; }
+
+void key_add_observer(keyobserver* observer) {
+  if (observer) plat::observers.push_back(observer);
+}
+
+unsigned long key_questions() { return plat::questions; }

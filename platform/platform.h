@@ -14,6 +14,14 @@ void plat_init(int& argc, char** argv);
 // Leaves graphics, closes the front end and ends the process.
 [[noreturn]] void plat_exit(int status);
 
+// One line on stderr: the program's prefix "dorplewander: ", the message
+// (printf-style) and a newline.
+void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Back to text mode, one line as plat_message, then plat_exit(status).
+[[noreturn]] void plat_fatal(int status, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // True when --seed N was given; *seed is then N.
 bool plat_seed(uint16_t* seed);
 

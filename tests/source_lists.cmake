@@ -9,9 +9,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
   file(STRINGS ${LISTED} listed)
   file(STRINGS ${FOLDERS} folders)
-  file(GLOB_RECURSE found LIST_DIRECTORIES false
-    ${SOURCE}/platform/*.cpp ${SOURCE}/anim/*.cpp ${SOURCE}/game/*.cpp
-    ${SOURCE}/tools/*.cpp ${SOURCE}/tests/*.cpp)
+  # Every top folder but the build trees (they hold a CMakeCache.txt).
+  file(GLOB tops LIST_DIRECTORIES true ${SOURCE}/*)
+  set(found "")
+  foreach(top IN LISTS tops)
+    if(IS_DIRECTORY ${top} AND NOT EXISTS ${top}/CMakeCache.txt)
+      file(GLOB_RECURSE cpps LIST_DIRECTORIES false ${top}/*.cpp)
+      list(APPEND found ${cpps})
+    endif()
+  endforeach()
   set(missing "")
   foreach(f IN LISTS found)
     if(f IN_LIST listed)

@@ -182,6 +182,54 @@ TEST_F(Playing, StateDumps) {
   plat_set_state_writer(nullptr);
 }
 
+// The loop frames at which a script's dumps were written, played by a loop
+// that tests for a key each frame like a command loop (flipping), or by a
+// still screen that tests without flipping; found keys are read at once.
+int loop_frame = 0;
+std::vector<int> dump_frames;
+
+std::vector<int> play_dumps(const std::string& script, bool flipping, bool read_first) {
+  dump_frames.clear();
+  plat_set_state_writer([](const char*) {
+    dump_frames.push_back(loop_frame);
+    return true;
+  });
+  EXPECT_TRUE(plat_test_keys(script.c_str()));
+  loop_frame = 0;
+  if (read_first) key_read();
+  try {
+    for (; loop_frame < 100; ++loop_frame) {
+      if (key_waiting() && key_read() == 0) key_read();
+      if (flipping) x_page_flip(20, 20);
+    }
+  } catch (ScriptDone&) {
+  }
+  plat_set_state_writer(nullptr);
+  return dump_frames;
+}
+
+TEST_F(Playing, AWaitCountsOnlyTheFramesAfterTheScriptReachedIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool flipping, read_first;
+    std::vector<int> frames;
+  };
+  const Case cases[] = {
+      {"after a key", "x<state a><wait 3><state b>", true, false, {1, 4}},
+      {"after a dump", "<Right><state a><wait 1><state b><wait 1><state c>", true, false,
+       {1, 2, 3}},
+      {"after a shot", "<shot " + dir.file("s.png") + "><wait 2><state b>", true, false, {2}},
+      {"after a blocking read", "<wait 50>y<state a><wait 2><state b>", true, true, {0, 2}},
+      {"at a still screen", "<state a><wait 3><state b><wait 1><state c>", false, false,
+       {0, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    kit_reset();
+    EXPECT_EQ(play_dumps(c.script, c.flipping, c.read_first), c.frames) << c.name;
+  }
+}
+
 TEST(PlayingDeath, StateWithoutAWriterIsNotSupportedYet) {
   plat_set_state_writer(nullptr);
   EXPECT_EXIT(

@@ -1,0 +1,24 @@
+// ai.h: the players that are not people: the computer opponent, the
+// baselines it is measured against, and outside programs. Each is a key
+// source (platform/keysource.h): it answers the game's keyboard questions
+// with key codes, exactly as a person would, and reads the game's state,
+// never the random source's future. The game does not know who answers.
+#pragma once
+#include <string>
+
+#include "platform/keysource.h"
+
+struct playerconfig {
+  keyside side = SIDE_DORPLES;
+  int dorplepoints = 35, grumpoints = 36;  // the buying screen's points
+  int pause = 20;       // frames before each piece starts (0: none, headless)
+  bool paced = true;    // a window: still screens continue after a short pause
+};
+
+// The game's own opponent (computer.cpp).
+keysource* make_computer(const playerconfig& config);
+
+// The plain baseline (greedy.cpp): Dorple-side pieces walk the shortest
+// open path toward the safe zone; Grumjug-side pieces walk toward the
+// nearest Dorple-side character and attack it.
+keysource* make_greedy(const playerconfig& config);

@@ -1,0 +1,85 @@
+// keysource.h: who answers the game's keyboard questions.
+//
+// The game asks the keyboard two kinds of question: a test ("is a key
+// waiting?", key_waiting) and a read ("give me a key", key_read). It also
+// says what it is doing (key_set_asker): the title, the buying screen, one
+// side's phase, a still screen or the ending. The keyboard hands each
+// question to the key source of the side being asked; the game never knows
+// who answers. Without sources (the classic game) every question goes to
+// the person at the keyboard: the key script, then the window's live keys.
+//
+// Who answers where:
+//   - a side's phase: that side's source;
+//   - the buying screen: sources that are not people first (the Dorples'
+//     first), each until it answers Q, which ends only its own buying;
+//     then the person, if any. With no person the last source's Q ends the
+//     buying. Keys a side's player gives that buy for the other side are
+//     dropped (the game says which side a key buys for: key_set_buyer);
+//   - title, still screens and the ending: the person if any side has one,
+//     otherwise the Dorples' source (then the Grumjugs').
+// Live keys a person gives while a source that is not a person is asked
+// are dropped; Esc among them asks that source to hurry (skip its pauses).
+//
+// An override source (a replay, a network guest) answers every question,
+// whoever is asked. Observers see every answered key, in order.
+#pragma once
+#include <cstdint>
+
+// What the game is doing when it asks.
+enum class keyasker : uint8_t { title, allocation, dorples, grumjugs, still, ending };
+
+// The two sides.
+enum keyside : uint8_t { SIDE_DORPLES = 0, SIDE_GRUMJUGS = 1, NUM_SIDES = 2 };
+
+// A source's answer: a key code 0 to 255, an extended key as
+// KEY_EXTENDED | scan code (the keyboard delivers it as 0, then the scan
+// code), or KEY_NONE ("no key now"; for a read: ask again next frame).
+constexpr int KEY_NONE = -1;
+constexpr int KEY_EXTENDED = 0x100;
+constexpr int KEY_ESC = 27;
+
+struct keyquestion {
+  keyasker asker;
+  bool blocking;         // a read, which waits for a key, or a test
+  unsigned long number;  // questions asked so far in this game, this one included
+  unsigned long frame;   // page flips so far
+};
+
+class keysource {
+ public:
+  virtual ~keysource() = default;
+  // The key for this question, or KEY_NONE.
+  virtual int answer(const keyquestion& q) = 0;
+  // A person pressed Esc while this source was asked: skip the remaining
+  // pauses of this phase.
+  virtual void hurry() {}
+};
+
+// Sees every key the keyboard hands to the game, with its question.
+class keyobserver {
+ public:
+  virtual ~keyobserver() = default;
+  virtual void answered(const keyquestion& q, int key) = 0;
+};
+
+// What the game is doing now; the keyboard routes the next questions by it.
+void key_set_asker(keyasker asker);
+keyasker key_asker();
+
+// For the buying screen: the side a key buys for, or -1 when it buys
+// nothing. Null: no key is dropped.
+void key_set_buyer(int (*side_of_key)(int key));
+
+// The side's player; null is the person at the keyboard (the default).
+// The keyboard does not own the source.
+void key_set_source(keyside side, keysource* source);
+keysource* key_source(keyside side);
+
+// A source that answers every question (null: none). Not owned.
+void key_set_override(keysource* source);
+
+// Adds an observer of every answered key (not owned).
+void key_add_observer(keyobserver* observer);
+
+// Questions asked so far.
+unsigned long key_questions();
