@@ -153,5 +153,6 @@ char commandloop(dorplepiece* piece, animap* map) {
   }
   if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
   current_piece = nullptr;
+  if (s.lastkey == 'Q') quit_game = true;
   return s.lastkey;
 }

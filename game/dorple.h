@@ -2,6 +2,7 @@
 // the effects, the icon catalogue, the turns, the command keys and screens.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "anim/anim.h"
 
 class dorplepiece;
@@ -172,6 +173,9 @@ void showlogo(animap* map);                         // screens.cpp
 void help_screen();                                 // screens.cpp
 int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
 void endgame();                                     // screens.cpp
+// Asks whether to continue the interrupted game of `date` (its turn and
+// score) or start a new one; true to continue (screens.cpp).
+bool ask_resume(const char* date, int turn, int score);
 
 // ---- game flow: phase, command loop, keys, state dump ---------------------
 // (gamestate.cpp, commands.cpp, statedump.cpp)
@@ -197,9 +201,21 @@ uint8_t scan_direction(int scan);
 // The status panel's name of a piece kind ("" for kinds without one).
 const char* kindname(uint8_t kind);
 
+extern bool quit_game;              // a player gave up with Q
+extern int16_t allocation_points[2];  // points left on the buying screen, Dorples first
+
 // Writes the game state as one JSON object; false (with a message on stderr)
 // when the file cannot be written.
 bool write_state(const char* path);
+// The same object as text: on one line (for the players that read it) or
+// as the file has it; `extra` (", \"name\": value" members) goes before the
+// closing brace.
+std::string state_json(bool one_line, const std::string& extra);
+
+// Writes the result of the ended game to `path` as one JSON object (through
+// a temporary file renamed over it); false, with a message on stderr, when
+// it cannot be written (result.cpp).
+bool write_result(const char* path);
 
 // True when some square of GRUMJUG_GROUND is open (state CLASS_OPEN): the
 // ground the Grumjugs are placed on (allocate.cpp).

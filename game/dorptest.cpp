@@ -1,8 +1,13 @@
 // dorptest.cpp: the program's entry: start-up, the game turn loop and the
-// closing farewell.
+// closing farewell. The sides' players (ai/players.h) are installed before
+// the title; the result file is written once the game is decided.
 #include <cstdio>
 
+#include "ai/players.h"
 #include "game/dorple.h"
+#include "journal/journal.h"
+#include "journal/session.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
@@ -12,6 +17,12 @@ namespace {
 // The field with the east safe zone must fit.
 constexpr int MIN_MAP_WIDTH = EAST_EDGE.right + 1;
 constexpr int MIN_MAP_HEIGHT = EAST_EDGE.bottom + 1;
+
+// write_result has said why on stderr.
+[[noreturn]] void fail_quietly() {
+  x_text_mode();
+  plat_exit(1);
+}
 
 void load_palette() {
   switch (_DMloadpal("dm256.pal")) {
@@ -53,6 +64,18 @@ void turn_loop(animap& map) {
   }
 }
 
+// The game state's hash for the journal's phase lines.
+std::string state_hash(int* turn, int* game_score) {
+  *turn = turns;
+  *game_score = score;
+  return journal_hash(state_json(true, ""));
+}
+
+// The question of continuing an interrupted game, in the game's style.
+bool resume_question(const journalsummary& s) {
+  return ask_resume(s.date.c_str(), s.turn, s.score);
+}
+
 void farewell() {
   std::printf("Thank you for playing Dorplewander!\n");
   std::printf("\n");
@@ -67,12 +90,14 @@ void farewell() {
 int main(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
-  int dorplepoints = 35, grumpoints = 36;
+  gamesetup setup;
   if (argc == 3) {
-    dorplepoints = dw::atoi(argv[1]);
-    grumpoints = dw::atoi(argv[2]);
+    setup.points[0] = int16_t(dw::atoi(argv[1]));
+    setup.points[1] = int16_t(dw::atoi(argv[2]));
   }
   dw::randomize();
+  setup.seed = uint16_t(dw::seed());
+  for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   x_set_mode(2, 380);
   x_set_doublebuffer(260);
   x_text_init();
@@ -81,9 +106,19 @@ int main(int argc, char** argv) {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
+  // A replayed or resumed game is set up as its journal says.
+  const journalmode journalled = journal_open(&setup, resume_question, state_hash);
+  dw::srandom16(setup.seed);
+  key_start_game();
+  // A replay answers every question itself: its players are never asked.
+  if (journalled != journalmode::replay)
+    install_players(setup.points[0], setup.points[1], setup.players);
   showlogo(&map);
-  allocate_forces(&map, dorplepoints, grumpoints);
+  allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);
+  // The game is decided: the result is written before the ending is shown.
+  if (const char* result = plat_result_file(); result && !write_result(result)) fail_quietly();
+  journal_close(score > 3 ? "dorples" : "grumjugs", score, turns, quit_game);
   endgame();
   x_text_mode();
   farewell();

@@ -21,6 +21,8 @@ dorplepiece* current_piece = nullptr;
 bool aiming = false;
 int16_t aim_x = 0;
 int16_t aim_y = 0;
+bool quit_game = false;
+int16_t allocation_points[2] = {};
 
 void set_phase(gamephase p) {
   static const keyasker askers[] = {keyasker::title, keyasker::allocation, keyasker::dorples,

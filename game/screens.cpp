@@ -76,6 +76,19 @@ void showlogo(animap* map) {
   getkey(nullptr);
 }
 
+bool ask_resume(const char* date, int turn, int score) {
+  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
+  logo.showmasked(95, 30, VisiblePageOffs);
+  x_printf(70, 100, VisiblePageOffs, 15, "A game was interrupted:");
+  x_printf(70, 112, VisiblePageOffs, 15, "%s, turn %d, score %d.", date, turn, score);
+  x_printf(70, 136, VisiblePageOffs, 15, "C: continue it     N: start a new game");
+  for (;;) {
+    const int key = getkey(nullptr);
+    if (key == 'C' || key == 'c' || key == '\r') return true;
+    if (key == 'N' || key == 'n' || key == 27) return false;
+  }
+}
+
 void help_screen() {
   x_rect_fill(70, 30, 330, 200, VisiblePageOffs, 0);
   logo.showmasked(95, 35, VisiblePageOffs);

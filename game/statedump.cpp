@@ -1,8 +1,11 @@
-// statedump.cpp: the game state as one JSON object, written when the key
-// script of the headless harness asks for it with <state FILE>.
+// statedump.cpp: the game state as one JSON object: written to a file when
+// the key script asks for it with <state FILE>, and as one line for the
+// players that read it (ai/exec.cpp). One writer serves both: it builds the
+// text, then the caller sends it where it goes.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/dorple.h"
 #include "platform/platform.h"
@@ -20,13 +23,43 @@ const char* phasename(gamephase p) {
   return "title";
 }
 
+// Builds the dump: printf-style pieces, and line breaks that a one-line
+// dump leaves out.
+class dumpwriter {
+ public:
+  explicit dumpwriter(bool one_line) : one_line_(one_line) {}
+
+  template <class... T>
+  void put(const char* format, T... values) {
+    char buffer[256];
+    const int n = std::snprintf(buffer, sizeof buffer, format, values...);
+    if (n > 0) text.append(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
+  }
+  void put(const char* s) { text += s; }
+  // A line break followed by `indent` spaces; a single space in one line,
+  // or nothing when `space` is false.
+  void breakline(int indent, bool space = true) {
+    if (one_line_) {
+      if (space) text += ' ';
+      return;
+    }
+    text += '\n';
+    text.append(size_t(indent), ' ');
+  }
+
+  std::string text;
+
+ private:
+  bool one_line_;
+};
+
 // Writes {"side": ..., "index": ...} for a piece of either list, or null.
-void ref(std::FILE* f, const dorplepiece* p) {
+void ref(dumpwriter& w, const dorplepiece* p) {
   for (int i = 0; p && i < numdorples; ++i)
-    if (dorples[i] == p) return void(std::fprintf(f, "{\"side\": \"dorples\", \"index\": %d}", i));
+    if (dorples[i] == p) return w.put("{\"side\": \"dorples\", \"index\": %d}", i);
   for (int i = 0; p && i < numgrumjugs; ++i)
-    if (grumjugs[i] == p) return void(std::fprintf(f, "{\"side\": \"grumjugs\", \"index\": %d}", i));
-  std::fputs("null", f);
+    if (grumjugs[i] == p) return w.put("{\"side\": \"grumjugs\", \"index\": %d}", i);
+  w.put("null");
 }
 
 bool stands_on_map(dorplepiece* p) {
@@ -38,38 +71,77 @@ bool stands_on_map(dorplepiece* p) {
   return false;
 }
 
-void piece(std::FILE* f, dorplepiece* p) {
-  std::fprintf(f,
-               "{\"kind\": %d, \"x\": %d, \"y\": %d, \"finex\": %d, \"finey\": %d, "
-               "\"movement\": %d, \"facing\": %d, \"onmap\": %s, \"cargo\": ",
-               p->kind, p->x, p->y, p->finex, p->finey, p->movement, p->facing,
-               stands_on_map(p) ? "true" : "false");
-  ref(f, p->cargo);
-  std::fputs(", \"cargo2\": ", f);
-  ref(f, p->cargo2);
-  std::fputs("}", f);
+void piece(dumpwriter& w, dorplepiece* p) {
+  w.put("{\"kind\": %d, \"x\": %d, \"y\": %d, \"finex\": %d, \"finey\": %d, "
+        "\"movement\": %d, \"facing\": %d, \"onmap\": %s, \"cargo\": ",
+        p->kind, p->x, p->y, p->finex, p->finey, p->movement, p->facing,
+        stands_on_map(p) ? "true" : "false");
+  ref(w, p->cargo);
+  w.put(", \"cargo2\": ");
+  ref(w, p->cargo2);
+  w.put("}");
 }
 
-void piecelist(std::FILE* f, const char* name, dorplepiece** list, int n) {
-  std::fprintf(f, ",\n \"%s\": [", name);
+void piecelist(dumpwriter& w, const char* name, dorplepiece** list, int n) {
+  w.put(",");
+  w.breakline(1);
+  w.put("\"%s\": [", name);
   for (int i = 0; i < n; ++i) {
-    std::fputs(i ? ",\n   " : "\n   ", f);
-    piece(f, list[i]);
+    if (i) w.put(",");
+    w.breakline(3, i > 0);
+    piece(w, list[i]);
   }
-  std::fputs("]", f);
+  w.put("]");
 }
 
-void states(std::FILE* f, const animap* map) {
-  std::fputs(",\n \"states\": [", f);
+void states(dumpwriter& w, const animap* map) {
+  w.put(",");
+  w.breakline(1);
+  w.put("\"states\": [");
   for (int y = 0; map && map->squares && y < map->height; ++y) {
-    std::fputs(y ? ",\n   \"" : "\n   \"", f);
-    for (int x = 0; x < map->width; ++x) std::fprintf(f, "%02x", map->squares[x][y].state);
-    std::fputs("\"", f);
+    if (y) w.put(",");
+    w.breakline(3, y > 0);
+    w.put("\"");
+    for (int x = 0; x < map->width; ++x) w.put("%02x", map->squares[x][y].state);
+    w.put("\"");
   }
-  std::fputs("]", f);
+  w.put("]");
+}
+
+// Only while the forces are bought: the points each side has left.
+void points_left(dumpwriter& w) {
+  if (phase != gamephase::allocation) return;
+  w.put(",");
+  w.breakline(1);
+  w.put("\"points\": {\"dorples\": %d, \"grumjugs\": %d}", allocation_points[0],
+        allocation_points[1]);
 }
 
 }  // namespace
+
+std::string state_json(bool one_line, const std::string& extra) {
+  dumpwriter w(one_line);
+  const animap* map = game_map && game_map->built() ? game_map : nullptr;
+  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phasename(phase), turns, score);
+  w.breakline(1);
+  w.put("\"current\": ");
+  ref(w, current_piece);
+  if (aiming)
+    w.put(", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
+  else
+    w.put(", \"cursor\": null");
+  w.put(",");
+  w.breakline(1);
+  w.put("\"width\": %d, \"height\": %d, \"squaresize\": %d", map ? map->width : 0,
+        map ? map->height : 0, map ? map->squaresize : 0);
+  states(w, map);
+  piecelist(w, "dorples", dorples, numdorples);
+  piecelist(w, "grumjugs", grumjugs, numgrumjugs);
+  points_left(w);
+  w.put(extra.c_str());
+  w.put("}");
+  return w.text;
+}
 
 bool write_state(const char* path) {
   std::FILE* f = std::fopen(path, "w");
@@ -77,21 +149,8 @@ bool write_state(const char* path) {
     plat_message("cannot write the state file %s: %s", path, std::strerror(errno));
     return false;
   }
-  const animap* map = game_map && game_map->built() ? game_map : nullptr;
-  std::fprintf(f, "{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,\n \"current\": ",
-               phasename(phase), turns, score);
-  ref(f, current_piece);
-  if (aiming)
-    std::fprintf(f, ", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
-  else
-    std::fputs(", \"cursor\": null", f);
-  std::fprintf(f, ",\n \"width\": %d, \"height\": %d, \"squaresize\": %d",
-               map ? map->width : 0, map ? map->height : 0, map ? map->squaresize : 0);
-  states(f, map);
-  piecelist(f, "dorples", dorples, numdorples);
-  piecelist(f, "grumjugs", grumjugs, numgrumjugs);
-  std::fputs("}\n", f);
-  bool ok = std::ferror(f) == 0;
+  const std::string text = state_json(false, "") + "\n";
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (std::fclose(f) != 0) ok = false;
   if (!ok) plat_message("cannot write the state file %s", path);
   return ok;

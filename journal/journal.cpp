@@ -57,7 +57,7 @@ struct reader {
   journal* j;
   std::string* error;
   int line = 0;
-  unsigned long last_question = 0;
+  unsigned long last_question = 0, last_frame = 0;
 
   bool fail(const std::string& why) {
     if (error) *error = "line " + std::to_string(line) + ": " + why;
@@ -100,29 +100,37 @@ struct reader {
   }
 
   bool entry(std::string_view text, const std::vector<std::string_view>& w) {
-    if (j->finished) return fail("entries after the end");
+    if (j->finished || j->abandoned) return fail("entries after the end");
     journalentry e;
-    if (w[0] == "key" && (w.size() == 3 || (w.size() == 4 && w[2] == "<code"))) {
+    if (w[0] == "key" && (w.size() == 4 || (w.size() == 5 && w[3] == "<code"))) {
       e.kind = journalentry::KEY;
       if (!question(w[1], &e.question)) return false;
-      if (w.size() == 4) {
-        std::string_view n = w[3];
+      if (!number<unsigned long>(w[2], 0, 4000000000UL, &e.frame)) return fail("bad frame");
+      if (e.frame < last_frame) return fail("frames go backwards");
+      last_frame = e.frame;
+      if (w.size() == 5) {
+        std::string_view n = w[4];
         if (n.empty() || n.back() != '>' || !number<int>(n.substr(0, n.size() - 1), 0, 0x1ff, &e.key))
-          return fail("not a key: " + std::string(text.substr(text.find(w[2]))));
-      } else if (!key_of(w[2], &e.key)) {
-        return fail("not a key: " + std::string(w[2]));
+          return fail("not a key: " + std::string(text.substr(text.find(w[3]))));
+      } else if (!key_of(w[3], &e.key)) {
+        return fail("not a key: " + std::string(w[3]));
       }
       j->entries.push_back(e);
       return true;
     }
-    if (w[0] == "phase" && w.size() == 5) {
+    if (w[0] == "phase" && w.size() == 6) {
       e.kind = journalentry::PHASE;
       if (!question(w[1], &e.question)) return false;
       e.phase = std::string(w[2]);
       if (!number<int>(w[3], 0, 65535, &e.turn)) return fail("bad turn");
-      if (!is_hash(w[4])) return fail("bad state hash");
-      e.hash = std::string(w[4]);
+      if (!number<int>(w[4], -32768, 32767, &e.score)) return fail("bad score");
+      if (!is_hash(w[5])) return fail("bad state hash");
+      e.hash = std::string(w[5]);
       j->entries.push_back(e);
+      return true;
+    }
+    if (w[0] == "abandoned" && w.size() == 1) {
+      j->abandoned = true;
       return true;
     }
     if (w[0] == "end" && w.size() == 5 && (w[1] == "dorples" || w[1] == "grumjugs") &&
@@ -167,14 +175,15 @@ std::string journal_header_text(const journalheader& h) {
   return s;
 }
 
-std::string journal_key_line(unsigned long question, int key) {
-  return "key " + std::to_string(question) + " " + journal_key_token(key) + "\n";
+std::string journal_key_line(unsigned long question, unsigned long frame, int key) {
+  return "key " + std::to_string(question) + " " + std::to_string(frame) + " " +
+         journal_key_token(key) + "\n";
 }
 
 std::string journal_phase_line(unsigned long question, std::string_view phase, int turn,
-                               std::string_view hash) {
+                               int score, std::string_view hash) {
   return "phase " + std::to_string(question) + " " + std::string(phase) + " " +
-         std::to_string(turn) + " " + std::string(hash) + "\n";
+         std::to_string(turn) + " " + std::to_string(score) + " " + std::string(hash) + "\n";
 }
 
 std::string journal_end_line(std::string_view winner, int score, int turns, bool quit) {
@@ -202,11 +211,13 @@ bool read_journal(std::string_view text, journal* j, std::string* error) {
         return r.fail("journal format " + std::to_string(format) + ", this program reads " +
                       std::to_string(JOURNAL_FORMAT));
       j->header.format = format;
+      j->keys_end = pos;
       continue;
     }
     const std::vector<std::string_view> w = words(line);
     if (w.empty()) continue;
     if (!r.entry(line, w)) return false;
+    if (w[0] != "phase" && w[0] != "end" && w[0] != "abandoned") j->keys_end = pos;
   }
   if (r.line == 0) return r.fail("not a journal");
   return true;

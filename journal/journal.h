@@ -10,10 +10,13 @@
 //   points 35 36
 //   players human computer           the Dorples' and the Grumjugs'
 //   settings aids=off                the settings that change what keys do
-//   phase 12 dorple 1 5f3a...        at question 12 a phase began: its turn
-//                                    and the hash of the game state
-//   key 15 <Right>                   question 15 was answered with a key
+//   phase 12 dorple 1 0 5f3a...      at question 12 a phase began: its turn,
+//                                    the score and the hash of the game state
+//   key 15 230 <Right>               question 15, at frame 230, was answered
+//                                    with a key
 //   end dorples 4 12 quit=0          the game ended: winner, score, turns
+//   abandoned                        the player chose a new game instead of
+//                                    continuing this one
 //
 // A line cut short (the machine died mid-write) ends the journal there.
 #pragma once
@@ -43,9 +46,11 @@ struct journalheader {
 struct journalentry {
   enum kind : uint8_t { KEY, PHASE } kind = KEY;
   unsigned long question = 0;
+  unsigned long frame = 0;   // KEY: the frames (flips and idle ticks) so far
   int key = 0;               // KEY: a key code, or KEY_EXTENDED | scan code
   std::string phase;         // PHASE: the phase's name
   int turn = 0;              // PHASE: the game turn
+  int score = 0;             // PHASE: the score
   std::string hash;          // PHASE: the state's hash
 };
 
@@ -56,6 +61,8 @@ struct journal {
   std::string winner;        // "dorples" or "grumjugs" when finished
   int score = 0, turns = 0;
   bool quit = false;
+  bool abandoned = false;    // never offered for resuming again
+  size_t keys_end = 0;       // bytes up to the end of the last key line (or the header)
 };
 
 // 64-bit FNV-1a of the bytes, as 16 lower-case hex digits.
@@ -67,10 +74,11 @@ std::string journal_key_token(int key);
 
 // The lines of a journal (each ends with a newline).
 std::string journal_header_text(const journalheader& h);
-std::string journal_key_line(unsigned long question, int key);
+std::string journal_key_line(unsigned long question, unsigned long frame, int key);
 std::string journal_phase_line(unsigned long question, std::string_view phase, int turn,
-                               std::string_view hash);
+                               int score, std::string_view hash);
 std::string journal_end_line(std::string_view winner, int score, int turns, bool quit);
+constexpr const char* JOURNAL_ABANDONED_LINE = "abandoned\n";
 
 // Reads a journal; false with one line in *error ("line 7: ...") when it is
 // not one. A last line without its newline is ignored.

@@ -19,11 +19,40 @@ bool parse_uint(std::string_view s, unsigned long max, unsigned long* out) {
   return true;
 }
 
+const char* const PLAIN_PLAYERS[] = {"human", "computer", "random", "greedy"};
+
+// --ai SIDE: the sides it makes computer players.
+struct aiside {
+  const char* name;
+  bool dorples, grumjugs;
+};
+const aiside AI_SIDES[] = {{"dorples", true, false}, {"grumjugs", false, true}, {"both", true, true}};
+
+constexpr unsigned long MAX_AI_PAUSE = 700;
+
+// A value that --resume does not take as its file: an option, or one of the
+// two point numbers.
+bool looks_like_option_or_number(std::string_view s) {
+  if (s.substr(0, 2) == "--") return true;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
+
+const char* const PLAYER_VALUES = "human, computer, random, greedy or exec:PROGRAM";
+
+bool valid_player(std::string_view value) {
+  for (const char* name : PLAIN_PLAYERS)
+    if (value == name) return true;
+  constexpr std::string_view exec = "exec:";
+  return value.substr(0, exec.size()) == exec &&
+         value.find_first_not_of(' ', exec.size()) != std::string_view::npos;
+}
 
 const char* usage_text() {
   return "Usage: dorplewander [OPTION]... [DORPLE_POINTS GRUMJUG_POINTS]\n"
-         "Two players, one keyboard: the Dorples against the Grumjugs.\n"
+         "The Dorples against the Grumjugs: people at one keyboard, the computer or programs.\n"
          "Exactly two numbers give the sides' allocation points (default 35 and 36).\n"
          "\n"
          "  --help            show this help and exit\n"
@@ -36,6 +65,19 @@ const char* usage_text() {
          "  --scale N         window scale 1 to 16 (default: the largest that fits)\n"
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles)\n"
          "  --square-pixels   show square pixels instead of the 4:3 screen's tall ones\n"
+         "  --dorples PLAYER  who plays the Dorples: human (default), computer, random,\n"
+         "                    greedy, or exec:PROGRAM [ARGS] (an outside program)\n"
+         "  --grumjugs PLAYER who plays the Grumjugs (the same choices)\n"
+         "  --ai SIDE         the computer plays SIDE: dorples, grumjugs or both\n"
+         "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
+         "                    that is not a person moves, in the window\n"
+         "  --result FILE     at the end, write the game's result to FILE as JSON\n"
+         "  --journal FILE    write this game's journal to FILE\n"
+         "  --no-journal      write no journal\n"
+         "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
+         "  --replay FILE     play a journal back (headless: check it)\n"
+         "  --force           replay a journal of another version or other data\n"
+         "  --export-script FILE  with --replay: write the journal as a key script\n"
          "\n"
          "Key scripts: characters are keys, whitespace is ignored; tokens:\n"
          "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <F1>..<F10>\n"
@@ -110,6 +152,48 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
     } else if (name == "--keys") {
       if (!take_value()) return false;
       o->keys = std::string(value);
+    } else if (name == "--dorples" || name == "--grumjugs") {
+      if (!take_value()) return false;
+      if (!valid_player(value))
+        return *error = "bad value '" + std::string(value) + "' for " + std::string(name) +
+                        ": one of " + PLAYER_VALUES,
+               false;
+      o->players[name == "--dorples" ? 0 : 1] = std::string(value);
+    } else if (name == "--ai") {
+      if (!take_value()) return false;
+      const aiside* side = nullptr;
+      for (const aiside& a : AI_SIDES)
+        if (value == a.name) side = &a;
+      if (!side)
+        return *error = "bad value '" + std::string(value) + "' for --ai: one of dorples, grumjugs or both",
+               false;
+      if (side->dorples) o->players[0] = "computer";
+      if (side->grumjugs) o->players[1] = "computer";
+    } else if (name == "--ai-pause") {
+      if (!take_value()) return false;
+      if (!parse_uint(value, MAX_AI_PAUSE, &n))
+        return *error = "bad value '" + std::string(value) + "' for --ai-pause: a number of frames from 0 to 700",
+               false;
+      o->ai_pause = static_cast<int>(n);
+    } else if (name == "--journal" || name == "--replay" || name == "--export-script") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      (name == "--journal" ? o->journal : name == "--replay" ? o->replay : o->export_script) =
+          std::string(value);
+    } else if (name == "--no-journal") {
+      if (!flag(&o->no_journal)) return false;
+    } else if (name == "--force") {
+      if (!flag(&o->force)) return false;
+    } else if (name == "--resume") {
+      // The file is optional: a next argument that is no option and no number.
+      if (!inline_value && i + 1 < argc && !looks_like_option_or_number(argv[i + 1]))
+        inline_value = argv[i + 1], ++i;
+      if (inline_value && inline_value->empty()) return bad_value();
+      o->resume = std::string(inline_value.value_or(""));
+    } else if (name == "--result") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      o->result = std::string(value);
     } else if (name == "--keys-file") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
@@ -121,6 +205,14 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
   }
   if (o->keys && o->keys_file) {
     *error = "give either --keys or --keys-file, not both (see --help)";
+    return false;
+  }
+  if (o->export_script && !o->replay) {
+    *error = "--export-script needs --replay FILE (see --help)";
+    return false;
+  }
+  if (o->replay && o->resume) {
+    *error = "give either --replay or --resume, not both (see --help)";
     return false;
   }
   argc = out;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -13,7 +14,25 @@ struct Options {
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;
   std::optional<std::string> data, keys, keys_file;
+  // The sides' players, Dorples first: "human", "computer", "random",
+  // "greedy" or "exec:PROGRAM [ARGS]" (ai/ builds them; this layer only
+  // checks the form).
+  std::string players[2] = {"human", "human"};
+  int ai_pause = 20;  // frames before each piece of a player that is not a person
+  std::optional<std::string> result;  // --result FILE
+  // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
+  // an empty name: the newest unfinished journal), --replay FILE, --force,
+  // --export-script FILE.
+  std::optional<std::string> journal, resume, replay, export_script;
+  bool no_journal = false, force = false;
 };
+
+// The player names a side option takes, for messages and the usage text.
+extern const char* const PLAYER_VALUES;
+
+// True when `value` names a player: one of the plain names, or "exec:"
+// followed by a program.
+bool valid_player(std::string_view value);
 
 // Takes the options out of argv (positional arguments stay, in order, and
 // argv[argc] becomes null). "--" ends the options. False with a one-line

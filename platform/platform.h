@@ -31,6 +31,33 @@ void plat_set_state_writer(bool (*writer)(const char* path));
 
 const char* plat_version();
 
+// The players the command line names for the Dorples (side 0) and the
+// Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
+// "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.
+const char* plat_player(int side);
+// --ai-pause: frames before each piece of a player that is not a person.
+int plat_ai_pause();
+// True without a window (--headless).
+bool plat_headless();
+// --result FILE (relative names taken from the start directory), or null.
+const char* plat_result_file();
+// The journal's options (file names taken from the start directory).
+struct plat_journalopts {
+  const char* journal = nullptr;        // --journal FILE
+  bool none = false;                    // --no-journal
+  bool resume = false;                  // --resume [FILE]
+  const char* resume_file = nullptr;    //   its FILE, or null for the newest
+  const char* replay = nullptr;         // --replay FILE
+  bool force = false;                   // --force
+  const char* export_script = nullptr;  // --export-script FILE
+  bool scripted = false;                // a key script was given
+};
+const plat_journalopts& plat_journal_options();
+
+// The directory the program was started in (before --data moved it): the
+// directory outside programs run in.
+const char* plat_start_directory();
+
 // Keyboard: a non-blocking test for a waiting key and a blocking read of one
 // key code. An extended key arrives as 0 followed by its scan code.
 bool key_waiting();
@@ -43,6 +70,12 @@ enum : uint8_t {
   SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D,
   SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
 };
+
+// How often the front end shows a flipped page and keeps the frame rate:
+// every `every`-th flip (1, the default: each one), or never with 0, when
+// frames run as fast as they can without being seen (a journal replayed to
+// the point where a game stopped).
+void plat_set_presenting(unsigned every);
 
 // The clock: time in seconds.
 long clock_seconds();

@@ -12,6 +12,7 @@ namespace {
 // A 64-bit linear congruential generator; its top 15 bits are the value.
 uint64_t state = 0x853c49e6748fea9bULL;
 std::deque<int> forced;
+unsigned seeded = 0;  // the last seed given
 
 int next15() {
   state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -23,6 +24,7 @@ int next15() {
 namespace dw {
 
 void srandom16(unsigned seed) {
+  seeded = seed;
   state = (static_cast<uint64_t>(seed) << 16) ^ 0x853c49e6748fea9bULL;
   next15();
   next15();
@@ -33,6 +35,8 @@ void randomize() {
   if (!plat_seed(&seed)) seed = static_cast<uint16_t>(clock_seconds() & 0xFFFF);
   srandom16(seed);
 }
+
+unsigned seed() { return seeded; }
 
 int random(int n) {
   if (!forced.empty()) {

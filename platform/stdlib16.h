@@ -13,6 +13,9 @@ void randomize();
 // Seeds the random source with a known value (tests).
 void srandom16(unsigned seed);
 
+// The seed the source was last given (by randomize or srandom16).
+unsigned seed();
+
 // A value from 0 to n - 1: (n * r) / 32768 in 32-bit arithmetic, r the next
 // value (0..32767) of the source.
 int random(int n);

@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const journalentry& e : j.entries) {
     if (e.question < last) std::abort();
     last = e.question;
-    again += e.kind == journalentry::KEY ? journal_key_line(e.question, e.key)
-                                         : journal_phase_line(e.question, e.phase, e.turn, e.hash);
+    again += e.kind == journalentry::KEY
+                 ? journal_key_line(e.question, e.frame, e.key)
+                 : journal_phase_line(e.question, e.phase, e.turn, e.score, e.hash);
   }
   if (j.finished) again += journal_end_line(j.winner, j.score, j.turns, j.quit);
   journal k;

@@ -20,10 +20,10 @@ std::string sample() {
   h.points[1] = -5;
   h.players[1] = "computer";
   h.settings = "aids=off";
-  return journal_header_text(h) + journal_phase_line(1, "title", 0, journal_hash("s0")) +
-         journal_key_line(1, 13) + journal_key_line(9, 'a') + journal_key_line(9, '<') +
-         journal_key_line(12, KEY_EXTENDED | SCAN_RIGHT) + journal_key_line(14, 1) +
-         journal_phase_line(20, "dorple", 1, journal_hash("s1")) +
+  return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, journal_hash("s0")) +
+         journal_key_line(1, 0, 13) + journal_key_line(9, 4, 'a') + journal_key_line(9, 4, '<') +
+         journal_key_line(12, 30, KEY_EXTENDED | SCAN_RIGHT) + journal_key_line(14, 31, 1) +
+         journal_phase_line(20, "dorple", 1, 2, journal_hash("s1")) +
          journal_end_line("grumjugs", 2, 5, true);
 }
 
@@ -45,11 +45,13 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   EXPECT_EQ(keys, (std::vector<int>{13, 'a', '<', KEY_EXTENDED | SCAN_RIGHT, 1}));
   EXPECT_EQ(j.entries.back().phase, "dorple");
   EXPECT_EQ(j.entries.back().turn, 1);
+  EXPECT_EQ(j.entries.back().score, 2);
+  EXPECT_EQ(j.entries[3].frame, 4u);
   EXPECT_TRUE(j.finished);
   EXPECT_EQ(j.winner, "grumjugs");
   EXPECT_TRUE(j.quit);
-  EXPECT_NE(sample().find("key 12 <Right>\n"), std::string::npos);
-  EXPECT_NE(sample().find("key 14 <code 1>\n"), std::string::npos);
+  EXPECT_NE(sample().find("key 12 30 <Right>\n"), std::string::npos);
+  EXPECT_NE(sample().find("key 14 31 <code 1>\n"), std::string::npos);
 }
 
 TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
@@ -78,14 +80,17 @@ TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
       {"dorplewander journal 99999999999999999999\n", "line 1: not a journal"},
       {head + "seed 65536\n", "line 3: bad seed"},
       {head + "points 1 99999\n", "line 3: bad points"},
-      {head + "key 0 a\n", "line 3: bad question number"},
-      {head + "key 18446744073709551616 a\n", "line 3: bad question number"},
-      {head + "key 5 <Nope>\n", "line 3: not a key: <Nope>"},
-      {head + "key 5 ab\n", "line 3: not a key: ab"},
-      {head + "key 5 <code 999>\n", "line 3: not a key"},
-      {head + "key 5 a\nkey 4 b\n", "line 4: question numbers go backwards"},
-      {head + "phase 3 dorple 1 xyz\n", "line 3: bad state hash"},
-      {head + "end dorples 4 2 quit=0\nkey 9 a\n", "line 4: entries after the end"},
+      {head + "key 0 0 a\n", "line 3: bad question number"},
+      {head + "key 18446744073709551616 0 a\n", "line 3: bad question number"},
+      {head + "key 5 x a\n", "line 3: bad frame"},
+      {head + "key 5 9 <Nope>\n", "line 3: not a key: <Nope>"},
+      {head + "key 5 9 ab\n", "line 3: not a key: ab"},
+      {head + "key 5 9 <code 999>\n", "line 3: not a key"},
+      {head + "key 5 9 a\nkey 4 9 b\n", "line 4: question numbers go backwards"},
+      {head + "key 5 9 a\nkey 6 8 b\n", "line 4: frames go backwards"},
+      {head + "phase 3 dorple 1 0 xyz\n", "line 3: bad state hash"},
+      {head + "phase 3 dorple 1 0\n", "line 3: unknown entry 'phase'"},
+      {head + "end dorples 4 2 quit=0\nkey 9 9 a\n", "line 4: entries after the end"},
       {head + "frobnicate 1\n", "line 3: unknown entry 'frobnicate'"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,93 @@
+// paced.cpp: the pacing layer every player that is not a person shares
+// (see players.h): still screens, the end of buying, the pause before each
+// piece, waiting while a piece moves, and the turn limit of a game with no
+// person.
+#include <memory>
+
+#include "ai/players.h"
+#include "game/dorple.h"
+
+namespace {
+
+// After this many frames of a moving piece the brain is asked anyway, so
+// that a piece that never stands still cannot stall its side.
+constexpr int BUSY_LIMIT = 200;
+
+class paced : public keysource {
+ public:
+  paced(keysource* brain, const playerconfig& config) : brain_(brain), config_(config) {}
+
+  int answer(const keyquestion& q) override {
+    if (q.asker != keyasker::still && q.asker != phase_) {
+      phase_ = q.asker;
+      hurried_ = false;
+      piece_ = nullptr;
+      piece_started_ = false;
+    }
+    switch (q.asker) {
+      case keyasker::allocation:
+        return allocation_points[config_.side] > 0 ? brain_->answer(q) : 'Q';
+      case keyasker::dorples:
+      case keyasker::grumjugs:
+        return in_phase(q);
+      default:
+        return still_screen(q);
+    }
+  }
+
+  void hurry() override {
+    hurried_ = true;
+    brain_->hurry();
+  }
+
+ private:
+  // True once `frames` frames have passed since the first question of this
+  // wait (skipped once hurried).
+  bool waited(const keyquestion& q, unsigned long frames) {
+    if (!waiting_) {
+      waiting_ = true;
+      wait_start_ = q.frame;
+    }
+    if (hurried_ || q.frame - wait_start_ >= frames) {
+      waiting_ = false;
+      return true;
+    }
+    return false;
+  }
+
+  int still_screen(const keyquestion& q) {
+    return waited(q, config_.paced ? STILL_PAUSE : 0) ? ' ' : KEY_NONE;
+  }
+
+  int in_phase(const keyquestion& q) {
+    if (current_piece != piece_ || !piece_started_) {
+      piece_ = current_piece;
+      piece_started_ = true;
+      waiting_ = false;
+      busy_ = 0;
+    }
+    if (!waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
+    if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
+    busy_ = 0;
+    if (turns > TURN_LIMIT && no_person()) return 'Q';
+    return brain_->answer(q);
+  }
+
+  static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }
+
+  std::unique_ptr<keysource> brain_;
+  playerconfig config_;
+  keyasker phase_ = keyasker::title;
+  bool hurried_ = false;
+  const dorplepiece* piece_ = nullptr;
+  bool piece_started_ = false;
+  bool waiting_ = false;
+  unsigned long wait_start_ = 0;
+  int busy_ = 0;
+};
+
+}  // namespace
+
+keysource* make_paced(keysource* brain, const playerconfig& config) {
+  return new paced(brain, config);
+}

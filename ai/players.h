@@ -1,0 +1,50 @@
+// players.h: a side's player from its name on the command line, and the
+// pacing every player that is not a person shares.
+//
+// Each player that is not a person is a brain (computer, greedy, random, an
+// outside program) inside one pacing layer (paced.cpp) that
+//   - answers the title, the still screens and the ending itself: after a
+//     short pause in the window, at once headless;
+//   - on the buying screen asks the brain while its side has points left,
+//     then answers Q;
+//   - in its side's phase waits `pause` frames before each piece (none
+//     headless; a person's Esc skips the rest of the phase's pauses), asks
+//     the brain only while the piece stands still (keys given while it moves
+//     would be read and thrown away), and with no person in the game gives
+//     up with Q once the game has gone past TURN_LIMIT turns, so that every
+//     game without a person ends.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ai/ai.h"
+
+// A game with no person is given up by the side in command after this many turns.
+constexpr int TURN_LIMIT = 500;
+// Frames the window shows a still screen before a player that is not a
+// person continues.
+constexpr int STILL_PAUSE = 35;
+
+// The player the command-line name gives: null for "human", a paced brain
+// otherwise. An unknown name, or an outside program that cannot be started,
+// gives null with the reason in *error.
+keysource* make_player(const std::string& name, const playerconfig& config, std::string* error);
+
+// Builds both sides' players from their names (the command line's, or a
+// journal's) and
+// installs them as the sides' key sources; the game's seed is drawn
+// already. An unusable player ends the program with one line and status 1.
+void install_players(int dorplepoints, int grumpoints, const std::string names[2]);
+
+// The pacing layer around a brain; owns it.
+keysource* make_paced(keysource* brain, const playerconfig& config);
+
+// Legal but aimless keys (random.cpp), from a generator seeded with `seed`
+// and never the game's own random source.
+keysource* make_random(const playerconfig& config, uint32_t seed);
+
+// An outside program answering over pipes (exec.cpp): `command` is the
+// program and its arguments separated by spaces, run without a shell in
+// the directory the game was started in. Null with *error when it cannot
+// be started.
+keysource* make_exec(const std::string& command, const playerconfig& config, std::string* error);
