@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, or says how to.
 #   tools/setup.sh          what the game, its tests (Xvfb for a real window) and benchmarks need
 #   tools/setup.sh clang    that, and the newest clang (the clang preset)
-#   tools/setup.sh fuzz     that, and clang's libFuzzer runtime (the fuzz preset)
+#   tools/setup.sh fuzz     that, clang's libFuzzer runtime and its symbolizer (the fuzz preset)
 # The clang version is the one CMakePresets.json names (clang++-N).
 set -eu
 pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
@@ -15,7 +15,7 @@ clang_version() {
 case "${1:-}" in
   "") ;;
   clang) pkgs="$pkgs clang-$(clang_version)" ;;
-  fuzz) v=$(clang_version); pkgs="$pkgs clang-$v libclang-rt-$v-dev" ;;
+  fuzz) v=$(clang_version); pkgs="$pkgs clang-$v libclang-rt-$v-dev llvm-$v" ;;
   *) echo "usage: tools/setup.sh [clang|fuzz]" >&2; exit 2 ;;
 esac
 command -v dpkg-query >/dev/null 2>&1 || {
