@@ -67,7 +67,9 @@ struct reader {
   bool header(const std::vector<std::string_view>& w) {
     journalheader& h = j->header;
     const std::string_view what = w[0];
-    if (what == "program" && w.size() == 2) return h.program = std::string(w[1]), true;
+    // A header written before the program was known has "program" alone.
+    if (what == "program" && w.size() <= 2)
+      return h.program = w.size() == 2 ? std::string(w[1]) : std::string(), true;
     if (what == "data" && w.size() == 3 && is_hash(w[2]))
       return h.data.push_back({std::string(w[1]), std::string(w[2])}), true;
     if (what == "seed" && w.size() == 2)
