@@ -1,7 +1,10 @@
 // dorptest.cpp: the program's entry: start-up, the game turn loop and the
 // closing farewell. The sides' players (ai/players.h) are installed before
 // the title; the result file is written once the game is decided.
+#include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "ai/players.h"
 #include "game/dorple.h"
@@ -10,6 +13,7 @@
 #include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -31,7 +35,8 @@ void load_palette() {
       plat_message("warning: dm256.pal is not a palette file; using the default colours");
       break;
     default:
-      plat_message("warning: dm256.pal cannot be read; using the default colours");
+      plat_message("warning: dm256.pal cannot be read: %s; using the default colours",
+                   plat::open_error(errno));
       break;
   }
 }
@@ -82,12 +87,9 @@ void farewell() {
   std::printf("Dorplewander %s\n", plat_version());
   std::printf("Free software under the MIT licence: use, copy, change and share it freely.\n");
   std::printf("Found a problem? Please report it on the project's issue tracker.\n");
-  std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+void play(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
   gamesetup setup;
@@ -123,4 +125,18 @@ int main(int argc, char** argv) {
   x_text_mode();
   farewell();
   plat_exit(0);
+}
+
+}  // namespace
+
+// Nothing the game runs into may end it as an abort: running out of memory
+// or a failing system call gives one line and status 1.
+int main(int argc, char** argv) {
+  try {
+    play(argc, argv);
+  } catch (const std::bad_alloc&) {
+    plat_fatal(1, "out of memory");
+  } catch (const std::exception& e) {
+    plat_fatal(1, "%s", e.what());
+  }
 }

@@ -1,13 +1,12 @@
 // result.cpp: the result of an ended game as one JSON object (--result FILE):
 // who won, the score and turns, the seed, both sides' players and whether a
 // player gave up.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "game/dorple.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -31,22 +30,6 @@ std::string quoted(const char* s) {
   return out + "\"";
 }
 
-// Writes the text to a temporary file beside `path`, then renames it over
-// `path`, so a reader sees the whole file or none.
-bool write_whole(const char* path, const std::string& text) {
-  const std::string temporary = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "w");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path) != 0) ok = false;
-  if (!ok) {
-    std::fprintf(stderr, "dorplewander: cannot write the result file %s: %s\n", path,
-                 std::strerror(errno));
-    std::remove(temporary.c_str());
-  }
-  return ok;
-}
-
 }  // namespace
 
 bool write_result(const char* path) {
@@ -56,5 +39,7 @@ bool write_result(const char* path) {
           ", \"seed\": " + std::to_string(dw::seed()) + ", \"dorples\": " + quoted(plat_player(0)) +
           ", \"grumjugs\": " + quoted(plat_player(1)) +
           ", \"quit\": " + (quit_game ? "true" : "false") + "}\n";
-  return write_whole(path, text);
+  return plat::write_file(path, "the result file ", [&text](std::FILE* f) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  });
 }

@@ -2,13 +2,11 @@
 // the key script asks for it with <state FILE>, and as one line for the
 // players that read it (ai/exec.cpp). One writer serves both: it builds the
 // text, then the caller sends it where it goes.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "game/dorple.h"
-#include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -144,14 +142,8 @@ std::string state_json(bool one_line, const std::string& extra) {
 }
 
 bool write_state(const char* path) {
-  std::FILE* f = std::fopen(path, "w");
-  if (!f) {
-    plat_message("cannot write the state file %s: %s", path, std::strerror(errno));
-    return false;
-  }
   const std::string text = state_json(false, "") + "\n";
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) plat_message("cannot write the state file %s", path);
-  return ok;
+  return plat::write_file(path, "the state file ", [&text](std::FILE* f) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  });
 }

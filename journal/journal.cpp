@@ -67,9 +67,7 @@ struct reader {
   bool header(const std::vector<std::string_view>& w) {
     journalheader& h = j->header;
     const std::string_view what = w[0];
-    // A header written before the program was known has "program" alone.
-    if (what == "program" && w.size() <= 2)
-      return h.program = w.size() == 2 ? std::string(w[1]) : std::string(), true;
+    if (what == "program" && w.size() == 2) return h.program = std::string(w[1]), true;
     if (what == "data" && w.size() == 3 && is_hash(w[2]))
       return h.data.push_back({std::string(w[1]), std::string(w[2])}), true;
     if (what == "seed" && w.size() == 2)
@@ -168,7 +166,7 @@ std::string journal_key_token(int key) {
 
 std::string journal_header_text(const journalheader& h) {
   std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
-  s += "program " + h.program + "\n";
+  if (!h.program.empty()) s += "program " + h.program + "\n";
   for (const journalfile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
   s += "seed " + std::to_string(h.seed) + "\n";
   s += "points " + std::to_string(h.points[0]) + " " + std::to_string(h.points[1]) + "\n";

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -476,12 +475,9 @@ void Window::screenshot() {
   for (int n = 1; n <= 999; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "dorplewander-%03d.png", n);
-    const std::string path = (std::filesystem::path(start_directory()) / name).string();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) continue;
     errno = 0;
-    if (write_screenshot(path, true)) {
-      plat_message("saved %s", path.c_str());
+    if (write_screenshot(name, true)) {
+      plat_message("saved %s", name);
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
