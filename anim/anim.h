@@ -228,6 +228,15 @@ public:
   animactor* occupants = nullptr;
 };
 
+// Drawn on a square of the view between its terrain and its occupants, so
+// that it hides none of the pieces (the player aids use it). (x, y) is the
+// square, wrapped onto the map; (left, top) its top-left pixel on the page.
+class animapoverlay {
+public:
+  virtual void square(int x, int y, int left, int top, unsigned page) = 0;
+  virtual ~animapoverlay() = default;
+};
+
 // Largest maps the file reader accepts.
 constexpr int ANIMAP_MAX_WIDTH = 4096;
 constexpr int ANIMAP_MAX_HEIGHT = 4096;
@@ -242,6 +251,7 @@ public:
   animapsquare** squares = nullptr;  // squares[x][y]
   animicon* icons = nullptr;
   char (*iconnames)[15] = nullptr;
+  animapoverlay* overlay = nullptr;  // not owned; null draws the plain view
 
   // Empty when the map was built; otherwise why not (names the file and item).
   char error[256] = {};

@@ -28,6 +28,7 @@ void animap::draw(int cx, int cy, int px, int py, int rx, int ry, unsigned page)
       const int ax = px + s * j, ay = py + s * i;  // the square's anchor
       if (sq.frame)
         sq.animslave::draw(ax - sq.frame->image.width, ay - sq.frame->image.height, page);
+      if (overlay) overlay->square(wrapcolumn(cx + j), wraprow(cy + i), ax - s, ay - s, page);
       draw_occupants(sq, ax - s, ay - s, page);
     }
   }

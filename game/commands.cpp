@@ -4,6 +4,7 @@
 
 #include "game/dorple.h"
 #include "game/piece_rules.h"
+#include "game/aids/aids.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,6 +65,8 @@ void tactical_key(commandstate& s) { tactical_map(s.map, s.piece); }
 
 void help_key(commandstate&) { help_screen(); }
 
+void aids_key(commandstate&) { aids_toggle(); }
+
 struct keyaction {
   const char* keys;
   void (*action)(commandstate&);
@@ -72,7 +75,7 @@ struct keyaction {
 const keyaction keymap[] = {
     {" \rQ", end_piece}, {"Ww", wait_piece}, {"+p", pick_up_key}, {"-Dd", drop_key},
     {"Ss", set_key},     {"Rr", ride_key},   {"Bb", blast_key},   {"Cc", cast_key},
-    {"Tt", tactical_key}, {"?", help_key},
+    {"Tt", tactical_key}, {"?", help_key},  {"\t", aids_key},
 };
 
 void dispatch(commandstate& s, int key) {
@@ -88,6 +91,7 @@ void dispatch(commandstate& s, int key) {
 void handle_key(commandstate& s) {
   int scan = 0;
   int key = getkey(&scan);
+  if (key == 'Q' && aids_on() && !aids_confirm_quit()) return;  // kept playing
   s.lastkey = key == 0 ? ARROW_KEY : char(key);
   if (s.piece->commands.current) return;
   if (key != 0) {
@@ -151,7 +155,10 @@ char commandloop(dorplepiece* piece, animap* map) {
     display(piece, map);
     if (s.lastkey != 'Q' && s.lastkey != ' ' && s.lastkey != '\r') after_frame(s);
   }
-  if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
+  if (s.bomb) {
+    s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
+    note_event(gameevent::bomb_set, s.bomb);
+  }
   current_piece = nullptr;
   if (s.lastkey == 'Q') quit_game = true;
   return s.lastkey;

@@ -8,6 +8,7 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "journal/journal.h"
 #include "journal/session.h"
 #include "platform/keysource.h"
@@ -61,7 +62,7 @@ void turn_loop(animap& map) {
   for (;;) {
     ++turns;
     if (dorpleturn(&map) == 0) break;
-    if (score > 3) break;
+    if (score >= WINNING_SCORE) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
       for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= uint8_t(~SPELL_MARK);
@@ -100,6 +101,7 @@ void play(int argc, char** argv) {
   dw::randomize();
   setup.seed = uint16_t(dw::seed());
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
+  setup.settings = aids_setting();
   x_set_mode(2, 380);
   x_set_doublebuffer(260);
   x_text_init();
@@ -108,8 +110,12 @@ void play(int argc, char** argv) {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
+  // The first-start hint comes before the journal opens: its key is no
+  // question of the game.
+  if (plat_take_first_start()) aids_first_start_hint();
   // A replayed or resumed game is set up as its journal says.
   const journalmode journalled = journal_open(&setup, resume_question, state_hash);
+  aids_take_setting(setup.settings);
   dw::srandom16(setup.seed);
   key_start_game();
   // A replay answers every question itself: its players are never asked.

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/kit.h"
 #include "platform/options.h"
+#include "platform/settings.h"
 #include "platform/safefile.h"
 
 #ifndef DORPLE_VERSION
@@ -151,6 +152,7 @@ void plat_init(int& argc, char** argv) {
     if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
+  init_settings(o, start_dir);
   given = o;
   if (o.headless) {
     front = make_headless();

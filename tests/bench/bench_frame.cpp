@@ -109,7 +109,7 @@ game& crowded_game() {
 // One frame of the command loop with no key waiting: the piece idles, then
 // display() draws the view and the panel, advances the map and flips. The
 // frame is centred on each Dorple-side piece in turn, 64 frames each.
-void run_frames(benchmark::State& state, game& g) {
+void run_frames(benchmark::State& state, game& g, bool in_command = false) {
   if (!g.map || !g.map->built() || g.count == 0) {
     state.SkipWithError("the shipped data did not load");
     return;
@@ -120,6 +120,10 @@ void run_frames(benchmark::State& state, game& g) {
   bench::loop_timer timer;
   for (auto _ : state) {
     dorplepiece* piece = g.dorplelist[(frame++ / 64) % g.count];
+    if (in_command) {
+      current_piece = piece;
+      piece->movement = DORPLE_MOVES_MAX;
+    }
     if (!piece->commands.current) piece->commands.addcommand(0, 0, 0, 0, 0);
     display(piece, g.map);
   }
@@ -130,6 +134,19 @@ void run_frames(benchmark::State& state, game& g) {
   state.counters["grumjug_side"] = g.grumcount;
 }
 
+// The same frames with the player aids on, in the Dorples' phase with the
+// piece in command: the overlay (reach, the Grumjugs' threat, spell marks,
+// the outline) and the status line on top of the classic frame.
+void run_aided_frames(benchmark::State& state, game& g) {
+  plat_set_aids(true);
+  const gamephase was = phase;
+  phase = gamephase::dorple;
+  run_frames(state, g, true);
+  phase = was;
+  current_piece = nullptr;
+  plat_set_aids(false);
+}
+
 void BM_GameFrame_Default(benchmark::State& state) { run_frames(state, default_game()); }
 BENCHMARK(BM_GameFrame_Default)->Unit(benchmark::kMicrosecond);
 
@@ -137,6 +154,16 @@ void BM_GameFrame_100Grumjugs36Dorples(benchmark::State& state) {
   run_frames(state, crowded_game());
 }
 BENCHMARK(BM_GameFrame_100Grumjugs36Dorples)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_Default_Aids(benchmark::State& state) {
+  run_aided_frames(state, default_game());
+}
+BENCHMARK(BM_GameFrame_Default_Aids)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_100Grumjugs36Dorples_Aids(benchmark::State& state) {
+  run_aided_frames(state, crowded_game());
+}
+BENCHMARK(BM_GameFrame_100Grumjugs36Dorples_Aids)->Unit(benchmark::kMicrosecond);
 
 // The window front end under SDL's offscreen driver (or the one
 // SDL_VIDEODRIVER names) showing one game frame: palette conversion,
