@@ -5,13 +5,12 @@
 #include <string>
 
 #include "game/dorple.h"
-#include "platform/platform.h"
 #include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
 
-// A JSON string: the player names come from the command line.
+// A JSON string: the player names come from the command line or a journal.
 std::string quoted(const char* s) {
   std::string out = "\"";
   for (; *s; ++s) {
@@ -32,12 +31,12 @@ std::string quoted(const char* s) {
 
 }  // namespace
 
-bool write_result(const char* path) {
+bool write_result(const char* path, const std::string players[2]) {
   std::string text = "{\"winner\": \"";
   text += score > 3 ? "dorples" : "grumjugs";
   text += "\", \"score\": " + std::to_string(score) + ", \"turns\": " + std::to_string(turns) +
-          ", \"seed\": " + std::to_string(dw::seed()) + ", \"dorples\": " + quoted(plat_player(0)) +
-          ", \"grumjugs\": " + quoted(plat_player(1)) +
+          ", \"seed\": " + std::to_string(dw::seed()) + ", \"dorples\": " + quoted(players[0].c_str()) +
+          ", \"grumjugs\": " + quoted(players[1].c_str()) +
           ", \"quit\": " + (quit_game ? "true" : "false") + "}\n";
   return plat::write_file(path, "the result file ", [&text](std::FILE* f) {
     return std::fwrite(text.data(), 1, text.size(), f) == text.size();
