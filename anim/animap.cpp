@@ -391,9 +391,28 @@ int animap::wraprow(int y) const { return wrap(y, height); }
 
 animapsquare& animap::square(int x, int y) { return squares[wrapcolumn(x)][wraprow(y)]; }
 
+void animap::count_kind(int kind) {
+  counted_kind = int16_t(kind);
+  if (!squares) return;
+  for (int x = 0; x < width; x++)
+    for (int y = 0; y < height; y++) {
+      animapsquare& sq = squares[x][y];
+      sq.counted = 0;
+      for (const animactor* a = sq.occupants; a; a = a->next) sq.counted += a->kind == kind;
+    }
+}
+
+bool animap::may_hold(const animapsquare& sq, uint8_t kind, const animactor* self) const {
+  if (kind != counted_kind) return true;
+  const uint32_t own = self && self->listed && self->kind == kind ? 1 : 0;
+  return sq.counted != own;
+}
+
 animactor* animap::isinsquare(int x, int y, uint8_t kind) {
   if (!squares) return nullptr;
-  for (animactor* a = square(x, y).occupants; a; a = a->next)
+  const animapsquare& sq = square(x, y);
+  if (!may_hold(sq, kind)) return nullptr;
+  for (animactor* a = sq.occupants; a; a = a->next)
     if (a->kind == kind) return a;
   return nullptr;
 }

@@ -252,6 +252,7 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
     aids_buying_done();
   }
   create_lists(counts);
+  count_armed_bombs(map);
   place_dorples(map, s);
   place_grumjugs(map);
 }

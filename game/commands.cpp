@@ -107,8 +107,8 @@ bool loop_held_open(dorplepiece* p) {
   return p->cargo && (p->cargo->kind == K_PASSENGER || p->cargo->kind == K_BLASTER);
 }
 
-// The tests after a frame: the pause after the last point, items in the
-// square that keep the loop open, and death.
+// The tests after a frame: the pause after the last point and items in the
+// square that keep the loop open.
 void after_frame(commandstate& s) {
   dorplepiece* p = s.piece;
   if (p->movement == 0) {
@@ -118,7 +118,6 @@ void after_frame(commandstate& s) {
   }
   if (p->movement <= 0 && s.lastkey != 'B' && s.lastkey != 'b')
     s.going = loop_held_open(p) && p->kind != K_PASSENGER;
-  if (p->kind == K_GRAVE) s.going = false;
 }
 
 }  // namespace
@@ -154,6 +153,9 @@ char commandloop(dorplepiece* piece, animap* map) {
       piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(piece, map);
     if (s.lastkey != 'Q' && s.lastkey != ' ' && s.lastkey != '\r') after_frame(s);
+    // A piece that died takes no more keys, whatever the last one was: an
+    // end key read while it was still moving does not keep it in command.
+    if (piece->kind == K_GRAVE) s.going = false;
   }
   if (s.bomb) {
     s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);

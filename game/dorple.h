@@ -81,6 +81,10 @@ char purchase_key(uint8_t kind);
 
 // ---- pieces (pieces.cpp, dorples.cpp, grumjugs.cpp) -----------------------
 
+// Makes the map count the armed GrumBombs of every square, which the bomb
+// test of every tick relies on to pass squares without one (pieces.cpp).
+void count_armed_bombs(animap* map);
+
 // Square deltas of a direction code (keypad layout; 5 and unknown codes 0, 0).
 void getdeltas(uint8_t dir, int& dx, int& dy);
 

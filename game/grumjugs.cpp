@@ -14,7 +14,7 @@ constexpr uint8_t PREY[] = {K_DORPLINO, K_DORPLETTAH, K_DORPLEWIZ, K_DORPLE};
 // Passenger.
 void load(dorplepiece*& slot, dorplepiece* piece) {
   piece->remove();
-  if (piece->kind == K_GRUMJUG) piece->kind = K_PASSENGER;
+  if (piece->kind == K_GRUMJUG) piece->set_kind(K_PASSENGER);
   slot = piece;
 }
 
