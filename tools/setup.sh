@@ -6,7 +6,7 @@
 #   tools/setup.sh fuzz     that, clang's libFuzzer runtime and its symbolizer (the fuzz preset)
 # The clang version is the one CMakePresets.json names (clang++-N).
 set -eu
-pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
+pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
 clang_version() {
   v=$(sed -n 's/.*"CMAKE_CXX_COMPILER": *"clang++-\([0-9][0-9]*\)".*/\1/p' \
     "$(dirname "$0")/../CMakePresets.json" | head -n 1)
