@@ -4,6 +4,7 @@
 #include "net/netplay.h"
 
 #include <enet/enet.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,12 +85,7 @@ void send(const netmessage& m) { send_to(peer, m); }
 // the run is long.
 constexpr int RUN_MS = 10;
 constexpr uint16_t MAX_RUN = 1024;
-netmessage quiet = [] {
-  netmessage m;
-  m.kind = MSG_ANSWER;
-  m.count = 0;  // no run yet
-  return m;
-}();
+netmessage quiet = net_answer(1, -1, 0);  // count 0: no run yet
 clock_type::time_point quiet_since;
 
 void flush_quiet() {
@@ -354,11 +350,7 @@ class reporter : public keyobserver {
   void send_answer(const keyquestion& q, int key) {
     if (key == KEY_NONE) return answer_quietly(uint32_t(q.number));
     flush_quiet();
-    netmessage m;
-    m.kind = MSG_ANSWER;
-    m.question = uint32_t(q.number);
-    m.key = int16_t(key);
-    send(m);
+    send(net_answer(uint32_t(q.number), int16_t(key)));
   }
   void phase_began(keyasker a, unsigned long questions) override {
     if (a == keyasker::ending) game_over = true;
@@ -368,11 +360,7 @@ class reporter : public keyobserver {
     own_hashes[at] = h;
     if (hosting) hash_log.push_back({at, h});
     flush_quiet();
-    netmessage m;
-    m.kind = MSG_HASH;
-    m.question = at;
-    m.hash = h;
-    send(m);
+    send(net_hash(at, h));
     compare_hashes(at);
   }
 };
@@ -391,20 +379,8 @@ void welcome(ENetPeer* guest, const netmessage& hello) {
   w.keys = uint32_t(key_log.size());
   w.hashes = uint32_t(hash_log.size());
   send(w);
-  for (const auto& [q, k] : key_log) {
-    netmessage m;
-    m.kind = MSG_ANSWER;
-    m.question = q;
-    m.key = k;
-    send(m);
-  }
-  for (const auto& [q, h] : hash_log) {
-    netmessage m;
-    m.kind = MSG_HASH;
-    m.question = q;
-    m.hash = h;
-    send(m);
-  }
+  for (const auto& [q, k] : key_log) send(net_answer(q, k));
+  for (const auto& [q, h] : hash_log) send(net_hash(q, h));
 }
 
 void close_net() {
@@ -412,11 +388,20 @@ void close_net() {
   // Headless runs (tools, tests) say what the game cost the network.
   if (plat_headless())
     std::printf("network: %u bytes sent, %u received\n", net->totalSentData, net->totalReceivedData);
+  // The last answers may still wait for their acknowledgement (a datagram
+  // lost, a peer busy catching up): the connection ends once they are
+  // through, or after CONNECT_MS.
   if (peer) {
     flush_quiet();
     if (!game_over) send(text_message(MSG_BYE, "it ended before the game did"));
-    enet_peer_disconnect_now(peer, 0);
-    enet_host_flush(net);
+    enet_peer_disconnect_later(peer, 0);
+    const auto start = clock_type::now();
+    ENetEvent e;
+    while (ms_since(start) < CONNECT_MS && enet_host_service(net, &e, 50) >= 0) {
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+      if (e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == peer) break;
+      e.type = ENET_EVENT_TYPE_NONE;
+    }
   }
   enet_host_destroy(net);
   net = nullptr;
@@ -439,13 +424,15 @@ void host_lobby(int port) {
   address.port = enet_uint16(port);
   net = enet_host_create(&address, 2, 1, 0, 0);
   if (!net) plat_fatal(1, "cannot listen on port %d: %s", port, std::strerror(errno));
+  char name[64] = "THIS-MACHINE";
+  gethostname(name, sizeof name - 1);
   std::printf("dorplewander: hosting a game on port %u; the other player joins with "
-              "--join THIS-MACHINE:%u\n", net->address.port, net->address.port);
+              "--join %s:%u\n", net->address.port, name, net->address.port);
   std::fflush(stdout);
   x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
-  x_printf(60, 80, VisiblePageOffs, 15, "Waiting for the other player on port %u.", net->address.port);
-  x_printf(60, 92, VisiblePageOffs, 15, "They join with: --join THIS-MACHINE:%u", net->address.port);
-  x_printf(60, 116, VisiblePageOffs, 15, "Esc: give up");
+  x_printf(40, 80, VisiblePageOffs, 15, "Waiting for the other player on port %u.", net->address.port);
+  x_printf(40, 92, VisiblePageOffs, 15, "They join with: --join %s:%u", name, net->address.port);
+  x_printf(40, 116, VisiblePageOffs, 15, "Esc: give up");
   while (!peer) {
     pump(5);
     if (key_hold_tick() == KEY_ESC) plat_exit(0);
@@ -474,6 +461,17 @@ void parse_join(const std::string& what, std::string* host, int* port) {
   }
 }
 
+// A message the host sent while the guest joins; the guest cannot go on
+// without a good one.
+netmessage from_host(const ENetEvent& e) {
+  netmessage m;
+  std::string error;
+  const bool ok = net_decode(e.packet->data, e.packet->dataLength, &m, &error);
+  enet_packet_destroy(e.packet);
+  if (!ok) plat_fatal(1, "the host sent %s", error.c_str());
+  return m;
+}
+
 // One attempt to join: the welcome, or false when the host turned the
 // connection down (it still holds the connection of a guest that is gone,
 // until that times out) or did not answer.
@@ -496,11 +494,7 @@ bool try_join(const ENetAddress& address, uint8_t persons, netmessage* welcome) 
     if (enet_host_service(net, &e, 50) <= 0) continue;
     if (e.type == ENET_EVENT_TYPE_DISCONNECT) return false;
     if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
-    netmessage m;
-    std::string error;
-    const bool ok = net_decode(e.packet->data, e.packet->dataLength, &m, &error);
-    enet_packet_destroy(e.packet);
-    if (!ok) plat_fatal(1, "the host sent %s", error.c_str());
+    const netmessage m = from_host(e);
     if (m.kind == MSG_REFUSE) plat_fatal(1, "the host refused to play: %s", m.program.c_str());
     if (m.kind != MSG_WELCOME) plat_fatal(1, "the host sent a message out of place");
     peer = host;
@@ -542,11 +536,7 @@ void catch_up(const netmessage& w) {
     if (enet_host_service(net, &e, 50) <= 0) continue;
     if (e.type == ENET_EVENT_TYPE_DISCONNECT) plat_fatal(1, "the host ended the connection");
     if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
-    netmessage m;
-    std::string error;
-    const bool ok = net_decode(e.packet->data, e.packet->dataLength, &m, &error);
-    enet_packet_destroy(e.packet);
-    if (!ok) plat_fatal(1, "the host sent %s", error.c_str());
+    const netmessage m = from_host(e);
     if (m.kind == MSG_ANSWER && keys < w.keys && m.question <= w.done) {
       known_keys[m.question] = m.key;
       ++keys;

@@ -46,6 +46,23 @@ bool valid_key(int key) { return key >= -1 && key <= 0x1ff; }
 
 }  // namespace
 
+netmessage net_answer(uint32_t question, int16_t key, uint16_t count) {
+  netmessage m;
+  m.kind = MSG_ANSWER;
+  m.question = question;
+  m.key = key;
+  m.count = count;
+  return m;
+}
+
+netmessage net_hash(uint32_t question, uint64_t hash) {
+  netmessage m;
+  m.kind = MSG_HASH;
+  m.question = question;
+  m.hash = hash;
+  return m;
+}
+
 std::vector<uint8_t> net_encode(const netmessage& m) {
   writer w;
   w.u8(m.kind);

@@ -59,6 +59,10 @@ struct netmessage {
   uint64_t hash = 0;
 };
 
+// An ANSWER (a key, or none to `count` questions) and a HASH.
+netmessage net_answer(uint32_t question, int16_t key, uint16_t count = 1);
+netmessage net_hash(uint32_t question, uint64_t hash);
+
 std::vector<uint8_t> net_encode(const netmessage& m);
 
 // False, with the reason in *error, when the bytes are not a message.

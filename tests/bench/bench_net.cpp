@@ -66,17 +66,6 @@ void BM_NetAnswerRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_NetAnswerRoundTrip)->Unit(benchmark::kMicrosecond);
 
-int free_port() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 long sent_bytes(const std::string& out) {
   const size_t at = out.find("network: ");
@@ -88,7 +77,7 @@ long sent_bytes(const std::string& out) {
 void BM_NetGameBytesPerTurn(benchmark::State& state) {
   double per_turn = 0, turns = 0, wall = 0;
   for (auto _ : state) {
-    const std::string port = std::to_string(free_port());
+    const std::string port = std::to_string(support::free_udp_port());
     support::TempDir dir;
     const std::string result = dir.file("r.json");
     support::RunOptions o;

@@ -38,18 +38,6 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// A free UDP port on loopback (taken and given back at once).
-int free_port() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // The journal's entries without the frames (each machine counts its own
 // idle ticks) and without its data lines.
@@ -80,7 +68,7 @@ const char* const GUEST_KEYS =
 class NetGames : public ::testing::Test {
  protected:
   support::TempDir dir;
-  int port = free_port();
+  int port = support::free_udp_port();
 
   support::RunOptions options(double timeout = 60) const {
     support::RunOptions o;
@@ -180,14 +168,7 @@ TEST_F(NetGames, AHostThatIsGoneEndsTheGuestsGameWithItsJournalKept) {
 class relay {
  public:
   relay(int to_port, double loss, int delay_ms) : to_(to_port), loss_(loss), delay_(delay_ms) {
-    sock_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(sock_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(sock_, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
+    sock_ = support::loopback_udp_socket(&port);
     back_ = socket(AF_INET, SOCK_DGRAM, 0);
     timeval tv{0, 2000};
     setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
