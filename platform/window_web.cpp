@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -76,6 +77,7 @@ class Page final : public FrontEnd {
 
   // The canvas's key presses; true when the browser must not act on the key.
   bool key_down(const EmscriptenKeyboardEvent& e);
+  void key_up(const EmscriptenKeyboardEvent& e);
   void visibility(bool hidden);
   // Shows the visible window now, even when it has not changed.
   void show_now() { present(true); }
@@ -88,6 +90,7 @@ class Page final : public FrontEnd {
   bool open_ = false;
   bool hidden_ = false;
   bool waited_for_key_ = false;
+  char toggled_by_[32] = "";  // the code of the key that toggled full screen, while held
   std::deque<int> keys_;
   static constexpr size_t kShownBytes = kPixels + 768;
   std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
@@ -99,7 +102,11 @@ class Page final : public FrontEnd {
 
 Page* page = nullptr;  // the open page, if any
 
-EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* p) {
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* p) {
+  if (type == EMSCRIPTEN_EVENT_KEYUP) {
+    static_cast<Page*>(p)->key_up(*e);
+    return EM_FALSE;
+  }
   return static_cast<Page*>(p)->key_down(*e);
 }
 
@@ -114,6 +121,7 @@ void Page::open(const Options& o) {
   web_page_set("dwFullscreenAtStart", o.fullscreen ? 1 : 0);
   web_page_call("dwLayout");
   emscripten_set_keydown_callback("#canvas", this, EM_TRUE, on_key);
+  emscripten_set_keyup_callback("#canvas", this, EM_TRUE, on_key);
   emscripten_set_visibilitychange_callback(this, EM_FALSE, on_visibility);
   EmscriptenVisibilityChangeEvent v;
   hidden_ = emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden;
@@ -125,6 +133,7 @@ void Page::close() {
   if (!open_) return;
   open_ = false;
   emscripten_set_keydown_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  emscripten_set_keyup_callback("#canvas", nullptr, EM_TRUE, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
   if (page == this) page = nullptr;
   web_page_call("dwClosed");
@@ -201,10 +210,15 @@ void Page::push(int code) {
   web_wake();
 }
 
+// As on the desktop: a held key that toggled full screen gives nothing until
+// it is let go, Alt or not; a held key's repeat is dropped while a key still
+// waits (kept from the browser all the same).
 bool Page::key_down(const EmscriptenKeyboardEvent& e) {
+  if (e.repeat && std::strcmp(e.code, toggled_by_) == 0) return true;
   const bool enter = std::strcmp(e.key, "Enter") == 0;
   if (std::strcmp(e.key, "F11") == 0 || (enter && e.altKey)) {
     if (!e.repeat) web_page_call("dwToggleFullscreen");
+    std::snprintf(toggled_by_, sizeof toggled_by_, "%s", e.code);
     return true;
   }
   if (std::strcmp(e.key, "F12") == 0) {
@@ -219,8 +233,12 @@ bool Page::key_down(const EmscriptenKeyboardEvent& e) {
   if (e.ctrlKey || e.altKey || e.metaKey) return false;
   const int code = web_game_key(e.key, e.code);
   if (code == KEY_NONE) return false;
-  push(code);
+  if (!(e.repeat && !keys_.empty())) push(code);
   return true;
+}
+
+void Page::key_up(const EmscriptenKeyboardEvent& e) {
+  if (std::strcmp(e.code, toggled_by_) == 0) toggled_by_[0] = 0;
 }
 
 void Page::visibility(bool hidden) {
