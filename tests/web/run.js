@@ -58,6 +58,16 @@ function report(ok, name, detail) {
   console.log(`${ok ? 'ok' : 'FAIL'} - ${name}${detail ? ': ' + detail : ''}`);
 }
 
+// Runs the headless native game in work/NAME with the options `args` and
+// the key script `keys`; its shots and dumps land there.
+function runNative(name, args, keys) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--keys', keys, ...args],
+               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  return dir;
+}
+
 // The shot names of a key script, in order.
 function shotNames(keys) {
   return [...keys.matchAll(/<shot ([^>]+)>/g)].map((m) => m[1]);
@@ -88,12 +98,16 @@ async function compareShot(page, name, nativeUrl) {
   }, name, nativeUrl);
 }
 
+// Waits for the page's shot NAME and reports whether it equals the native
+// one in the served directory `nativeDir`.
+async function shotMatches(page, name, nativeDir, what) {
+  await page.waitForFunction((n) => window.Module && Module.dwShots[n], { timeout: 30000 }, name);
+  const r = await compareShot(page, name, `${nativeDir}/${name}`);
+  report(r.differ === 0, what, r.differ === 0 ? '' : JSON.stringify(r));
+}
+
 async function shotCase(browser, base, c, index) {
-  const dir = path.join(work, `case${index}`);
-  fs.mkdirSync(dir);
-  const args = ['--headless', '--data', dataDir, '--keys', c.keys, ...c.args];
-  execFileSync(nativeProgram, args, { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'],
-                                      env: { ...process.env, XDG_STATE_HOME: dir } });
+  runNative(`case${index}`, c.args, c.keys);
   const names = shotNames(c.keys);
   const page = await openGame(browser, pageUrl(base, c.query, c.keys));
   try {
@@ -211,10 +225,7 @@ async function settled(page, still = 700, timeout = 15000) {
 // A game played to its end shows the farewell on the page; its journal is
 // finished, so the page opened again shows the title, not the question.
 async function finishedGameIsNotOffered(browser, base) {
-  const dir = path.join(work, 'finished');
-  fs.mkdirSync(dir);
-  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--seed', '12', '--keys', '<shot title.png>'],
-               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  runNative('finished', ['--seed', '12'], '<shot title.png>');
   const page = await openGame(browser, pageUrl(base, { seed: 12, dorples: 0, grumjugs: 3 }, 'x1<Space>Qx'));
   await page.waitForFunction(() => !document.getElementById('text').hidden, { timeout: 30000 });
   const text = await page.evaluate(() => document.getElementById('text').textContent);
@@ -222,9 +233,8 @@ async function finishedGameIsNotOffered(browser, base) {
          JSON.stringify(text.slice(0, 60)));
   await sleep(1500);
   await page.goto(pageUrl(base, { seed: 12 }, '<shot title.png>'), { waitUntil: 'load' });
-  await page.waitForFunction(() => window.Module && Module.dwShots['title.png'], { timeout: 30000 });
-  const r = await compareShot(page, 'title.png', `${base}/native/finished/title.png`);
-  report(r.differ === 0, 'opened again after a finished game, the page shows the title', JSON.stringify(r));
+  await shotMatches(page, 'title.png', `${base}/native/finished`,
+                    'opened again after a finished game, the page shows the title');
   report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
   await page.browserContext().close();
 }
@@ -233,18 +243,14 @@ async function finishedGameIsNotOffered(browser, base) {
 // settings are kept in the browser's storage): its picture equals the native
 // game's with --aids. N there declines the interrupted game first.
 async function settingsSurviveAReload(browser, base) {
-  const dir = path.join(work, 'settings');
-  fs.mkdirSync(dir);
   const keys = 'xaabc12Q<wait 5><shot aids.png>';
-  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--seed', '7', '--aids', '--keys', keys],
-               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  runNative('settings', ['--seed', '7', '--aids'], keys);
   const page = await openGame(browser, pageUrl(base, { seed: 7 }, 'xaabc12Q<Tab><wait 5><state /switched.json>'));
   await pageState(page, '/switched.json');
   await sleep(2500);  // the page writes its storage every second
   await page.goto(pageUrl(base, { seed: 7 }, 'n' + keys), { waitUntil: 'load' });
-  await page.waitForFunction(() => window.Module && Module.dwShots['aids.png'], { timeout: 30000 });
-  const r = await compareShot(page, 'aids.png', `${base}/native/settings/aids.png`);
-  report(r.differ === 0, 'the aids switched on stay on in the page opened again', JSON.stringify(r));
+  await shotMatches(page, 'aids.png', `${base}/native/settings`,
+                    'the aids switched on stay on in the page opened again');
   report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
   await page.browserContext().close();
 }
@@ -293,10 +299,7 @@ async function pageState(page, file) {
 // native game's after the same keys.
 async function journalSurvivesAReload(browser, base) {
   const keys = 'xaabc12Q<Right><wait 5><Right><wait 60>';  // the moves done
-  const dir = path.join(work, 'journal');
-  fs.mkdirSync(dir);
-  execFileSync(nativeProgram, ['--headless', '--data', dataDir, '--seed', '7', '--keys', keys + '<state native.json>'],
-               { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_STATE_HOME: dir } });
+  const dir = runNative('journal', ['--seed', '7'], keys + '<state native.json>');
   const native = fs.readFileSync(path.join(dir, 'native.json'), 'utf8');
   const page = await openGame(browser, pageUrl(base, { seed: 7 }, keys + '<state /left.json>'));
   const left = await pageState(page, '/left.json');
