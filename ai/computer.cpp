@@ -1,16 +1,75 @@
-// computer.cpp: the game's own opponent.
+// computer.cpp: the game's own opponent as a key source: it buys its side's
+// forces, then answers each of its side's questions with the key the plans
+// (dorpleplan.cpp, grumplan.cpp) give for the board as the game shows it.
 #include "ai/ai.h"
+#include "ai/gameview.h"
+#include "ai/plan.h"
+
+namespace ai {
+
+// The Dorples: a DorpleWiz for every 30 points against the GrumBuggies,
+// about half the points in Dorplinos to clear the way, the rest Dorples,
+// who bring the score home beside the Dorplettah.
+std::vector<int> dorple_purchases(int points) {
+  std::vector<int> keys;
+  for (int n = points / 30; n > 0 && points >= 6; --n, points -= 6) keys.push_back('C');
+  for (int n = points * 4 / 9 / 4; n > 0; --n, points -= 4) keys.push_back('B');
+  for (; points > 0; --points) keys.push_back('A');
+  return keys;
+}
+
+// The Grumjugs: a GrumBuggy for every 18 points, a GrumBomb for every 36,
+// the rest GrumJugs (riders for the buggies among them).
+std::vector<int> grumjug_purchases(int points) {
+  std::vector<int> keys;
+  int buggies = points / 18, bombs = points / 36;
+  for (; points > 0; points -= 3) {
+    if (buggies > 0) {
+      keys.push_back('2');
+      --buggies;
+    } else if (bombs > 0) {
+      keys.push_back('3');
+      --bombs;
+    } else {
+      keys.push_back('1');
+    }
+  }
+  return keys;
+}
+
+}  // namespace ai
 
 namespace {
 
-// Placeholder until the opponent lands: ends every piece's turn and buying.
 class computer : public keysource {
  public:
+  explicit computer(const playerconfig& config)
+      : side_(config.side),
+        buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.dorplepoints)
+                                          : ai::grumjug_purchases(config.grumpoints)) {}
+
   int answer(const keyquestion& q) override {
-    return q.asker == keyasker::allocation ? 'Q' : ' ';
+    switch (q.asker) {
+      case keyasker::allocation:
+        return next_ < buys_.size() ? buys_[next_++] : 'Q';
+      case keyasker::dorples:
+      case keyasker::grumjugs: {
+        const ai::board b = ai::read_game(q.asker);
+        return q.asker == keyasker::dorples ? ai::dorple_key(b, memory_)
+                                            : ai::grumjug_key(b, memory_);
+      }
+      default:
+        return '\r';
+    }
   }
+
+ private:
+  keyside side_;
+  std::vector<int> buys_;
+  size_t next_ = 0;
+  ai::memory memory_;
 };
 
 }  // namespace
 
-keysource* make_computer(const playerconfig&) { return new computer; }
+keysource* make_computer(const playerconfig& config) { return new computer(config); }

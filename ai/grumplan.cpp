@@ -1,0 +1,332 @@
+// grumplan.cpp: the computer's Grumjug side. Every key is decided afresh
+// from the board. A GrumJug first attacks the Dorple-side characters next to
+// it (an attack costs no points, so it tries again until they fall), the
+// Dorplettah first; then it boards a GrumBuggy in its square, picks up or
+// sets a GrumBomb, or steps toward the square it is sent to: the Dorples'
+// likely way home, predicted from their distances to the safe zone, where it
+// can stand before they pass, the pieces nearest home and the Dorplettah
+// first. A ridden GrumBuggy drives up to four squares to put its riders down
+// next to a Dorple-side character (they attack when they are offered again
+// in the phase), or else toward the Dorplettah's way. A GrumJug never steps
+// onto an armed bomb.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/plan.h"
+
+namespace ai {
+namespace {
+
+constexpr int PREDICT = 30;       // squares of a Dorple's way home looked at
+constexpr double DORPLE_PACE = 3.5;  // squares a Dorple walks per turn, on average
+constexpr int HER_GUARDS = 5;     // GrumJugs sent to the Dorplettah's way
+constexpr int STALE_LIMIT = 25;
+
+// What an attack on a square is worth: the game attacks the first of
+// Dorplino, Dorplettah, DorpleWiz, Dorple standing there.
+double prey_value(const board& b, int square) {
+  static const struct { uint8_t kind; double value; } order[] = {
+      {DORPLINO, 1.5}, {DORPLETTAH, 10}, {DORPLEWIZ, 3}, {DORPLE, 2}};
+  for (const auto& o : order)
+    for (const piece& p : b.dorples)
+      if (p.onmap && p.kind == o.kind && b.at(p.x, p.y) == square) return o.value;
+  return 0;
+}
+
+struct prey {
+  int index;
+  int square;
+  std::vector<int> way;  // the predicted squares ahead, nearest first
+};
+
+struct view {
+  const board& b;
+  occupancy o;
+  std::vector<uint8_t> ground;
+  std::vector<int> home;
+  std::vector<prey> targets;  // the Dorplettah first, then nearest home first
+
+  explicit view(const board& b)
+      : b(b), o(b), ground(jug_ground(b, o)), home(home_cost(b, o, 3)) {
+    for (size_t i = 0; i < b.dorples.size(); ++i) {
+      const piece& p = b.dorples[i];
+      if (!p.onmap || !is_dorple_character(p.kind)) continue;
+      prey t{int(i), b.at(p.x, p.y), {}};
+      predict(t);
+      targets.push_back(std::move(t));
+    }
+    std::stable_sort(targets.begin(), targets.end(), [&](const prey& a, const prey& c) {
+      const bool ha = b.dorples[size_t(a.index)].kind == DORPLETTAH;
+      const bool hc = b.dorples[size_t(c.index)].kind == DORPLETTAH;
+      if (ha != hc) return ha;
+      return home[size_t(a.square)] < home[size_t(c.square)];
+    });
+  }
+
+  // Follows the falling cost to the safe zone, as a Dorple going home would.
+  void predict(prey& t) const {
+    int cur = t.square;
+    for (int n = 0; n < PREDICT && !b.safe(cur); ++n) {
+      int next = -1;
+      for (int dir : DIRS) {
+        const int s = b.step(cur, dir);
+        if ((b.open(s) || b.safe(s)) && !o.bomb[size_t(s)] &&
+            (next < 0 || home[size_t(s)] < home[size_t(next)]))
+          next = s;
+      }
+      if (next < 0 || home[size_t(next)] >= home[size_t(cur)]) break;
+      t.way.push_back(next);
+      cur = next;
+    }
+  }
+
+  // The square of the way a GrumJug at `from` can reach before the Dorple
+  // passes it, and how many turns it needs; the last open square of the way
+  // when it is too late for every other.
+  std::pair<int, int> intercept(int from, const prey& t) const {
+    int last = -1;
+    for (size_t i = 0; i < t.way.size(); ++i) {
+      const int s = t.way[i];
+      if (b.safe(s)) break;
+      last = s;
+      const int turns = b.chebyshev(from, s);
+      if (turns <= double(i + 1) / DORPLE_PACE) return {s, turns};
+    }
+    if (last < 0) return {t.square, b.chebyshev(from, t.square)};
+    return {last, b.chebyshev(from, last) + 100};
+  }
+};
+
+// The square each GrumJug is sent to: the Dorplettah's way gets up to
+// HER_GUARDS of them, every other Dorple-side character one, each the jug
+// that gets there soonest; jugs left over go to the Dorplettah's way too.
+int target_of(const view& v, int jugindex) {
+  const board& b = v.b;
+  std::vector<int> jugs;
+  for (size_t i = 0; i < b.grumjugs.size(); ++i)
+    if (b.grumjugs[i].onmap && b.grumjugs[i].kind == GRUMJUG) jugs.push_back(int(i));
+  std::vector<uint8_t> taken(b.grumjugs.size(), 0);
+  auto send = [&](const prey& t, int count) -> int {
+    for (int k = 0; k < count; ++k) {
+      int best = -1, bestturns = FAR, bestsquare = -1;
+      for (int j : jugs) {
+        if (taken[size_t(j)]) continue;
+        const piece& g = b.grumjugs[size_t(j)];
+        const auto [square, turns] = v.intercept(b.at(g.x, g.y), t);
+        if (turns < bestturns) {
+          best = j;
+          bestturns = turns;
+          bestsquare = square;
+        }
+      }
+      if (best < 0) return -1;
+      taken[size_t(best)] = 1;
+      if (best == jugindex) return bestsquare;
+    }
+    return -1;
+  };
+  for (const prey& t : v.targets) {
+    const bool her = b.dorples[size_t(t.index)].kind == DORPLETTAH;
+    if (const int s = send(t, her ? HER_GUARDS : 1); s >= 0) return s;
+  }
+  if (!v.targets.empty())
+    if (const int s = send(v.targets.front(), int(jugs.size())); s >= 0) return s;
+  return -1;
+}
+
+int nearest_prey(const view& v, int square) {
+  int best = FAR;
+  for (const prey& t : v.targets) best = std::min(best, v.b.chebyshev(square, t.square));
+  return best;
+}
+
+// The neighbour with the best attack, or 0.
+int attack_dir(const board& b, int at) {
+  int best = 0;
+  double bestv = 0;
+  for (int dir : DIRS) {
+    const double value = prey_value(b, b.step(at, dir));
+    if (value > bestv) {
+      best = dir;
+      bestv = value;
+    }
+  }
+  return best;
+}
+
+int piece_at(const board& b, int square, uint8_t kind) {
+  for (size_t i = 0; i < b.grumjugs.size(); ++i) {
+    const piece& p = b.grumjugs[i];
+    if (p.onmap && p.kind == kind && b.at(p.x, p.y) == square) return int(i);
+  }
+  return -1;
+}
+
+// A GrumBuggy here that a GrumJug can ride: working and without a rider.
+bool free_buggy(const board& b, int square) {
+  const int i = piece_at(b, square, GRUMBUGGY);
+  return i >= 0 && b.grumjugs[size_t(i)].cargo == NOTHING;
+}
+
+// One step toward `target` over safe ground, or 0 to stay.
+int step_toward(const view& v, int from, int target) {
+  const board& b = v.b;
+  if (target < 0 || target == from) return 0;
+  std::vector<uint8_t> pass = v.ground;
+  pass[size_t(target)] = 1;
+  const std::vector<int> d = distances(b, {target}, pass);
+  int best = 0, bestd = d[size_t(from)];
+  for (int dir : DIRS) {
+    const int s = b.step(from, dir);
+    if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
+    if (d[size_t(s)] < bestd) {
+      best = dir;
+      bestd = d[size_t(s)];
+    }
+  }
+  return best;
+}
+
+// On the way of a Dorple-side character, a few squares ahead of it: a
+// bomb set here is in its way.
+bool bomb_site(const view& v, int square) {
+  for (const prey& t : v.targets)
+    for (size_t i = 1; i < t.way.size() && i < 12; ++i)
+      if (t.way[i] == square) return true;
+  return false;
+}
+
+// A square next to `at` to step off a bomb just set.
+int step_off(const view& v, int at, int target) {
+  if (const int dir = step_toward(v, at, target)) return dir;
+  for (int dir : DIRS) {
+    const int s = v.b.step(at, dir);
+    if (v.ground[size_t(s)] && !v.o.prey[size_t(s)] && !v.o.loose[size_t(s)]) return dir;
+  }
+  return 0;
+}
+
+int jug_key(const board& b, memory& m, const piece& p) {
+  const view v(b);
+  const int at = b.at(p.x, p.y);
+  if (const int dir = attack_dir(b, at)) return dir_key(dir);
+  const int target = target_of(v, b.current);
+
+  if (m.bomb_square == at) {
+    if (const int dir = step_off(v, at, target)) return dir_key(dir);
+    return ' ';
+  }
+  const int far = nearest_prey(v, at);
+  if (free_buggy(b, at) && far >= 2) return 'R';
+  if (p.cargo == NOTHING && v.o.loose[size_t(at)]) return 'p';
+  if (p.movement <= 0) return ' ';
+  if (p.cargo == GRUMBOMB && bomb_site(v, at) && step_off(v, at, target)) {
+    m.bomb_square = at;
+    return 'S';
+  }
+  // A buggy or a loose bomb next to a GrumJug with nobody near: fetch it.
+  if (far > 6)
+    for (int dir : DIRS) {
+      const int s = b.step(at, dir);
+      if (v.ground[size_t(s)] && free_buggy(b, s)) return dir_key(dir);
+    }
+  if (far > 3 && p.cargo == NOTHING)
+    for (int dir : DIRS) {
+      const int s = b.step(at, dir);
+      if (v.ground[size_t(s)] && v.o.loose[size_t(s)]) return dir_key(dir);
+    }
+  if (const int dir = step_toward(v, at, target)) return dir_key(dir);
+  return ' ';
+}
+
+// ---- GrumBuggies -------------------------------------------------------------
+
+// Riders that can still attack in this phase once put down.
+int fresh_riders(const board& b, const piece& p) {
+  int n = 0;
+  for (int ref : {p.cargoref, p.cargo2ref})
+    if (ref >= 0 && b.grumjugs[size_t(ref)].kind == PASSENGER && b.grumjugs[size_t(ref)].movement > 0)
+      ++n;
+  return n;
+}
+
+double drop_value(const board& b, int square) {
+  double v = 0;
+  for (int dir : DIRS) v = std::max(v, prey_value(b, b.step(square, dir)));
+  return v;
+}
+
+int buggy_key(const board& b, const piece& p) {
+  const view v(b);
+  const int at = b.at(p.x, p.y);
+  const int points = std::max<int>(p.movement, 0);
+  std::vector<uint8_t> drive(b.terrain.size()), marked(b.spell);
+  for (size_t i = 0; i < drive.size(); ++i)
+    drive[i] = (b.open(int(i)) || b.safe(int(i))) && !v.o.bomb[i];
+  const std::vector<int> d = distances(b, {at}, drive, &marked, points);
+
+  if (fresh_riders(b, p) > 0) {
+    int best = -1;
+    double bestv = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (d[i] > points) continue;
+      const double value = drop_value(b, int(i)) - 0.01 * d[i];
+      if (value > bestv) {
+        best = int(i);
+        bestv = value;
+      }
+    }
+    if (best == at) return 'D';
+    if (best >= 0)
+      if (const int dir = first_step(b, d, at, best, &marked)) return dir_key(dir);
+  }
+  if (points <= 0 || v.targets.empty()) return ' ';
+  // Toward the Dorplettah's way, a few squares ahead of her, never onto a
+  // spell.
+  const prey& t = v.targets.front();
+  const int goal = t.way.empty() ? t.square : t.way[std::min<size_t>(t.way.size() - 1, 4)];
+  std::vector<uint8_t> pass = drive;
+  for (size_t i = 0; i < pass.size(); ++i) pass[i] = pass[i] && !marked[i];
+  pass[size_t(goal)] = 1;
+  const std::vector<int> back = distances(b, {goal}, pass);
+  int bestdir = 0, bestd = back[size_t(at)];
+  for (int dir : DIRS) {
+    const int s = b.step(at, dir);
+    if (!pass[size_t(s)] || b.safe(s)) continue;
+    if (back[size_t(s)] < bestd) {
+      bestdir = dir;
+      bestd = back[size_t(s)];
+    }
+  }
+  return bestdir ? dir_key(bestdir) : ' ';
+}
+
+long signature(const board& b, const piece& p) {
+  long graves = 0;
+  for (const piece& g : b.dorples) graves += g.kind == GRAVE;
+  return ((((long(p.x) * 64 + p.y) * 32 + p.movement + 8) * 256 + p.cargo) * 256 + p.cargo2) *
+             256 + graves;
+}
+
+}  // namespace
+
+int grumjug_key(const board& b, memory& m) {
+  m.follow(b);
+  if (b.busy) return KEY_NONE;
+  if (b.current < 0 || size_t(b.current) >= b.grumjugs.size()) return ' ';
+  const piece& p = b.grumjugs[size_t(b.current)];
+  const long sig = signature(b, p);
+  if (b.current != m.piece || sig != m.signature) {
+    if (b.current != m.piece) m.bomb_square = -1;
+    m.piece = b.current;
+    m.signature = sig;
+    m.stale = 0;
+  } else if (++m.stale > STALE_LIMIT) {
+    return ' ';
+  }
+  if (p.kind == GRUMJUG) return jug_key(b, m, p);
+  if (p.kind == GRUMBUGGY) return buggy_key(b, p);
+  return ' ';
+}
+
+}  // namespace ai
