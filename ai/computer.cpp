@@ -18,22 +18,15 @@ std::vector<int> dorple_purchases(int points) {
   return keys;
 }
 
-// The Grumjugs: a GrumBuggy for every 18 points, a GrumBomb for every 36,
-// the rest GrumJugs (riders for the buggies among them).
+// The Grumjugs: GrumJugs, who stop the Dorples, and a GrumBuggy for every
+// 36 points to carry one of them four squares a turn. (Bought bombs lie
+// where they are placed until a GrumJug fetches them; the reinforcements
+// bring bombs and buggies anyway.) Measured: more buggies or bombs win less
+// against the plain Dorples.
 std::vector<int> grumjug_purchases(int points) {
   std::vector<int> keys;
-  int buggies = points / 18, bombs = points / 36;
-  for (; points > 0; points -= 3) {
-    if (buggies > 0) {
-      keys.push_back('2');
-      --buggies;
-    } else if (bombs > 0) {
-      keys.push_back('3');
-      --bombs;
-    } else {
-      keys.push_back('1');
-    }
-  }
+  for (int buggies = points / 36; points > 0; points -= 3, --buggies)
+    keys.push_back(buggies > 0 ? '2' : '1');
   return keys;
 }
 

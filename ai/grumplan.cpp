@@ -206,6 +206,87 @@ int step_off(const view& v, int at, int target) {
   return 0;
 }
 
+// How much of the Dorple side's next moves GrumJugs can strike at, when the
+// jug at `from` stands at `to`. Each Dorple-side character is taken to walk
+// its rolls along the shortest open way home: after h turns it stands k
+// squares along it with the chance that h dice sum to k. A GrumJug that can
+// walk there in h steps (the last one an attack) strikes at it then. The
+// next turn counts most, the Dorplettah most of all.
+constexpr int HORIZON = 3;
+constexpr double TURN_WEIGHT[HORIZON + 1] = {0, 1, 0.6, 0.35};
+
+// The chance that h dice sum to k, for h up to HORIZON.
+double dice(int h, int k) {
+  static double table[HORIZON + 1][6 * HORIZON + 1] = {};
+  if (table[1][1] == 0) {
+    table[0][0] = 1;
+    for (int n = 1; n <= HORIZON; ++n)
+      for (int sum = n; sum <= 6 * n; ++sum)
+        for (int face = 1; face <= 6 && face <= sum; ++face)
+          table[n][sum] += table[n - 1][sum - face] / 6;
+  }
+  return h >= 0 && h <= HORIZON && k >= 0 && k <= 6 * HORIZON ? table[h][k] : 0;
+}
+
+double coverage(const view& v, int from, int to) {
+  const board& b = v.b;
+  occupancy o = v.o;
+  --o.jug[size_t(from)];
+  ++o.jug[size_t(to)];
+  std::vector<int> jugs, home;
+  for (int i = 0; i < int(b.terrain.size()); ++i) {
+    if (o.jug[size_t(i)]) jugs.push_back(i);
+    if (b.safe(i)) home.push_back(i);
+  }
+  std::vector<uint8_t> walk = v.ground;
+  for (size_t i = 0; i < walk.size(); ++i) walk[i] = walk[i] || o.prey[i];
+  const std::vector<int> strike = distances(b, jugs, walk, nullptr, HORIZON);
+  const std::vector<int> d = distances(b, home, dorple_ground(b, o));
+  double total = 0;
+  for (const prey& t : v.targets) {
+    const uint8_t kind = b.dorples[size_t(t.index)].kind;
+    const double w = kind == DORPLETTAH ? 10 : kind == DORPLINO ? 0.5 : 1;
+    int cur = t.square;
+    if (d[size_t(cur)] >= FAR) {
+      if (strike[size_t(cur)] <= 1) total += w;
+      continue;
+    }
+    for (int k = 1; k <= 6 * HORIZON && !b.safe(cur); ++k) {
+      int next = cur;
+      for (int dir : DIRS) {
+        const int s = b.step(cur, dir);
+        if (d[size_t(s)] < d[size_t(next)]) next = s;
+      }
+      if (next == cur || b.safe(next)) break;
+      cur = next;
+      for (int h = std::max(1, strike[size_t(cur)]); h <= HORIZON; ++h)
+        total += w * TURN_WEIGHT[h] * dice(h, k);
+    }
+  }
+  return total;
+}
+
+// The step (or 0 to stay) that stands GrumJugs next to most of the Dorple
+// side's next move; -1 when no step changes that.
+int covering_step(const view& v, int at) {
+  const board& b = v.b;
+  const double stay = coverage(v, at, at);
+  double best = stay;
+  int bestdir = 0;
+  bool differs = false;
+  for (int dir : DIRS) {
+    const int s = b.step(at, dir);
+    if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
+    const double c = coverage(v, at, s);
+    if (c != stay) differs = true;
+    if (c > best + 1e-9) {
+      best = c;
+      bestdir = dir;
+    }
+  }
+  return differs ? bestdir : -1;
+}
+
 int jug_key(const board& b, memory& m, const piece& p) {
   const view v(b);
   const int at = b.at(p.x, p.y);
@@ -235,6 +316,7 @@ int jug_key(const board& b, memory& m, const piece& p) {
       const int s = b.step(at, dir);
       if (v.ground[size_t(s)] && v.o.loose[size_t(s)]) return dir_key(dir);
     }
+  if (const int dir = covering_step(v, at); dir >= 0) return dir ? dir_key(dir) : ' ';
   if (const int dir = step_toward(v, at, target)) return dir_key(dir);
   return ' ';
 }
