@@ -7,25 +7,26 @@
 
 namespace ai {
 
-// The Dorples: a DorpleWiz for every 30 points against the GrumBuggies,
+// The Dorples: a DorpleWiz for every 30 points (the first from 6) against
+// the GrumBuggies,
 // about half the points in Dorplinos to clear the way, the rest Dorples,
 // who bring the score home beside the Dorplettah.
 std::vector<int> dorple_purchases(int points) {
   std::vector<int> keys;
-  for (int n = points / 30; n > 0 && points >= 6; --n, points -= 6) keys.push_back('C');
+  for (int n = (points + 24) / 30; n > 0 && points >= 6; --n, points -= 6) keys.push_back('C');
   for (int n = points * 4 / 9 / 4; n > 0; --n, points -= 4) keys.push_back('B');
   for (; points > 0; --points) keys.push_back('A');
   return keys;
 }
 
 // The Grumjugs: GrumJugs, who stop the Dorples, and a GrumBuggy for every
-// 36 points to carry one of them four squares a turn. (Bought bombs lie
+// 36 points (the first from 6) to carry one of them four squares a turn. (Bought bombs lie
 // where they are placed until a GrumJug fetches them; the reinforcements
 // bring bombs and buggies anyway.) Measured: more buggies or bombs win less
 // against the plain Dorples.
 std::vector<int> grumjug_purchases(int points) {
   std::vector<int> keys;
-  for (int buggies = points / 36; points > 0; points -= 3, --buggies)
+  for (int buggies = (points + 30) / 36; points > 0; points -= 3, --buggies)
     keys.push_back(buggies > 0 ? '2' : '1');
   return keys;
 }
