@@ -40,8 +40,11 @@ float rider_kills(uint8_t kind) { return kind == DORPLINO ? 0.6f : 0.8f; }
 
 int board::at(int x, int y) const { return wrap(x, width) + wrap(y, height) * width; }
 
-int board::step(int i, int dir) const {
-  return at(sx(i) + DELTAS[dir].dx, sy(i) + DELTAS[dir].dy);
+void board::link() const {
+  around_.resize(terrain.size() * 10);
+  for (size_t i = 0; i < terrain.size(); ++i)
+    for (int dir = 0; dir <= 9; ++dir)
+      around_[i * 10 + size_t(dir)] = at(sx(int(i)) + DELTAS[dir].dx, sy(int(i)) + DELTAS[dir].dy);
 }
 
 int board::chebyshev(int a, int b) const {

@@ -5,6 +5,7 @@
 // square is to be attacked in the Grumjugs' next phase. Nothing here changes
 // the game; every rule the players need is read back from the game's state.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,10 +56,18 @@ struct board {
   int sy(int i) const { return i / width; }
   bool open(int i) const { return terrain[i] == OPEN; }
   bool safe(int i) const { return terrain[i] == SAFEZONE; }
-  // Steps one square in direction dir (keypad code); wrapped.
-  int step(int i, int dir) const;
+  // Steps one square in direction dir (keypad code 1 to 9); wrapped.
+  int step(int i, int dir) const {
+    if (around_.size() != terrain.size() * 10) link();
+    return around_[size_t(i) * 10 + size_t(dir)];
+  }
   // Chebyshev distance on the wrapped map.
   int chebyshev(int a, int b) const;
+
+ private:
+  // Every square's neighbour in each direction, worked out on first use.
+  mutable std::vector<int> around_;
+  void link() const;
 };
 
 // The eight step directions (keypad codes) and their deltas.

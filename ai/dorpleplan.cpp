@@ -294,6 +294,7 @@ void memory::follow(const board& b) {
     waited.assign(std::max(b.dorples.size(), b.grumjugs.size()), 0);
     piece = -1;
     bomb_square = -1;
+    targets.clear();
   }
   if (waited.size() < std::max(b.dorples.size(), b.grumjugs.size()))
     waited.resize(std::max(b.dorples.size(), b.grumjugs.size()), 0);

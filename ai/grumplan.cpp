@@ -36,47 +36,80 @@ double prey_value(const board& b, int square) {
 struct prey {
   int index;
   int square;
-  std::vector<int> way;  // the predicted squares ahead, nearest first
+  std::vector<int> next;  // the squares its next three turns may cross
+  std::vector<int> way;   // its way home further on (predict), nearest first
 };
 
 struct view {
   const board& b;
   occupancy o;
   std::vector<uint8_t> ground;
-  std::vector<int> home;
   std::vector<prey> targets;  // the Dorplettah first, then nearest home first
+  std::vector<int> way;       // steps home over open ground, GrumJugs in the way
+  std::vector<uint8_t> ahead; // squares the Dorple side's next moves may cross
 
   explicit view(const board& b)
-      : b(b), o(b), ground(jug_ground(b, o)), home(home_cost(b, o, 3)) {
+      : b(b), o(b), ground(jug_ground(b, o)), way(open_way(b, o)), ahead(b.terrain.size(), 0) {
     for (size_t i = 0; i < b.dorples.size(); ++i) {
       const piece& p = b.dorples[i];
       if (!p.onmap || !is_dorple_character(p.kind)) continue;
-      prey t{int(i), b.at(p.x, p.y), {}};
-      predict(t);
+      prey t{int(i), b.at(p.x, p.y), {}, {}};
+      t.next = walk(t.square, way);
+      for (int s : t.next) ahead[size_t(s)] = 1;
       targets.push_back(std::move(t));
     }
     std::stable_sort(targets.begin(), targets.end(), [&](const prey& a, const prey& c) {
       const bool ha = b.dorples[size_t(a.index)].kind == DORPLETTAH;
       const bool hc = b.dorples[size_t(c.index)].kind == DORPLETTAH;
       if (ha != hc) return ha;
-      return home[size_t(a.square)] < home[size_t(c.square)];
+      return way[size_t(a.square)] < way[size_t(c.square)];
     });
   }
 
-  // Follows the falling cost to the safe zone, as a Dorple going home would.
-  void predict(prey& t) const {
-    int cur = t.square;
-    for (int n = 0; n < PREDICT && !b.safe(cur); ++n) {
-      int next = -1;
+  static std::vector<int> open_way(const board& b, const occupancy& o) {
+    std::vector<int> home;
+    for (int i = 0; i < int(b.terrain.size()); ++i)
+      if (b.safe(i)) home.push_back(i);
+    return distances(b, home, dorple_ground(b, o));
+  }
+
+  // The squares a piece at `from` walks over on the shortest way home
+  // under the step counts `d`, for three turns of rolls at most.
+  std::vector<int> walk(int from, const std::vector<int>& d) const {
+    std::vector<int> squares;
+    int cur = from;
+    if (d[size_t(cur)] >= FAR) return squares;
+    for (int k = 1; k <= 6 * 3 && !b.safe(cur); ++k) {
+      int next = cur;
       for (int dir : DIRS) {
         const int s = b.step(cur, dir);
-        if ((b.open(s) || b.safe(s)) && !o.bomb[size_t(s)] &&
-            (next < 0 || home[size_t(s)] < home[size_t(next)]))
-          next = s;
+        if (d[size_t(s)] < d[size_t(next)]) next = s;
       }
-      if (next < 0 || home[size_t(next)] >= home[size_t(cur)]) break;
-      t.way.push_back(next);
+      if (next == cur || b.safe(next)) break;
       cur = next;
+      squares.push_back(cur);
+    }
+    return squares;
+  }
+
+  // Every target's way home further on: the falling cost to the safe zone,
+  // a GrumJug's square counted as three steps (it may be gone by then).
+  void predict() {
+    const std::vector<int> home = home_cost(b, o, 3);
+    for (prey& t : targets) {
+      int cur = t.square;
+      for (int n = 0; n < PREDICT && !b.safe(cur); ++n) {
+        int next = -1;
+        for (int dir : DIRS) {
+          const int s = b.step(cur, dir);
+          if ((b.open(s) || b.safe(s)) && !o.bomb[size_t(s)] &&
+              (next < 0 || home[size_t(s)] < home[size_t(next)]))
+            next = s;
+        }
+        if (next < 0 || home[size_t(next)] >= home[size_t(cur)]) break;
+        t.way.push_back(next);
+        cur = next;
+      }
     }
   }
 
@@ -97,41 +130,42 @@ struct view {
   }
 };
 
-// The square each GrumJug is sent to: the Dorplettah's way gets up to
-// HER_GUARDS of them, every other Dorple-side character one, each the jug
-// that gets there soonest; jugs left over go to the Dorplettah's way too.
-int target_of(const view& v, int jugindex) {
+// The square each GrumJug is sent to (-1: none), by its index: the
+// Dorplettah's way gets up to HER_GUARDS of them, every other Dorple-side
+// character one, each the jug that gets there soonest; jugs left over go
+// to the Dorplettah's way too. Worked out once a phase.
+std::vector<int> send_jugs(view& v) {
   const board& b = v.b;
-  std::vector<int> jugs;
+  v.predict();
+  std::vector<int> sent(b.grumjugs.size(), -1), jugs;
   for (size_t i = 0; i < b.grumjugs.size(); ++i)
     if (b.grumjugs[i].onmap && b.grumjugs[i].kind == GRUMJUG) jugs.push_back(int(i));
-  std::vector<uint8_t> taken(b.grumjugs.size(), 0);
-  auto send = [&](const prey& t, int count) -> int {
-    for (int k = 0; k < count; ++k) {
+  auto at = [&](int j) { return b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y); };
+  for (const prey& t : v.targets) {
+    const bool her = b.dorples[size_t(t.index)].kind == DORPLETTAH;
+    for (int k = 0; k < (her ? HER_GUARDS : 1); ++k) {
       int best = -1, bestturns = FAR, bestsquare = -1;
       for (int j : jugs) {
-        if (taken[size_t(j)]) continue;
-        const piece& g = b.grumjugs[size_t(j)];
-        const auto [square, turns] = v.intercept(b.at(g.x, g.y), t);
+        if (sent[size_t(j)] >= 0) continue;
+        const auto [square, turns] = v.intercept(at(j), t);
         if (turns < bestturns) {
           best = j;
           bestturns = turns;
           bestsquare = square;
         }
       }
-      if (best < 0) return -1;
-      taken[size_t(best)] = 1;
-      if (best == jugindex) return bestsquare;
+      if (best >= 0) sent[size_t(best)] = bestsquare;
     }
-    return -1;
-  };
-  for (const prey& t : v.targets) {
-    const bool her = b.dorples[size_t(t.index)].kind == DORPLETTAH;
-    if (const int s = send(t, her ? HER_GUARDS : 1); s >= 0) return s;
   }
   if (!v.targets.empty())
-    if (const int s = send(v.targets.front(), int(jugs.size())); s >= 0) return s;
-  return -1;
+    for (int j : jugs)
+      if (sent[size_t(j)] < 0) sent[size_t(j)] = v.intercept(at(j), v.targets.front()).first;
+  return sent;
+}
+
+int target_of(view& v, memory& m, int jugindex) {
+  if (m.targets.empty()) m.targets = send_jugs(v);
+  return size_t(jugindex) < m.targets.size() ? m.targets[size_t(jugindex)] : -1;
 }
 
 int nearest_prey(const view& v, int square) {
@@ -228,39 +262,32 @@ double dice(int h, int k) {
   return h >= 0 && h <= HORIZON && k >= 0 && k <= 6 * HORIZON ? table[h][k] : 0;
 }
 
-double coverage(const view& v, int from, int to) {
+// `others`: how many steps the other GrumJugs need to strike at each
+// square; `ground`: where GrumJugs walk (and strike).
+double coverage(const view& v, int from, int to, const std::vector<int>& others,
+                const std::vector<uint8_t>& ground) {
   const board& b = v.b;
-  occupancy o = v.o;
-  --o.jug[size_t(from)];
-  ++o.jug[size_t(to)];
-  std::vector<int> jugs, home;
-  for (int i = 0; i < int(b.terrain.size()); ++i) {
-    if (o.jug[size_t(i)]) jugs.push_back(i);
-    if (b.safe(i)) home.push_back(i);
+  const std::vector<int> mine = distances(b, {to}, ground, nullptr, HORIZON);
+  // The jug changes the Dorples' shortest ways only by standing in one.
+  std::vector<int> changed;
+  if (to != from && v.ahead[size_t(to)]) {
+    occupancy o = v.o;
+    --o.jug[size_t(from)];
+    ++o.jug[size_t(to)];
+    changed = view::open_way(b, o);
   }
-  std::vector<uint8_t> walk = v.ground;
-  for (size_t i = 0; i < walk.size(); ++i) walk[i] = walk[i] || o.prey[i];
-  const std::vector<int> strike = distances(b, jugs, walk, nullptr, HORIZON);
-  const std::vector<int> d = distances(b, home, dorple_ground(b, o));
+  const std::vector<int>& d = changed.empty() ? v.way : changed;
   double total = 0;
   for (const prey& t : v.targets) {
     const uint8_t kind = b.dorples[size_t(t.index)].kind;
     const double w = kind == DORPLETTAH ? 10 : kind == DORPLINO ? 0.5 : 1;
-    int cur = t.square;
-    if (d[size_t(cur)] >= FAR) {
-      if (strike[size_t(cur)] <= 1) total += w;
-      continue;
-    }
-    for (int k = 1; k <= 6 * HORIZON && !b.safe(cur); ++k) {
-      int next = cur;
-      for (int dir : DIRS) {
-        const int s = b.step(cur, dir);
-        if (d[size_t(s)] < d[size_t(next)]) next = s;
-      }
-      if (next == cur || b.safe(next)) break;
-      cur = next;
-      for (int h = std::max(1, strike[size_t(cur)]); h <= HORIZON; ++h)
-        total += w * TURN_WEIGHT[h] * dice(h, k);
+    const std::vector<int> squares = changed.empty() ? t.next : v.walk(t.square, d);
+    if (d[size_t(t.square)] >= FAR && std::min(others[size_t(t.square)], mine[size_t(t.square)]) <= 1)
+      total += w;
+    for (size_t k = 0; k < squares.size(); ++k) {
+      const size_t s = size_t(squares[k]);
+      for (int h = std::max(1, std::min(others[s], mine[s])); h <= HORIZON; ++h)
+        total += w * TURN_WEIGHT[h] * dice(h, int(k) + 1);
     }
   }
   return total;
@@ -270,14 +297,20 @@ double coverage(const view& v, int from, int to) {
 // side's next move; -1 when no step changes that.
 int covering_step(const view& v, int at) {
   const board& b = v.b;
-  const double stay = coverage(v, at, at);
+  std::vector<uint8_t> ground = v.ground;
+  for (size_t i = 0; i < ground.size(); ++i) ground[i] = ground[i] || v.o.prey[i];
+  std::vector<int> jugs;
+  for (int i = 0; i < int(b.terrain.size()); ++i)
+    if (v.o.jug[size_t(i)] > (i == at ? 1 : 0)) jugs.push_back(i);
+  const std::vector<int> others = distances(b, jugs, ground, nullptr, HORIZON);
+  const double stay = coverage(v, at, at, others, ground);
   double best = stay;
   int bestdir = 0;
   bool differs = false;
   for (int dir : DIRS) {
     const int s = b.step(at, dir);
     if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
-    const double c = coverage(v, at, s);
+    const double c = coverage(v, at, s, others, ground);
     if (c != stay) differs = true;
     if (c > best + 1e-9) {
       best = c;
@@ -288,20 +321,18 @@ int covering_step(const view& v, int at) {
 }
 
 int jug_key(const board& b, memory& m, const piece& p) {
-  const view v(b);
+  view v(b);
   const int at = b.at(p.x, p.y);
   if (const int dir = attack_dir(b, at)) return dir_key(dir);
-  const int target = target_of(v, b.current);
-
   if (m.bomb_square == at) {
-    if (const int dir = step_off(v, at, target)) return dir_key(dir);
+    if (const int dir = step_off(v, at, target_of(v, m, b.current))) return dir_key(dir);
     return ' ';
   }
   const int far = nearest_prey(v, at);
   if (free_buggy(b, at) && far >= 2) return 'R';
   if (p.cargo == NOTHING && v.o.loose[size_t(at)]) return 'p';
   if (p.movement <= 0) return ' ';
-  if (p.cargo == GRUMBOMB && bomb_site(v, at) && step_off(v, at, target)) {
+  if (p.cargo == GRUMBOMB && bomb_site(v, at) && step_off(v, at, -1)) {
     m.bomb_square = at;
     return 'S';
   }
@@ -317,7 +348,7 @@ int jug_key(const board& b, memory& m, const piece& p) {
       if (v.ground[size_t(s)] && v.o.loose[size_t(s)]) return dir_key(dir);
     }
   if (const int dir = covering_step(v, at); dir >= 0) return dir ? dir_key(dir) : ' ';
-  if (const int dir = step_toward(v, at, target)) return dir_key(dir);
+  if (const int dir = step_toward(v, at, target_of(v, m, b.current))) return dir_key(dir);
   return ' ';
 }
 
@@ -339,7 +370,7 @@ double drop_value(const board& b, int square) {
 }
 
 int buggy_key(const board& b, const piece& p) {
-  const view v(b);
+  view v(b);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
   std::vector<uint8_t> drive(b.terrain.size()), marked(b.spell);
@@ -365,6 +396,7 @@ int buggy_key(const board& b, const piece& p) {
   if (points <= 0 || v.targets.empty()) return ' ';
   // Toward the Dorplettah's way, a few squares ahead of her, never onto a
   // spell.
+  v.predict();
   const prey& t = v.targets.front();
   const int goal = t.way.empty() ? t.square : t.way[std::min<size_t>(t.way.size() - 1, 4)];
   std::vector<uint8_t> pass = drive;

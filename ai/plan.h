@@ -11,13 +11,15 @@
 namespace ai {
 
 // What the computer remembers between its keys: the phase it plays, the
-// pieces told to wait in it, the square a blast is aimed at, a bomb just set
+// pieces told to wait in it, where its GrumJugs are sent, the square a
+// blast is aimed at, a bomb just set
 // (its carrier must step off), and how many keys the piece under command
 // has had without anything changing.
 struct memory {
   int turn = -1;
   keyasker phase = keyasker::title;
   std::vector<uint8_t> waited;
+  std::vector<int> targets;  // where each GrumJug is sent this phase
   int blast_target = -1;
   int bomb_square = -1;
   int piece = -1;
