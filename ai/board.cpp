@@ -183,6 +183,134 @@ std::vector<float> danger(const board& b, const occupancy& o, uint8_t kind) {
   return survive;
 }
 
+// The cut is found by augmenting paths over the squares, each square able
+// to carry one path (the squares of `from` any number), each step and the
+// step into the safe zone any number.
+std::vector<int> narrowest(const board& b, const occupancy& o, const std::vector<int>& from,
+                           int limit) {
+  const int n = int(b.terrain.size());
+  std::vector<uint8_t> ground(static_cast<size_t>(n)), source(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) ground[size_t(i)] = b.open(i) && !o.bomb[size_t(i)];
+  for (int f : from) source[size_t(f)] = 1;
+  std::vector<int> used(size_t(n), 0);        // paths through the square
+  std::vector<int> flow(size_t(n) * 10, 0);   // paths stepping from the square in a direction
+  // Nodes: 2i the way into square i, 2i+1 the way out of it; 2n the safe zone.
+  const int sink = 2 * n;
+  auto opposite = [](int dir) { return 10 - dir; };
+  std::vector<int> parent(size_t(2 * n + 1));
+  std::vector<int> queue;
+  auto search = [&](bool augment) -> bool {
+    std::fill(parent.begin(), parent.end(), -2);
+    queue.clear();
+    for (int f : from) {
+      if (parent[size_t(2 * f)] != -2) continue;
+      parent[size_t(2 * f)] = -1;
+      queue.push_back(2 * f);
+    }
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const int node = queue[head], i = node / 2;
+      auto visit = [&](int next) {
+        if (parent[size_t(next)] != -2) return false;
+        parent[size_t(next)] = node;
+        queue.push_back(next);
+        return next == sink;
+      };
+      if (node % 2 == 0) {  // into square i: through it, or back along a step into it
+        if ((source[size_t(i)] || used[size_t(i)] == 0) && visit(node + 1)) break;
+        for (int dir : DIRS) {
+          const int u = b.step(i, opposite(dir));
+          if (flow[size_t(u) * 10 + size_t(dir)] > 0 && visit(2 * u + 1)) break;
+        }
+      } else {  // out of square i: a step on, or back through it
+        if (used[size_t(i)] > 0 && visit(node - 1)) break;
+        bool reached = false;
+        for (int dir : DIRS) {
+          const int v = b.step(i, dir);
+          if (b.safe(v)) reached = visit(sink);
+          else if (ground[size_t(v)]) reached = visit(2 * v);
+          if (reached) break;
+        }
+        if (reached) break;
+      }
+    }
+    if (!augment || parent[size_t(sink)] == -2) return parent[size_t(sink)] != -2;
+    for (int node = sink; parent[size_t(node)] >= 0; node = parent[size_t(node)]) {
+      const int prev = parent[size_t(node)];
+      const int i = prev / 2;
+      if (node == sink) {
+        for (int dir : DIRS)
+          if (b.safe(b.step(i, dir))) {
+            ++flow[size_t(i) * 10 + size_t(dir)];
+            break;
+          }
+      } else if (prev % 2 == 0 && node == prev + 1) {
+        ++used[size_t(i)];
+      } else if (prev % 2 == 1 && node == prev - 1) {
+        --used[size_t(i)];
+      } else if (prev % 2 == 1) {  // a step from i into node / 2
+        for (int dir : DIRS)
+          if (b.step(i, dir) == node / 2) {
+            ++flow[size_t(i) * 10 + size_t(dir)];
+            break;
+          }
+      } else {  // back along a step from node / 2 into i
+        for (int dir : DIRS)
+          if (b.step(node / 2, dir) == i && flow[size_t(node / 2) * 10 + size_t(dir)] > 0) {
+            --flow[size_t(node / 2) * 10 + size_t(dir)];
+            break;
+          }
+      }
+    }
+    return true;
+  };
+  int paths = 0;
+  while (search(true))
+    if (++paths > limit) return {};
+  if (paths == 0) return {};
+  // Nearest the safe zone: the squares whose way out still reaches it
+  // backwards while their way in does not.
+  std::vector<uint8_t> late(size_t(2 * n + 1), 0);
+  std::vector<int> back = {sink};
+  late[size_t(sink)] = 1;
+  for (size_t head = 0; head < back.size(); ++head) {
+    const int node = back[head];
+    auto reach = [&](int prev) {
+      if (late[size_t(prev)]) return;
+      late[size_t(prev)] = 1;
+      back.push_back(prev);
+    };
+    if (node == sink) {
+      for (int i = 0; i < n; ++i)
+        if (ground[size_t(i)])
+          for (int dir : DIRS)
+            if (b.safe(b.step(i, dir))) {
+              reach(2 * i + 1);
+              break;
+            }
+      continue;
+    }
+    const int i = node / 2;
+    if (node % 2 == 1) {  // out of i: reached from into i when i has room
+      if (source[size_t(i)] || used[size_t(i)] == 0) reach(node - 1);
+      for (int dir : DIRS) {  // or from the way into a square it steps back out of
+        const int v = b.step(i, dir);
+        if (!b.safe(v) && ground[size_t(v)] && flow[size_t(i) * 10 + size_t(dir)] > 0) reach(2 * v);
+      }
+    } else {  // into i: from every square stepping into it, and back through i
+      for (int dir : DIRS) {
+        const int u = b.step(i, opposite(dir));
+        if (ground[size_t(u)]) reach(2 * u + 1);
+      }
+      if (used[size_t(i)] > 0) reach(node + 1);
+    }
+  }
+  std::vector<int> cut;
+  for (int i = 0; i < n; ++i)
+    if (ground[size_t(i)] && !source[size_t(i)] && late[size_t(2 * i + 1)] && !late[size_t(2 * i)])
+      cut.push_back(i);
+  return cut;
+}
+
 int first_step(const board& b, const std::vector<int>& dfrom, int from, int to,
                const std::vector<uint8_t>* stop) {
   if (to == from || dfrom[size_t(to)] >= FAR) return 0;

@@ -114,6 +114,13 @@ std::vector<int> home_cost(const board& b, const occupancy& o, int jugcost);
 // next to it, and riders a GrumBuggy can bring within four squares.
 std::vector<float> danger(const board& b, const occupancy& o, uint8_t kind);
 
+// The fewest squares of open ground that, held, cut every square of `from`
+// off the safe zone (a minimum cut; of the smallest cuts the one nearest
+// the safe zone). Armed bombs already cut; the squares of `from` are never
+// taken. Empty when it takes more than `limit` squares, or none.
+std::vector<int> narrowest(const board& b, const occupancy& o, const std::vector<int>& from,
+                           int limit);
+
 // The first step (direction) of a shortest path from `from` to `to`, with
 // `dfrom` the distances measured from `from` (and the same `stop`); 0 when
 // there is none or to == from.

@@ -130,16 +130,66 @@ struct view {
   }
 };
 
-// The square each GrumJug is sent to (-1: none), by its index: the
-// Dorplettah's way gets up to HER_GUARDS of them, every other Dorple-side
-// character one, each the jug that gets there soonest; jugs left over go
-// to the Dorplettah's way too. Worked out once a phase.
-std::vector<int> send_jugs(view& v) {
+// The narrowest place between the Dorple side and the safe zone, when the
+// GrumJugs can hold every square of it: each square gets the nearest jug,
+// sent there to stay (posts[jug] = 1). All Dorple-side characters are cut
+// off if that can be done, else the Dorplettah.
+void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
+                  std::vector<uint8_t>& posts) {
+  const board& b = v.b;
+  std::vector<int> all, her;
+  for (const prey& t : v.targets) {
+    all.push_back(t.square);
+    if (b.dorples[size_t(t.index)].kind == DORPLETTAH) her.push_back(t.square);
+  }
+  const int limit = int(jugs.size());
+  std::vector<int> cut = narrowest(b, v.o, all, limit);
+  if (cut.empty() && !her.empty()) cut = narrowest(b, v.o, her, limit);
+  struct claim { int d, square, jug; };
+  std::vector<claim> claims;
+  for (int c : cut) {
+    const std::vector<int> d = distances(b, {c}, v.ground);
+    for (int j : jugs) {
+      const int at = b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y);
+      if (d[size_t(at)] < FAR) claims.push_back({d[size_t(at)], c, j});
+    }
+  }
+  std::stable_sort(claims.begin(), claims.end(), [](const claim& a, const claim& c) { return a.d < c.d; });
+  // The Dorple side's turns to each square of the cut, at its average pace.
+  const std::vector<int> reach = distances(b, all, dorple_ground(b, v.o));
+  std::vector<uint8_t> held(b.terrain.size(), 0);
+  std::vector<int> holder(b.grumjugs.size(), -1);
+  size_t holds = 0;
+  for (const claim& c : claims) {
+    if (held[size_t(c.square)] || holder[size_t(c.jug)] >= 0) continue;
+    // A post the GrumJug cannot reach before the Dorples is no post: the
+    // place is not held, and the jugs do better where they are needed.
+    if (c.d > reach[size_t(c.square)] / DORPLE_PACE) return;
+    held[size_t(c.square)] = 1;
+    holder[size_t(c.jug)] = c.square;
+    ++holds;
+  }
+  if (holds < cut.size()) return;
+  for (size_t j = 0; j < holder.size(); ++j)
+    if (holder[j] >= 0) {
+      sent[j] = holder[j];
+      posts[j] = 1;
+    }
+}
+
+// The square each GrumJug is sent to (-1: none), by its index: first the
+// posts of the narrowest place; then the Dorplettah's way gets up to
+// HER_GUARDS of them, every other Dorple-side character one, each the jug
+// that gets there soonest; jugs left over go to the Dorplettah's way too.
+// Worked out once a phase.
+std::vector<int> send_jugs(view& v, std::vector<uint8_t>& posts) {
   const board& b = v.b;
   v.predict();
   std::vector<int> sent(b.grumjugs.size(), -1), jugs;
+  posts.assign(b.grumjugs.size(), 0);
   for (size_t i = 0; i < b.grumjugs.size(); ++i)
     if (b.grumjugs[i].onmap && b.grumjugs[i].kind == GRUMJUG) jugs.push_back(int(i));
+  hold_narrows(v, jugs, sent, posts);
   auto at = [&](int j) { return b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y); };
   for (const prey& t : v.targets) {
     const bool her = b.dorples[size_t(t.index)].kind == DORPLETTAH;
@@ -164,8 +214,14 @@ std::vector<int> send_jugs(view& v) {
 }
 
 int target_of(view& v, memory& m, int jugindex) {
-  if (m.targets.empty()) m.targets = send_jugs(v);
+  if (m.targets.empty()) m.targets = send_jugs(v, m.posts);
   return size_t(jugindex) < m.targets.size() ? m.targets[size_t(jugindex)] : -1;
+}
+
+// The post of the narrowest place the GrumJug holds, or -1.
+int post_of(view& v, memory& m, int jugindex) {
+  const int target = target_of(v, m, jugindex);
+  return size_t(jugindex) < m.posts.size() && m.posts[size_t(jugindex)] ? target : -1;
 }
 
 int nearest_prey(const view& v, int square) {
@@ -327,6 +383,11 @@ int jug_key(const board& b, memory& m, const piece& p) {
   if (m.bomb_square == at) {
     if (const int dir = step_off(v, at, target_of(v, m, b.current))) return dir_key(dir);
     return ' ';
+  }
+  if (const int post = post_of(v, m, b.current); post >= 0) {
+    if (post == at || p.movement <= 0) return ' ';
+    const int dir = step_toward(v, at, post);
+    return dir ? dir_key(dir) : ' ';
   }
   const int far = nearest_prey(v, at);
   if (free_buggy(b, at) && far >= 2) return 'R';

@@ -19,7 +19,8 @@ struct memory {
   int turn = -1;
   keyasker phase = keyasker::title;
   std::vector<uint8_t> waited;
-  std::vector<int> targets;  // where each GrumJug is sent this phase
+  std::vector<int> targets;   // where each GrumJug is sent this phase
+  std::vector<uint8_t> posts; // and whether it is to hold that square
   int blast_target = -1;
   int bomb_square = -1;
   int piece = -1;

@@ -162,6 +162,7 @@ void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpie
   std::sort(keys.begin(), keys.end());
   state.counters["keys"] = double(keys.size());
   state.counters["key_median_us"] = keys.empty() ? 0 : keys[keys.size() / 2];
+  state.counters["key_p999_us"] = keys.empty() ? 0 : keys[keys.size() * 999 / 1000];
   state.counters["key_worst_us"] = keys.empty() ? 0 : keys.back();
   state.counters["phase_worst_ms"] = *std::max_element(phases.begin(), phases.end()) / 1000;
 }
