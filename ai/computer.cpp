@@ -8,12 +8,14 @@
 namespace ai {
 
 // The Dorples: a DorpleWiz for every 30 points (the first from 6) against
-// the GrumBuggies,
+// the GrumBuggies, a DorpleBlaster for every 29 left to fly the Dorplettah
+// over a blocked way,
 // about half the points in Dorplinos to clear the way, the rest Dorples,
 // who bring the score home beside the Dorplettah.
 std::vector<int> dorple_purchases(int points) {
   std::vector<int> keys;
   for (int n = (points + 24) / 30; n > 0 && points >= 6; --n, points -= 6) keys.push_back('C');
+  for (int n = points / 29; n > 0 && points >= 4; --n, points -= 4) keys.push_back('D');
   for (int n = points * 4 / 9 / 4; n > 0; --n, points -= 4) keys.push_back('B');
   for (; points > 0; --points) keys.push_back('A');
   return keys;

@@ -22,6 +22,8 @@ constexpr double HOME = -1000;    // ending a move in the safe zone
 constexpr double HER_HOME = -10000;
 constexpr int SPELL_REACH = 3;    // the spell's area: 7 x 7 squares
 constexpr int BLAST_REACH = 3;
+constexpr double BLAST_GAIN = 4;  // a blast is kept for a way blocked by more than this
+constexpr double FETCH_GAIN = 3;  // steps worth a detour for a blaster
 constexpr int STALE_LIMIT = 25;   // keys that change nothing before the piece ends
 
 double death_weight(uint8_t kind) { return kind == DORPLETTAH ? 60 : 14; }
@@ -57,6 +59,15 @@ struct view {
     return home[size_t(square)] + death_weight(kind) * risk[size_t(square)] +
            0.5 * jugs_near(square);
   }
+
+  // The Dorplettah takes a blaster lying within her reach along: it can fly
+  // her over what blocks her way later.
+  double fetch_bonus(int square, const piece& p) const {
+    if (p.kind != DORPLETTAH || p.cargo != NOTHING) return 0;
+    for (const piece& q : b.dorples)
+      if (q.onmap && q.kind == BLASTER && b.at(q.x, q.y) == square) return -FETCH_GAIN;
+    return 0;
+  }
 };
 
 // The best square to end the move on, and its cost.
@@ -65,13 +76,14 @@ struct choice {
   double cost = 1e18;
 };
 
-choice best_end(const view& v, int from, int points, uint8_t kind,
+choice best_end(const view& v, int from, int points, const piece& p,
                 const std::vector<int>& d) {
+  const uint8_t kind = p.kind;
   const std::vector<float> risk = danger(v.b, v.o, kind);
   choice best;
   for (size_t i = 0; i < d.size(); ++i) {
     if (d[i] > points) continue;
-    const double c = v.end_cost(int(i), kind, risk) + 0.01 * d[i];
+    const double c = v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
     if (c < best.cost) best = {int(i), c};
   }
   if (best.square < 0) best = {from, v.end_cost(from, kind, risk)};
@@ -198,7 +210,7 @@ blastplan find_blast(const view& v, const piece& p, double walk) {
       const double c = v.end_cost(land, p.kind, risk);
       if (c < best.cost) best = {b.at(tx, ty), c};
     }
-  if (best.cost + 1 >= walk) best.target = -1;
+  if (best.cost + BLAST_GAIN >= walk) best.target = -1;
   return best;
 }
 
@@ -263,7 +275,7 @@ int decide(const board& b, memory& m, const piece& p) {
   }
 
   const std::vector<int> d = v.reach(at, points);
-  const choice walk = best_end(v, at, points, p.kind, d);
+  const choice walk = best_end(v, at, points, p, d);
 
   const bool on_set = lies_here(b, at, BLASTER_SET);
   if ((on_set || p.cargo == BLASTER) && !b.safe(walk.square)) {
