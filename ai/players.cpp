@@ -34,7 +34,7 @@ keysource* make_player(const std::string& name, const playerconfig& config, std:
   return brain ? make_paced(brain, config) : nullptr;
 }
 
-void install_players(int dorplepoints, int grumpoints) {
+void install_players(int dorplepoints, int grumpoints, const std::string names[2]) {
   for (keyside side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
     playerconfig config;
     config.side = side;
@@ -42,7 +42,7 @@ void install_players(int dorplepoints, int grumpoints) {
     config.grumpoints = grumpoints;
     config.paced = !plat_headless();
     config.pause = config.paced ? plat_ai_pause() : 0;
-    const std::string name = plat_player(side);
+    const std::string& name = names[side];
     std::string error;
     keysource* player = make_player(name, config, &error);
     if (!player && name != "human") {

@@ -10,12 +10,6 @@ namespace {
 
 constexpr int ACTOR_ICONS = 20;
 
-// Wraps a coordinate onto 0..size-1, negative values counting from the end.
-int wrap(int v, int size) {
-  int r = v % size;
-  return r < 0 ? r + size : r;
-}
-
 }  // namespace
 
 int animactor::load_actor(int n, const char* basename) {
@@ -26,14 +20,14 @@ int animactor::load_actor(int n, const char* basename) {
 void animactor::assign_icon(uint8_t icon, uint8_t kind) {
   iconnum = icon;
   frame = icon < ACTOR_ICONS ? actor_icons[icon].head : nullptr;
-  this->kind = kind == 255 ? icon : kind;
+  this->kind = kind == KIND_OF_SET ? icon : kind;
 }
 
 // Enters the square's list before the first occupant whose finey is not
 // smaller, so that equal values put the newcomer first.
 void animactor::put(int x, int y) {
-  this->x = int16_t(wrap(x, map->width));
-  this->y = int16_t(wrap(y, map->height));
+  this->x = int16_t(map->wrapcolumn(x));
+  this->y = int16_t(map->wraprow(y));
   animactor** link = &map->squares[this->x][this->y].occupants;
   while (*link && (*link)->finey < finey) link = &(*link)->next;
   next = *link;
@@ -67,10 +61,8 @@ void animactor::finemoverel(int dx, int dy) {
   while (fx < 0) { fx += s; col--; }
   while (fy >= s) { fy -= s; row++; }
   while (fy < 0) { fy += s; row--; }
-  while (col < 0) col += map->width;
-  while (row < 0) row += map->height;
-  x = int16_t(col % map->width);
-  y = int16_t(row % map->height);
+  x = int16_t(map->wrapcolumn(col));
+  y = int16_t(map->wraprow(row));
   finex = uint8_t(fx);
   finey = uint8_t(fy);
   put(x, y);
@@ -102,7 +94,7 @@ void animactor::advance() {
   if (frame) frame = frame->next;
   if (!commands.head || !commands.current) return;
   const script_node& c = *commands.current;
-  if (c.command == 1) finemoverel(c.dx, c.dy);
+  if (c.command == CMD_STEP) finemoverel(c.dx, c.dy);
   commands.consume();
 }
 

@@ -89,6 +89,14 @@ public:
 
 // ---- scripts (script.cpp) -------------------------------------------------
 
+// Script command codes (script_node::command).
+enum : uint8_t {
+  CMD_IDLE = 0,  // one tick in place; a facing actor turns to the front
+  CMD_STEP = 1,  // one fine move by (dx, dy)
+  CMD_MOVE = 2,  // queued as param steps of (dx, dy) / param each
+  CMD_FACE = 3,  // a facing actor turns to facing param
+};
+
 class script_node {
 public:
   script_node* next = nullptr;
@@ -122,6 +130,10 @@ public:
 };
 
 // ---- actors (actor.cpp) ---------------------------------------------------
+
+// The kind given to assign_icon, assign_event or assign_fevent that makes
+// the actor's kind equal to its icon or set number.
+constexpr uint8_t KIND_OF_SET = 255;
 
 class animactor : public animslave {
 public:
@@ -163,6 +175,10 @@ public:
 
   static animicon ficon_table[200];  // set * 10 + facing
 
+  // The animation of a set facing the viewer (facing 5), as the screens
+  // show a piece.
+  static animicon& front_icon(int set) { return ficon_table[set * 10 + 5]; }
+
   using animactor::advance;
   using animactor::assign_icon;
   void advance() override;
@@ -170,7 +186,7 @@ public:
 
   // Ten base names, for facings 0 to 9; an empty name loads nothing.
   static void load_factor(int set, const char* const names[10]);
-  // kind -1 (or 255) makes the kind equal to the set.
+  // kind KIND_OF_SET makes the kind equal to the set.
   void assign_icon(int set, int mode, int kind);
   void turn(uint8_t facing);
 };
@@ -241,6 +257,11 @@ public:
   // game keeps its map to the end; tests and tools build many). The icons'
   // frames are the caller's to free first.
   void release();
+
+  // Column x and row y wrapped onto the map, negative values counting from
+  // the far edge (0 while the map has no width or height).
+  int wrapcolumn(int x) const;
+  int wraprow(int y) const;
 
   animactor* isinsquare(int x, int y, uint8_t kind);
   animapsquare& square(int x, int y);  // wrapped onto the map

@@ -364,10 +364,21 @@ void animap::save(const char* filename) {
   fclose(file);
 }
 
-animapsquare& animap::square(int x, int y) {
-  int c = x % width, r = y % height;
-  return squares[c < 0 ? c + width : c][r < 0 ? r + height : r];
+namespace {
+
+int wrap(int v, int size) {
+  if (size <= 0) return 0;
+  v %= size;
+  return v < 0 ? v + size : v;
 }
+
+}  // namespace
+
+int animap::wrapcolumn(int x) const { return wrap(x, width); }
+
+int animap::wraprow(int y) const { return wrap(y, height); }
+
+animapsquare& animap::square(int x, int y) { return squares[wrapcolumn(x)][wraprow(y)]; }
 
 animactor* animap::isinsquare(int x, int y, uint8_t kind) {
   if (!squares) return nullptr;

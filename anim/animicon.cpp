@@ -8,23 +8,7 @@
 #include <new>
 
 #include "anim/anim.h"
-
-namespace {
-
-// The frame names of a base: base.drw, then base2.drw, base3.drw, ...; from
-// a base of 8 or more characters the counter replaces the last character,
-// so an 8-character base keeps every name within 8 characters.
-void frame_name(char* out, const char* base, size_t length, char counter) {
-  std::memcpy(out, base, length);
-  size_t end = length;
-  if (counter != 0) {
-    if (length >= 8) end = length - 1;
-    out[end++] = counter;
-  }
-  std::memcpy(out + end, ".drw", 5);
-}
-
-}  // namespace
+#include "anim/framename.h"
 
 uint8_t* animicon::add(const char* filename, uint8_t format) {
   animicon_node* node = new (std::nothrow) animicon_node;
@@ -51,14 +35,13 @@ int animicon::addall(const char* basename, uint8_t format) {
   if (!name) return head != nullptr;
   animicon_node* before = tail;
   bool wasempty = head == nullptr;
-  frame_name(name, basename, length, 0);
+  frame_file_name(name, basename, length, 1);
   uint8_t* loaded = add(name, format);
-  // The counter runs '2', '3', ... and on through the character codes; it
-  // stops before wrapping to the terminator.
-  for (int counter = '2'; loaded && counter <= 255; ++counter) {
+  // The counter stops before wrapping to the terminator.
+  for (int n = 2; loaded && n <= MAX_FRAME_NUMBER; ++n) {
     before = tail;
     wasempty = false;
-    frame_name(name, basename, length, char(counter));
+    frame_file_name(name, basename, length, n);
     loaded = add(name, format);
   }
   std::free(name);

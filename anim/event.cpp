@@ -25,21 +25,21 @@ int event::load_event(int n, const char* basename) {
 void event::assign_event(uint8_t icon, uint8_t kind) {
   iconnum = icon;
   frame = first_frame(icon);
-  this->kind = kind == 255 ? icon : kind;
+  this->kind = kind == KIND_OF_SET ? icon : kind;
 }
 
 void event::addat(int x, int y, int finex, int finey) {
   event* copy = new (std::nothrow) event;
   if (!copy) return;
   place_copy(copy, *this, x, y, finex, finey);
-  copy->assign_event(iconnum, 255);
+  copy->assign_event(iconnum, KIND_OF_SET);
   copy->put(x, y);
 }
 
 // Every tick performs a command; back on the first frame (or with no frame
 // at all) the event has played and ends.
 void event::advance() {
-  if (!commands.head) commands.addcommand(0, 0, 0, 0, 0);
+  if (!commands.head) commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
   animactor::advance();
   if (frame == first_frame(iconnum)) end_oneshot(this);
 }

@@ -37,7 +37,7 @@ void load_facings(animicon* table, int set, const char* const names[10]) {
 }
 
 void assign_facings(factor& a, animicon* table, int set, int mode, int kind) {
-  a.kind = uint8_t((kind & 0xff) == 0xff ? set : kind);
+  a.kind = uint8_t(uint8_t(kind) == KIND_OF_SET ? set : kind);
   a.iconnum = uint8_t(set);
   for (int d = 0; d < 10; d++)
     a.dirframes[d] = set >= 0 && set < SETS ? table[set * 10 + d].head : nullptr;
@@ -76,12 +76,12 @@ void factor::advance() {
   } else {
     if (frame) frame = frame->next;
     const script_node& c = *commands.current;
-    if (c.command == 0) next_facing = 5;
-    if (c.command == 1) {
+    if (c.command == CMD_IDLE) next_facing = 5;
+    if (c.command == CMD_STEP) {
       finemoverel(c.dx, c.dy);
       next_facing = step_facing[sign_index(c.dx)][sign_index(c.dy)];
     }
-    if (c.command == 3) next_facing = uint8_t(c.param);
+    if (c.command == CMD_FACE) next_facing = uint8_t(c.param);
     commands.consume();
   }
   if (next_facing != facing) turn(next_facing);

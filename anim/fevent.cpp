@@ -21,14 +21,14 @@ void fevent::addat(int x, int y, int finex, int finey) {
   if (!copy) return;
   place_copy(copy, *this, x, y, finex, finey);
   copy->facing = facing;
-  copy->assign_fevent(iconnum, 0, 255);
+  copy->assign_fevent(iconnum, 0, KIND_OF_SET);
   copy->put(x, y);
 }
 
 // A turn to its own facing keeps the frame stepping; back on the first frame
 // of the facing (or with no frame at all) the event has played and ends.
 void fevent::advance() {
-  if (!commands.head) commands.addcommand(3, facing, 0, 0, 0);
+  if (!commands.head) commands.addcommand(CMD_FACE, facing, 0, 0, 0);
   factor::advance();
   if (frame == dirframes[facing]) end_oneshot(this);
 }

@@ -2,7 +2,7 @@
 //
 // A script is a first-in, first-out queue of commands; an actor's tick
 // performs the current command and then consumes it. A multi-step move
-// (command 2) is expanded into single steps (command 1) when queued.
+// (CMD_MOVE) is expanded into single steps (CMD_STEP) when queued.
 #include <new>
 
 #include "anim/anim.h"
@@ -18,18 +18,18 @@ script::~script() {
 
 void script::addcommand(uint8_t command, int param, int param2, int dx, int dy) {
   switch (command) {
-    case 0:
-    case 1:
-    case 3:
+    case CMD_IDLE:
+    case CMD_STEP:
+    case CMD_FACE:
       addline(command, param, param2, dx, dy);
       break;
-    case 2: {
+    case CMD_MOVE: {
       // 16-bit values; the division truncates toward zero and drops the rest.
       int16_t steps = int16_t(param);
       if (steps <= 0) break;
       int16_t stepx = int16_t(int16_t(dx) / steps);
       int16_t stepy = int16_t(int16_t(dy) / steps);
-      for (int16_t i = 0; i < steps; ++i) addline(1, 0, 0, stepx, stepy);
+      for (int16_t i = 0; i < steps; ++i) addline(CMD_STEP, 0, 0, stepx, stepy);
       break;
     }
     default:

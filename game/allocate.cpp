@@ -62,8 +62,7 @@ const screenrow grumrows[] = {
 
 template <std::size_t n>
 void draw_pictures(const screenrow (&rows)[n]) {
-  for (const screenrow& r : rows)
-    factor::ficon_table[r.set * 10 + 5].draw(r.picx, r.picy, VisiblePageOffs);
+  for (const screenrow& r : rows) factor::front_icon(r.set).draw(r.picx, r.picy, VisiblePageOffs);
 }
 
 template <std::size_t n>
@@ -123,13 +122,15 @@ int buyer_of(int key) {
   return -1;
 }
 
-constexpr uint8_t SAFE_ZONE = 3;  // terrain code of the safe zone
+// The safe zone of a game (s is 1 for the west, 0 for the east), and the
+// strip across the field where the Dorples start.
+const squarearea& safe_zone(int s) { return s == 1 ? WEST_EDGE : EAST_EDGE; }
+const squarearea& dorple_start(int s) { return s != 0 ? EAST_EDGE : WEST_EDGE; }
 
 void paint_safe_zone(animap* map, int s) {
-  for (int y = 1; y <= 19; ++y) {
-    map->setsquare(s == 1 ? 1 : 28, y, SAFE_ZONE);
-    map->setsquare(s == 1 ? 2 : 29, y, SAFE_ZONE);
-  }
+  const squarearea& zone = safe_zone(s);
+  for (int y = zone.top; y <= zone.bottom; ++y)
+    for (int x = zone.left; x <= zone.right; ++x) map->setsquare(x, y, CLASS_SAFE);
 }
 
 // Creates `count` pieces of one kind at the end of a list.
@@ -142,7 +143,7 @@ void create_lists(const int16_t counts[]) {
   numdorples = int16_t(list_size(counts, DORPLES));
   numgrumjugs = int16_t(list_size(counts, GRUMJUGS));
   dorples = new dorplepiece*[numdorples];
-  grumjugs = new dorplepiece*[numgrumjugs > 100 ? numgrumjugs : 100];
+  grumjugs = new dorplepiece*[numgrumjugs > MAX_GRUMJUGS ? numgrumjugs : MAX_GRUMJUGS];
   int n = 0;
   create<dorplettah>(dorples, n, 1);
   create<dorple>(dorples, n, counts[C_DORPLE]);
@@ -157,13 +158,14 @@ void create_lists(const int16_t counts[]) {
 }
 
 void place_dorples(animap* map, int s) {
+  const squarearea& zone = dorple_start(s);
   for (int i = 0; i < numdorples; ++i) {
     dorplepiece* p = dorples[i];
     p->finex = uint8_t(dw::random(10) + 10);
     p->finey = uint8_t(dw::random(10) + 10);
     p->map = map;
-    int y = dw::random(19) + 1;
-    int x = dw::random(2) + (s != 0 ? 28 : 1);
+    int y = dw::random(zone.rows()) + zone.top;
+    int x = dw::random(zone.columns()) + zone.left;
     p->put(x, y);
   }
 }
@@ -182,9 +184,9 @@ void place_grumjugs(animap* map) {
     p->map = map;
     int x, y;
     do {
-      x = dw::random(26) + 2;
-      y = dw::random(19) + 1;
-    } while (map->square(x, y).state != 0);
+      x = dw::random(GRUMJUG_GROUND.columns()) + GRUMJUG_GROUND.left;
+      y = dw::random(GRUMJUG_GROUND.rows()) + GRUMJUG_GROUND.top;
+    } while (map->square(x, y).state != CLASS_OPEN);
     p->put(x, y);
   }
 }
@@ -192,9 +194,10 @@ void place_grumjugs(animap* map) {
 }  // namespace
 
 bool has_grumjug_ground(animap* map) {
-  for (int x = 2; x <= 27; ++x)
-    for (int y = 1; y <= 19; ++y)
-      if (map->square(x, y).state == 0) return true;
+  const squarearea& g = GRUMJUG_GROUND;
+  for (int x = g.left; x <= g.right; ++x)
+    for (int y = g.top; y <= g.bottom; ++y)
+      if (map->square(x, y).state == CLASS_OPEN) return true;
   return false;
 }
 
@@ -206,10 +209,11 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
   paint_safe_zone(map, s);
   if (!has_grumjug_ground(map)) {
     // The safe zone covered the last open square the Grumjugs could start on.
-    x_text_mode();
-    std::fprintf(stderr, "dorplewander: dorple.map: no open square (state 0) left in "
-                         "columns 2 to 27, rows 1 to 19 once the safe zone is painted\n");
-    plat_exit(1);
+    const squarearea& g = GRUMJUG_GROUND;
+    plat_fatal(1,
+               "dorple.map: no open square (state 0) left in "
+               "columns %d to %d, rows %d to %d once the safe zone is painted",
+               g.left, g.right, g.top, g.bottom);
   }
   draw_screen();
   int16_t counts[NUM_COUNTERS] = {};

@@ -51,13 +51,13 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
     if (key_waiting())
       done = aim_key(cursor, shooter);
     else if (!cursor.commands.current)
-      cursor.commands.addcommand(0, 0, 0, 0, 0);
+      cursor.commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(&cursor, map);
   }
   cursor.remove();
   aiming = false;
   int s = map->squaresize;
-  shooter->commands.addcommand(2, 6, 0, s * (aim_x - shooter->x), s * (aim_y - shooter->y));
+  shooter->commands.addcommand(CMD_MOVE, 6, 0, s * (aim_x - shooter->x), s * (aim_y - shooter->y));
   shooter->movement = 0;
   spawn_effect(blaster, new dorpblast);
   for (int i = 0; i < 8; ++i) display(blaster, map);
@@ -68,7 +68,7 @@ void spell(dorplepiece* wizard) {
   event model;
   model.map = map;
   model.finex = model.finey = 23;
-  model.assign_event(1, 255);
+  model.assign_event(1, KIND_OF_SET);
   if (dw::random(6) < 4) {
     for (int dy = -SPELL_RADIUS; dy <= SPELL_RADIUS; ++dy)
       for (int dx = -SPELL_RADIUS; dx <= SPELL_RADIUS; ++dx) {
@@ -78,7 +78,7 @@ void spell(dorplepiece* wizard) {
         map->square(x, y).state |= SPELL_MARK;
         dorplepiece* buggy = piece_in_square(map, x, y, K_GRUMBUGGY);
         if (!buggy) continue;
-        buggy->assign_icon(K_BROKEBUGGY, 2, 255);
+        buggy->assign_icon(K_BROKEBUGGY, 2, KIND_OF_SET);
         model.addat(x, y, 23, 23);
       }
   }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 #include "game/dorple.h"
-#include "game/piece_rules.h"
 #include "platform/kit.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ bool load_panel_font(const char* filename) {
     }
   }
   if (got < FONT_READ || !font_fits(buffer)) {
-    std::fprintf(stderr, "dorplewander: cannot read the font file \"%s\"; using the built-in font\n",
-                 filename);
+    plat_message("cannot read the font file \"%s\"; using the built-in font", filename);
     delete[] buffer;
     return false;
   }

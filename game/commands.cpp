@@ -1,5 +1,5 @@
-// commands.cpp: the Dorple phase, the command loop of one piece and its key
-// map, and the keyboard helpers the screens share.
+// commands.cpp: the command loop of one piece and its key map, and the
+// keyboard helpers the screens share.
 #include <initializer_list>
 
 #include "game/dorple.h"
@@ -20,10 +20,6 @@ struct commandstate {
   dorplepiece* bomb;  // the GrumBomb to arm when the loop ends
 };
 
-bool is_dorple_character(uint8_t kind) {
-  return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
-}
-
 // ---- the actions of the key map ----
 
 void end_piece(commandstate& s) {
@@ -40,7 +36,7 @@ void drop_key(commandstate& s) { s.piece->drop(); }
 // Sets what is carried: a blaster at once, a bomb when the loop ends.
 void set_key(commandstate& s) {
   dorplepiece* p = s.piece;
-  if (p->cargo && p->cargo->kind == K_BLASTER) p->cargo->assign_icon(K_BLASTER_SET, 2, 255);
+  if (p->cargo && p->cargo->kind == K_BLASTER) p->cargo->assign_icon(K_BLASTER_SET, 2, KIND_OF_SET);
   if (p->cargo && p->cargo->kind == K_GRUMBOMB) s.bomb = p->cargo;
   if (p->cargo2 && p->cargo2->kind == K_GRUMBOMB) s.bomb = p->cargo2;
   p->drop();
@@ -151,31 +147,12 @@ char commandloop(dorplepiece* piece, animap* map) {
     if (key_waiting())
       handle_key(s);
     else if (!piece->commands.current)
-      piece->commands.addcommand(0, 0, 0, 0, 0);
+      piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(piece, map);
     if (s.lastkey != 'Q' && s.lastkey != ' ' && s.lastkey != '\r') after_frame(s);
   }
-  if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, 255);
+  if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
   current_piece = nullptr;
   if (s.lastkey == 'Q') quit_game = true;
   return s.lastkey;
-}
-
-int dorpleturn(animap* map) {
-  set_phase(gamephase::dorple);
-  int total = 0, characters = 0;
-  for (int i = 0; i < numdorples; ++i) {
-    dorples[i]->setmovement();
-    total += dorples[i]->movement;
-    if (is_dorple_character(dorples[i]->kind)) ++characters;
-  }
-  while (total > 0) {
-    total = 0;
-    for (int i = 0; i < numdorples; ++i) total += dorples[i]->movement;
-    for (int i = 0; i < numdorples; ++i) {
-      dorplepiece* p = dorples[i];
-      if (p->movement > 0 && p->kind != K_GRAVE && commandloop(p, map) == 'Q') return 0;
-    }
-  }
-  return characters;
 }

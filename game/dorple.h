@@ -7,7 +7,7 @@
 
 class dorplepiece;
 
-// ---- game state (dorptest.cpp) -------------------------------------------
+// ---- game state (gamestate.cpp) ------------------------------------------
 
 extern int16_t score;
 extern int16_t turns;
@@ -25,6 +25,36 @@ enum : uint8_t {
   K_BLASTER_SET = 10, K_GRUMBOMB_SET = 11, K_CURSOR = 12, K_BROKEBUGGY = 13,
   K_SAFE = 14, K_PASSENGER = 21,
 };
+
+// Terrain class bits of a square's state: the spell mark and the classes.
+constexpr uint8_t SPELL_MARK = 0x10;
+constexpr uint8_t CLASS_OPEN = 0;
+constexpr uint8_t CLASS_SAFE = 3;
+
+// The Grumjug list holds this many pieces (or all those bought, when more):
+// reinforcements arrive until it is full.
+constexpr int MAX_GRUMJUGS = 100;
+
+// ---- the field: where the pieces start (allocate.cpp) ----------------------
+
+// A rectangle of squares, edges included.
+struct squarearea {
+  int left, top, right, bottom;
+  constexpr int columns() const { return right - left + 1; }
+  constexpr int rows() const { return bottom - top + 1; }
+};
+
+// The two edge strips: one is painted as the safe zone of a game, the
+// Dorples start in the other. The Grumjugs start on open ground between.
+constexpr squarearea WEST_EDGE = {1, 1, 2, 19};
+constexpr squarearea EAST_EDGE = {28, 1, 29, 19};
+constexpr squarearea GRUMJUG_GROUND = {2, 1, 27, 19};
+
+// True for the four Dorple characters: the pieces that may fire a set
+// blaster and that keep the Dorple side in the game.
+inline bool is_dorple_character(uint8_t kind) {
+  return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
+}
 
 // ---- pieces (pieces.cpp, dorples.cpp, grumjugs.cpp) -----------------------
 
@@ -125,9 +155,13 @@ class bombeat : public fevent { public: bombeat(); };
 // Loads every animation, the title image and the panel font.
 void load_dorple_icons();
 
+// Reads and selects the panel font. False when the file cannot be read
+// whole: the current font stays selected and one warning goes to stderr.
+bool load_panel_font(const char* filename);
+
 // ---- turns, commands, panel and screens -----------------------------------
 
-int dorpleturn(animap* map);                        // commands.cpp
+int dorpleturn(animap* map);                        // dorpleturn.cpp
 char commandloop(dorplepiece* piece, animap* map);  // commands.cpp
 char grumturn(animap* map);                         // grumturn.cpp
 void makenewgrumpiece(animap* map);                 // grumturn.cpp
@@ -139,9 +173,12 @@ void showlogo(animap* map);                         // screens.cpp
 void help_screen();                                 // screens.cpp
 int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
 void endgame();                                     // screens.cpp
+// Asks whether to continue the interrupted game of `date` (its turn and
+// score) or start a new one; true to continue (screens.cpp).
+bool ask_resume(const char* date, int turn, int score);
 
 // ---- game flow: phase, command loop, keys, state dump ---------------------
-// (flowstate.cpp, commands.cpp, statedump.cpp)
+// (gamestate.cpp, commands.cpp, statedump.cpp)
 
 enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending };
 
@@ -180,6 +217,6 @@ std::string state_json(bool one_line, const std::string& extra);
 // it cannot be written (result.cpp).
 bool write_result(const char* path);
 
-// True when some square of columns 2 to 27, rows 1 to 19 has state 0: the
+// True when some square of GRUMJUG_GROUND is open (state CLASS_OPEN): the
 // ground the Grumjugs are placed on (allocate.cpp).
 bool has_grumjug_ground(animap* map);

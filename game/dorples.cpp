@@ -4,9 +4,9 @@
 #include "game/piece_rules.h"
 #include "platform/stdlib16.h"
 
-dorple::dorple() { factor::assign_icon(K_DORPLE, 2, -1); }
+dorple::dorple() { factor::assign_icon(K_DORPLE, 2, KIND_OF_SET); }
 
-dorple::dorple(int set) { factor::assign_icon(set, 2, -1); }
+dorple::dorple(int set) { factor::assign_icon(set, 2, KIND_OF_SET); }
 
 void dorple::setmovement() {
   movement = int8_t(dw::random(6) + 1);

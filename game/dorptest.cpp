@@ -5,21 +5,18 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "journal/journal.h"
+#include "journal/session.h"
+#include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
 namespace {
 
-constexpr int MIN_MAP_WIDTH = 30;
-constexpr int MIN_MAP_HEIGHT = 20;
-
-// Back to text mode, one line on stderr, exit status 1.
-[[noreturn]] void fail(const char* message) {
-  x_text_mode();
-  std::fprintf(stderr, "dorplewander: %s\n", message);
-  plat_exit(1);
-}
+// The field with the east safe zone must fit.
+constexpr int MIN_MAP_WIDTH = EAST_EDGE.right + 1;
+constexpr int MIN_MAP_HEIGHT = EAST_EDGE.bottom + 1;
 
 // write_result has said why on stderr.
 [[noreturn]] void fail_quietly() {
@@ -31,12 +28,10 @@ void load_palette() {
   switch (_DMloadpal("dm256.pal")) {
     case 0: break;
     case -2:
-      std::fputs("dorplewander: warning: dm256.pal is not a palette file; "
-                 "using the default colours\n", stderr);
+      plat_message("warning: dm256.pal is not a palette file; using the default colours");
       break;
     default:
-      std::fputs("dorplewander: warning: dm256.pal cannot be read; "
-                 "using the default colours\n", stderr);
+      plat_message("warning: dm256.pal cannot be read; using the default colours");
       break;
   }
 }
@@ -44,17 +39,16 @@ void load_palette() {
 // Stops with a message when the map cannot carry a game: missing or
 // refused, too small, or without ground for the Grumjugs.
 void check_map(animap& map) {
-  if (!map.built()) fail(map.error[0] ? map.error : "dorple.map: cannot be read");
-  if (map.width < MIN_MAP_WIDTH || map.height < MIN_MAP_HEIGHT) {
-    char message[128];
-    std::snprintf(message, sizeof message,
-                  "dorple.map: the map is %d x %d squares; the game needs at least %d x %d",
-                  map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
-    fail(message);
-  }
+  if (!map.built()) plat_fatal(1, "%s", map.error[0] ? map.error : "dorple.map: cannot be read");
+  if (map.width < MIN_MAP_WIDTH || map.height < MIN_MAP_HEIGHT)
+    plat_fatal(1, "dorple.map: the map is %d x %d squares; the game needs at least %d x %d",
+               map.width, map.height, MIN_MAP_WIDTH, MIN_MAP_HEIGHT);
+  const squarearea& g = GRUMJUG_GROUND;
   if (!has_grumjug_ground(&map))
-    fail("dorple.map: no open square (state 0) in columns 2 to 27, rows 1 to 19 "
-         "for the Grumjugs");
+    plat_fatal(1,
+               "dorple.map: no open square (state 0) in columns %d to %d, rows %d to %d "
+               "for the Grumjugs",
+               g.left, g.right, g.top, g.bottom);
 }
 
 void turn_loop(animap& map) {
@@ -65,9 +59,21 @@ void turn_loop(animap& map) {
     if (score > 3) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
-      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= 0xef;
+      for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= uint8_t(~SPELL_MARK);
     if (lastkey == 'Q') break;
   }
+}
+
+// The game state's hash for the journal's phase lines.
+std::string state_hash(int* turn, int* game_score) {
+  *turn = turns;
+  *game_score = score;
+  return journal_hash(state_json(true, ""));
+}
+
+// The question of continuing an interrupted game, in the game's style.
+bool resume_question(const journalsummary& s) {
+  return ask_resume(s.date.c_str(), s.turn, s.score);
 }
 
 void farewell() {
@@ -84,13 +90,14 @@ void farewell() {
 int main(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
-  int dorplepoints = 35, grumpoints = 36;
+  gamesetup setup;
   if (argc == 3) {
-    dorplepoints = dw::atoi(argv[1]);
-    grumpoints = dw::atoi(argv[2]);
+    setup.points[0] = int16_t(dw::atoi(argv[1]));
+    setup.points[1] = int16_t(dw::atoi(argv[2]));
   }
   dw::randomize();
-  install_players(dorplepoints, grumpoints);
+  setup.seed = uint16_t(dw::seed());
+  for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   x_set_mode(2, 380);
   x_set_doublebuffer(260);
   x_text_init();
@@ -99,11 +106,19 @@ int main(int argc, char** argv) {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
+  // A replayed or resumed game is set up as its journal says.
+  const journalmode journalled = journal_open(&setup, resume_question, state_hash);
+  dw::srandom16(setup.seed);
+  key_start_game();
+  // A replay answers every question itself: its players are never asked.
+  if (journalled != journalmode::replay)
+    install_players(setup.points[0], setup.points[1], setup.players);
   showlogo(&map);
-  allocate_forces(&map, dorplepoints, grumpoints);
+  allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);
   // The game is decided: the result is written before the ending is shown.
   if (const char* result = plat_result_file(); result && !write_result(result)) fail_quietly();
+  journal_close(score > 3 ? "dorples" : "grumjugs", score, turns, quit_game);
   endgame();
   x_text_mode();
   farewell();

@@ -21,7 +21,7 @@ void load(dorplepiece*& slot, dorplepiece* piece) {
 
 // ---- Grumjug ---------------------------------------------------------------
 
-grumjug::grumjug() { factor::assign_icon(K_GRUMJUG, 1, -1); }
+grumjug::grumjug() { factor::assign_icon(K_GRUMJUG, 1, KIND_OF_SET); }
 
 void grumjug::setmovement() {
   movement = 1;
@@ -76,7 +76,7 @@ void grumjug::attack(dorplepiece* target) {
 
 // ---- GrumBuggy -------------------------------------------------------------
 
-grumbuggy::grumbuggy() { factor::assign_icon(K_GRUMBUGGY, 1, -1); }
+grumbuggy::grumbuggy() { factor::assign_icon(K_GRUMBUGGY, 1, KIND_OF_SET); }
 
 void grumbuggy::setmovement() {
   movement = int8_t(cargo ? 4 : 0);
@@ -116,26 +116,26 @@ void grumbuggy::move(uint8_t dir) {
   dorplepiece::move(dir);
   bool taken = movement != before;  // a taken step always spends its point
   if (taken && (map->square(tx, ty).state & SPELL_MARK)) {
-    factor::assign_icon(K_BROKEBUGGY, 2, -1);
+    factor::assign_icon(K_BROKEBUGGY, 2, KIND_OF_SET);
     movement = 0;
   }
 }
 
 // ---- GrumBomb and GrumKing ---------------------------------------------------
 
-grumbomb::grumbomb() { factor::assign_icon(K_GRUMBOMB, 2, -1); }
+grumbomb::grumbomb() { factor::assign_icon(K_GRUMBOMB, 2, KIND_OF_SET); }
 
 void grumbomb::setmovement() { movement = 0; }
 
 // Sets the bomb; the direction does not matter.
 void grumbomb::move(uint8_t) {
-  factor::assign_icon(K_GRUMBOMB_SET, 2, -1);
+  factor::assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
   movement = 0;
 }
 
 void grumbomb::pick_up() {}
 
-grumking::grumking() { factor::assign_icon(K_GRUMKING, 2, -1); }
+grumking::grumking() { factor::assign_icon(K_GRUMKING, 2, KIND_OF_SET); }
 
 void grumking::setmovement() { movement = 0; }
 

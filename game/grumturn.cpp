@@ -7,7 +7,6 @@ namespace {
 
 constexpr int REINFORCEMENT_X = 16;
 constexpr int REINFORCEMENT_Y = 1;
-constexpr int MAX_GRUMJUGS = 100;
 
 // Movement left on the side, Passengers left out so that they cannot keep
 // the phase going.
@@ -20,7 +19,7 @@ int grumjug_total() {
 
 void repair_buggies() {
   for (int i = 0; i < numgrumjugs; ++i)
-    if (grumjugs[i]->kind == K_BROKEBUGGY) grumjugs[i]->assign_icon(K_GRUMBUGGY, 1, 255);
+    if (grumjugs[i]->kind == K_BROKEBUGGY) grumjugs[i]->assign_icon(K_GRUMBUGGY, 1, KIND_OF_SET);
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
 // piece_rules.h: helpers shared by the piece rules (pieces.cpp, dorples.cpp,
-// grumjugs.cpp) and the panel font loader of the catalogue.
+// grumjugs.cpp) and the commands and effects that act on pieces.
 #pragma once
 #include <cstdint>
 #include "game/dorple.h"
-
-// Terrain class bits of a square's state: the spell mark and the safe zone.
-constexpr uint8_t SPELL_MARK = 0x10;
-constexpr uint8_t CLASS_OPEN = 0;
-constexpr uint8_t CLASS_SAFE = 3;
 
 // Column and row of the square a step in direction dir leads to, wrapped
 // onto the piece's map.
@@ -30,7 +25,3 @@ void put_down(dorplepiece* carrier, dorplepiece*& slot);
 // Shows the one-shot effect in place of `on`. An effect still playing there
 // is replaced, and deleted: nothing else owns it.
 void spawn_effect(animactor* on, fevent* effect);
-
-// Reads and selects the panel font. False when the file cannot be read
-// whole: the current font stays selected and one warning goes to stderr.
-bool load_panel_font(const char* filename);

@@ -12,12 +12,6 @@ constexpr int8_t DELTAS[10][2] = {
     {0, 0},  {1, 0},  {-1, -1}, {0, -1}, {1, -1},
 };
 
-int wrap(int v, int size) {
-  if (size <= 0) return 0;
-  v %= size;
-  return v < 0 ? v + size : v;
-}
-
 // Kinds that a Grumjug in the target square does not stop.
 bool passes_grumjugs(uint8_t kind) {
   return kind == K_GRUMJUG || kind == K_GRUMBUGGY || kind == K_BROKEBUGGY;
@@ -36,8 +30,8 @@ void getdeltas(uint8_t dir, int& dx, int& dy) {
 void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty) {
   int dx, dy;
   getdeltas(dir, dx, dy);
-  tx = wrap(piece->x + dx, piece->map->width);
-  ty = wrap(piece->y + dy, piece->map->height);
+  tx = piece->map->wrapcolumn(piece->x + dx);
+  ty = piece->map->wraprow(piece->y + dy);
 }
 
 dorplepiece* piece_in_square(animap* map, int x, int y, uint8_t kind, const animactor* self) {
@@ -84,16 +78,16 @@ void dorplepiece::move(uint8_t dir) {
   if (!passes_grumjugs(kind) && map->isinsquare(tx, ty, K_GRUMJUG)) return;
 
   if (dir == 5)
-    commands.addcommand(0, 0, 0, 0, 0);
+    commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
   else
-    commands.addcommand(2, 4, 0, 24 * dx, 24 * dy);
+    commands.addcommand(CMD_MOVE, 4, 0, 24 * dx, 24 * dy);
   movement--;
 
   // Only a step that was taken can bring a piece into the safe zone.
   if (terrain == CLASS_SAFE && kind != K_GRUMJUG && kind != K_GRUMBUGGY) {
     movement = 0;
     score = int16_t(score + (kind == K_DORPLETTAH ? 4 : 1));
-    factor::assign_icon(K_SAFE, 2, -1);
+    factor::assign_icon(K_SAFE, 2, KIND_OF_SET);
   }
 }
 

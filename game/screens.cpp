@@ -48,7 +48,7 @@ void print_lines(const char* const (&lines)[n], int x, int y) {
 }
 
 int terrain_colour(uint8_t state) {
-  int terrainclass = state & 0xef;
+  int terrainclass = state & uint8_t(~SPELL_MARK);
   return terrainclass < 4 ? terraincolours[terrainclass] : OTHER_TERRAIN_COLOUR;
 }
 
@@ -74,6 +74,19 @@ void showlogo(animap* map) {
   logo.showmasked(75, 50, VisiblePageOffs);
   x_bgprintf(95, 120, VisiblePageOffs, 15, 1, "Press a key to begin play.");
   getkey(nullptr);
+}
+
+bool ask_resume(const char* date, int turn, int score) {
+  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
+  logo.showmasked(95, 30, VisiblePageOffs);
+  x_printf(70, 100, VisiblePageOffs, 15, "A game was interrupted:");
+  x_printf(70, 112, VisiblePageOffs, 15, "%s, turn %d, score %d.", date, turn, score);
+  x_printf(70, 136, VisiblePageOffs, 15, "C: continue it     N: start a new game");
+  for (;;) {
+    const int key = getkey(nullptr);
+    if (key == 'C' || key == 'c' || key == '\r') return true;
+    if (key == 'N' || key == 'n' || key == 27) return false;
+  }
 }
 
 void help_screen() {
@@ -102,10 +115,10 @@ void endgame() {
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
   if (score > 3) {
-    factor::ficon_table[4 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {
-    factor::ficon_table[6 * 10 + 5].draw(90, 90, VisiblePageOffs);
+    factor::front_icon(K_GRUMKING).draw(90, 90, VisiblePageOffs);
     print_lines(grumjug_ending, 95, 120);
   }
   getkey(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/dorple.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -145,13 +146,12 @@ std::string state_json(bool one_line, const std::string& extra) {
 bool write_state(const char* path) {
   std::FILE* f = std::fopen(path, "w");
   if (!f) {
-    std::fprintf(stderr, "dorplewander: cannot write the state file %s: %s\n", path,
-                 std::strerror(errno));
+    plat_message("cannot write the state file %s: %s", path, std::strerror(errno));
     return false;
   }
   const std::string text = state_json(false, "") + "\n";
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "dorplewander: cannot write the state file %s\n", path);
+  if (!ok) plat_message("cannot write the state file %s", path);
   return ok;
 }

@@ -25,6 +25,10 @@ class FrontEnd {
 // The running front end; null until plat_init (unit tests draw without one).
 extern FrontEnd* front;
 
+// Whether the front end shows the picture after flip number `flip` (see
+// plat_set_presenting); idle ticks are let pass only while presenting.
+bool presenting(unsigned long flip);
+
 struct Options;
 // Opens the window (window_sdl.cpp); null with a reason in *error when no
 // window can be opened or the build has no window front end.

@@ -25,6 +25,8 @@ namespace {
 
 // ---- the key script and the live keys: the person -------------------------
 
+unsigned present_every = 1;  // plat_set_presenting
+
 std::deque<ScriptStep> script;
 bool script_ends_program = false;
 unsigned long seen_flips = 0;
@@ -38,9 +40,12 @@ void run_file_step(const ScriptStep& s) {
     return;
   }
   if (!state_writer) {
-    std::fprintf(stderr, "dorplewander: <state %s>: game-state dumps are not supported yet\n",
-                 s.file.c_str());
-    plat_exit(2);
+    // The game registers its writer at start-up; only a program built on the
+    // platform without one (a tool, a test) gets here.
+    plat_fatal(2,
+               "<state %s>: this program registers no game-state writer, "
+               "so state dumps are not supported yet here",
+               s.file.c_str());
   }
   if (!state_writer(s.file.c_str())) plat_exit(1);
 }
@@ -101,7 +106,7 @@ unsigned long idle_ticks = 0;  // ticks let pass without a flip
 unsigned long test_frames() {
   unsigned long frames = take_flips();
   if (frames == 0 && last_test_empty) {
-    if (front) front->idle();
+    if (front && present_every != 0) front->idle();
     ++idle_ticks;
     frames = 1;
   }
@@ -143,14 +148,13 @@ int person_read() {
 }
 
 // While another source answers: the script's shots, dumps and waits go on;
-// live keys are dropped, Esc asking that source to hurry.
+// live keys are not the game's: the source is told of them.
 void beside_source(keysource* source) {
   from_script(false, test_frames(), false);
   last_test_empty = true;
   while (live()) {
-    const int code = front->live_key_read();
-    if (code == 0) front->live_key_read();
-    if (code == KEY_ESC && source) source->hurry();
+    const int code = join_extended(front->live_key_read(), true);
+    if (source) source->aside(code);
   }
 }
 
@@ -160,6 +164,7 @@ keyasker asker = keyasker::title;
 int (*buyer)(int) = nullptr;
 keysource* sources[NUM_SIDES] = {};
 keysource* override_source = nullptr;
+bool override_with_script = true;
 std::vector<keyobserver*> observers;
 unsigned long questions = 0;
 bool done_buying[NUM_SIDES] = {};
@@ -201,7 +206,9 @@ int route_allocation(const keyquestion& q) {
 }
 
 int route(const keyquestion& q) {
-  if (override_source) return ask_source(override_source, q);
+  if (override_source && override_source->gone()) override_source = nullptr;
+  if (override_source)
+    return override_with_script ? ask_source(override_source, q) : override_source->answer(q);
   switch (q.asker) {
     case keyasker::allocation:
       return route_allocation(q);
@@ -216,8 +223,10 @@ int route(const keyquestion& q) {
   }
 }
 
+unsigned long frame_base = 0;  // the frame the game began at (key_start_game)
+
 keyquestion next_question(bool blocking) {
-  return {asker, blocking, ++questions, kit_flips() + idle_ticks};
+  return {asker, blocking, ++questions, kit_flips() + idle_ticks - frame_base};
 }
 
 void tell_observers(const keyquestion& q, int key) {
@@ -234,6 +243,8 @@ int deliver(int key) {
 }
 
 }  // namespace
+
+bool presenting(unsigned long flip) { return present_every != 0 && flip % present_every == 0; }
 
 void set_key_script(std::vector<ScriptStep> steps, bool ends_program) {
   script.assign(steps.begin(), steps.end());
@@ -296,9 +307,13 @@ void plat_on_keys_exhausted(void (*handler)()) { plat::exhausted_handler = handl
 void plat_set_state_writer(bool (*writer)(const char* path)) { plat::state_writer = writer; }
 
 void key_set_asker(keyasker a) {
-  if (a == keyasker::allocation && plat::asker != a)
-    plat::done_buying[SIDE_DORPLES] = plat::done_buying[SIDE_GRUMJUGS] = false;
-  plat::asker = a;
+  using namespace plat;
+  if (a == keyasker::allocation && asker != a)
+    done_buying[SIDE_DORPLES] = done_buying[SIDE_GRUMJUGS] = false;
+  const bool phase = a != keyasker::still && asker != keyasker::still;
+  asker = a;
+  if (phase)
+    for (keyobserver* o : observers) o->phase_began(a, questions);
 }
 
 keyasker key_asker() { return plat::asker; }
@@ -311,10 +326,27 @@ void key_set_source(keyside side, keysource* source) {
 
 keysource* key_source(keyside side) { return side < NUM_SIDES ? plat::sources[side] : nullptr; }
 
-void key_set_override(keysource* source) { plat::override_source = source; }
+void key_set_override(keysource* source, bool with_script) {
+  plat::override_source = source;
+  plat::override_with_script = with_script;
+}
 
 void key_add_observer(keyobserver* observer) {
   if (observer) plat::observers.push_back(observer);
 }
 
 unsigned long key_questions() { return plat::questions; }
+
+void key_start_game() {
+  plat::questions = 0;
+  plat::frame_base = kit_flips() + plat::idle_ticks;
+}
+
+void plat_set_presenting(unsigned every) { plat::present_every = every; }
+
+int key_hold_tick() {
+  using namespace plat;
+  if (!front) return KEY_NONE;
+  front->idle();
+  return live() ? join_extended(front->live_key_read(), true) : KEY_NONE;
+}

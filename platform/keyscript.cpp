@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
+#include "platform/keysource.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -16,6 +18,8 @@ struct Named {
   bool extended;
 };
 
+// Names in lower case, as the parser compares them; `shown` is how a token
+// is written out.
 constexpr Named kNamed[] = {
     {"up", SCAN_UP, true},       {"down", SCAN_DOWN, true}, {"left", SCAN_LEFT, true},
     {"right", SCAN_RIGHT, true}, {"home", SCAN_HOME, true}, {"end", SCAN_END, true},
@@ -23,6 +27,9 @@ constexpr Named kNamed[] = {
     {"space", 32, false},        {"esc", 27, false},        {"tab", 9, false},
     {"bksp", 8, false},          {"lt", '<', false},
 };
+constexpr const char* kShown[] = {"Up",    "Down",  "Left", "Right", "Home", "End", "PgUp",
+                                  "PgDn",  "Enter", "Space", "Esc", "Tab",  "Bksp", "lt"};
+static_assert(std::size(kShown) == std::size(kNamed));
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -128,6 +135,18 @@ bool parse_key_script(std::string_view text, std::vector<ScriptStep>* steps,
   }
   *steps = std::move(out);
   return true;
+}
+
+std::string key_token(int key) {
+  const bool extended = key >= KEY_EXTENDED;
+  const int code = extended ? key & 0xff : key;
+  for (size_t i = 0; i < std::size(kNamed); ++i)
+    if (kNamed[i].code == code && kNamed[i].extended == extended)
+      return std::string("<").append(kShown[i]).append(">");
+  if (extended && code >= SCAN_F1 && code <= SCAN_F10)
+    return std::string("<F").append(std::to_string(code - SCAN_F1 + 1)).append(">");
+  if (!extended && code >= 33 && code <= 126) return std::string(1, char(code));
+  return {};
 }
 
 }  // namespace plat

@@ -26,3 +26,12 @@ bool parse_key_script(std::string_view text, std::vector<ScriptStep>* steps,
                       ScriptError* error);
 
 }  // namespace plat
+
+namespace plat {
+
+// The script token of a key code (an extended key as KEY_EXTENDED | scan):
+// the character itself, or its name in angle brackets ("<Right>", "<lt>",
+// "<Space>"); empty when no token names it.
+std::string key_token(int key);
+
+}  // namespace plat

@@ -53,6 +53,14 @@ class keysource {
   // A person pressed Esc while this source was asked: skip the remaining
   // pauses of this phase.
   virtual void hurry() {}
+  // A person pressed a key while this source was asked (the key is not
+  // the game's); Esc also calls hurry.
+  virtual void aside(int key) {
+    if (key == KEY_ESC) hurry();
+  }
+  // True once the source has nothing more to say: the keyboard stops
+  // asking it (an override hands the questions back to the sides).
+  virtual bool gone() const { return false; }
 };
 
 // Sees every key the keyboard hands to the game, with its question.
@@ -60,6 +68,9 @@ class keyobserver {
  public:
   virtual ~keyobserver() = default;
   virtual void answered(const keyquestion& q, int key) = 0;
+  // A phase began (the title, the buying screen, a side's phase, the
+  // ending; still screens are not phases) after `questions` questions.
+  virtual void phase_began(keyasker /*asker*/, unsigned long /*questions*/) {}
 };
 
 // What the game is doing now; the keyboard routes the next questions by it.
@@ -75,11 +86,25 @@ void key_set_buyer(int (*side_of_key)(int key));
 void key_set_source(keyside side, keysource* source);
 keysource* key_source(keyside side);
 
-// A source that answers every question (null: none). Not owned.
-void key_set_override(keysource* source);
+// A source that answers every question (null: none). Not owned. While it
+// answers, the key script's shots, dumps and waits go on as the game runs,
+// unless `with_script` is false (a game being brought back to where it
+// stopped: the script is for what comes after).
+void key_set_override(keysource* source, bool with_script = true);
 
 // Adds an observer of every answered key (not owned).
 void key_add_observer(keyobserver* observer);
 
 // Questions asked so far.
 unsigned long key_questions();
+
+// The game begins: questions and frames count from nothing again (what
+// was asked before it, such as whether to continue an interrupted game,
+// is not part of the game).
+void key_start_game();
+
+// For a source that holds the game while it waits (a paused replay, a
+// peer that does not answer): shows the picture, lets one tick of the
+// clock pass and returns a key the person pressed meanwhile (not the
+// game's), or KEY_NONE.
+int key_hold_tick();

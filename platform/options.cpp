@@ -30,6 +30,14 @@ const aiside AI_SIDES[] = {{"dorples", true, false}, {"grumjugs", false, true}, 
 
 constexpr unsigned long MAX_AI_PAUSE = 700;
 
+// A value that --resume does not take as its file: an option, or one of the
+// two point numbers.
+bool looks_like_option_or_number(std::string_view s) {
+  if (s.substr(0, 2) == "--") return true;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 const char* const PLAYER_VALUES = "human, computer, random, greedy or exec:PROGRAM";
@@ -64,6 +72,12 @@ const char* usage_text() {
          "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
          "                    that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
+         "  --journal FILE    write this game's journal to FILE\n"
+         "  --no-journal      write no journal\n"
+         "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
+         "  --replay FILE     play a journal back (headless: check it)\n"
+         "  --force           replay a journal of another version or other data\n"
+         "  --export-script FILE  with --replay: write the journal as a key script\n"
          "\n"
          "Key scripts: characters are keys, whitespace is ignored; tokens:\n"
          "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <F1>..<F10>\n"
@@ -161,6 +175,21 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
         return *error = "bad value '" + std::string(value) + "' for --ai-pause: a number of frames from 0 to 700",
                false;
       o->ai_pause = static_cast<int>(n);
+    } else if (name == "--journal" || name == "--replay" || name == "--export-script") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      (name == "--journal" ? o->journal : name == "--replay" ? o->replay : o->export_script) =
+          std::string(value);
+    } else if (name == "--no-journal") {
+      if (!flag(&o->no_journal)) return false;
+    } else if (name == "--force") {
+      if (!flag(&o->force)) return false;
+    } else if (name == "--resume") {
+      // The file is optional: a next argument that is no option and no number.
+      if (!inline_value && i + 1 < argc && !looks_like_option_or_number(argv[i + 1]))
+        inline_value = argv[i + 1], ++i;
+      if (inline_value && inline_value->empty()) return bad_value();
+      o->resume = std::string(inline_value.value_or(""));
     } else if (name == "--result") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
@@ -176,6 +205,14 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
   }
   if (o->keys && o->keys_file) {
     *error = "give either --keys or --keys-file, not both (see --help)";
+    return false;
+  }
+  if (o->export_script && !o->replay) {
+    *error = "--export-script needs --replay FILE (see --help)";
+    return false;
+  }
+  if (o->replay && o->resume) {
+    *error = "give either --replay or --resume, not both (see --help)";
     return false;
   }
   argc = out;

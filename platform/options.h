@@ -20,6 +20,11 @@ struct Options {
   std::string players[2] = {"human", "human"};
   int ai_pause = 20;  // frames before each piece of a player that is not a person
   std::optional<std::string> result;  // --result FILE
+  // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
+  // an empty name: the newest unfinished journal), --replay FILE, --force,
+  // --export-script FILE.
+  std::optional<std::string> journal, resume, replay, export_script;
+  bool no_journal = false, force = false;
 };
 
 // The player names a side option takes, for messages and the usage text.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +53,6 @@ class Headless final : public FrontEnd {
   void close() override {}
 };
 
-[[noreturn]] void fail(int status, const std::string& message) {
-  std::fprintf(stderr, "dorplewander: %s\n", message.c_str());
-  std::exit(status);
-}
-
 std::string read_script(const Options& o) {
   if (o.keys) return *o.keys;
   if (!o.keys_file) return {};
@@ -64,7 +60,8 @@ std::string read_script(const Options& o) {
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
   std::ifstream in(*o.keys_file, std::ios::binary);
-  if (!in) fail(2, "cannot read --keys-file " + *o.keys_file + ": " + std::strerror(errno));
+  if (!in)
+    plat_fatal(2, "cannot read --keys-file %s: %s", o.keys_file->c_str(), std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -80,7 +77,8 @@ bool holds_map(const fs::path& dir) {
 fs::path data_directory(const Options& o) {
   if (o.data) {
     std::error_code ec;
-    if (!fs::is_directory(*o.data, ec)) fail(2, "bad value '" + *o.data + "' for --data: not a directory (see --help)");
+    if (!fs::is_directory(*o.data, ec))
+      plat_fatal(2, "bad value '%s' for --data: not a directory (see --help)", o.data->c_str());
     return *o.data;
   }
   if (holds_map(".")) return {};
@@ -103,7 +101,7 @@ void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;
   std::string error;
-  if (!parse_options(argc, argv, &o, &error)) fail(2, error);
+  if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) {
     std::fputs(usage_text(), stdout);
     std::exit(0);
@@ -114,18 +112,21 @@ void plat_init(int& argc, char** argv) {
   }
   std::vector<ScriptStep> steps;
   ScriptError bad;
-  if (!parse_key_script(read_script(o), &steps, &bad)) fail(2, "key script: " + bad.message);
+  if (!parse_key_script(read_script(o), &steps, &bad))
+    plat_fatal(2, "key script: %s", bad.message.c_str());
   // Script file names are relative to the directory we were started in.
   const fs::path start = fs::current_path();
   start_dir = start.string();
   for (ScriptStep& s : steps)
     if (!s.file.empty()) s.file = (start / s.file).lexically_normal().string();
-  if (o.result) o.result = (start / *o.result).lexically_normal().string();
+  for (std::optional<std::string>* name :
+       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume})
+    if (*name && !(*name)->empty()) **name = (start / **name).lexically_normal().string();
   const fs::path data = data_directory(o);
   if (!data.empty()) {
     std::error_code ec;
     fs::current_path(data, ec);
-    if (ec) fail(2, "cannot enter --data " + data.string() + ": " + ec.message());
+    if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
   given = o;
@@ -133,7 +134,7 @@ void plat_init(int& argc, char** argv) {
     front = make_headless();
   } else {
     front = open_window(o, &error);
-    if (!front) fail(1, error);
+    if (!front) plat_fatal(1, "%s", error.c_str());
   }
   std::atexit(close_front);
   set_key_script(std::move(steps), true);
@@ -143,6 +144,37 @@ void plat_exit(int status) {
   plat::close_front();
   std::fflush(stdout);
   std::exit(status);
+}
+
+namespace {
+
+// Formats the whole line first, so that it reaches stderr in one write.
+void message_line(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? size_t(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  std::fprintf(stderr, "dorplewander: %s\n", text.c_str());
+}
+
+}  // namespace
+
+void plat_message(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  message_line(format, args);
+  va_end(args);
+}
+
+void plat_fatal(int status, const char* format, ...) {
+  x_text_mode();
+  va_list args;
+  va_start(args, format);
+  message_line(format, args);
+  va_end(args);
+  plat_exit(status);
 }
 
 bool plat_seed(uint16_t* seed) {
@@ -170,3 +202,17 @@ plat::FrontEnd* plat::make_headless() { return new Headless; }
 const std::string& plat::start_directory() { return start_dir; }
 
 const char* plat_start_directory() { return plat::start_dir.c_str(); }
+
+const plat_journalopts& plat_journal_options() {
+  static plat_journalopts j;
+  const plat::Options& o = plat::given;
+  j.journal = o.journal ? o.journal->c_str() : nullptr;
+  j.none = o.no_journal;
+  j.resume = o.resume.has_value();
+  j.resume_file = o.resume && !o.resume->empty() ? o.resume->c_str() : nullptr;
+  j.replay = o.replay ? o.replay->c_str() : nullptr;
+  j.force = o.force;
+  j.export_script = o.export_script ? o.export_script->c_str() : nullptr;
+  j.scripted = o.keys || o.keys_file;
+  return j;
+}

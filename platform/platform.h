@@ -14,6 +14,14 @@ void plat_init(int& argc, char** argv);
 // Leaves graphics, closes the front end and ends the process.
 [[noreturn]] void plat_exit(int status);
 
+// One line on stderr: the program's prefix "dorplewander: ", the message
+// (printf-style) and a newline.
+void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Back to text mode, one line as plat_message, then plat_exit(status).
+[[noreturn]] void plat_fatal(int status, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // True when --seed N was given; *seed is then N.
 bool plat_seed(uint16_t* seed);
 
@@ -33,6 +41,19 @@ int plat_ai_pause();
 bool plat_headless();
 // --result FILE (relative names taken from the start directory), or null.
 const char* plat_result_file();
+// The journal's options (file names taken from the start directory).
+struct plat_journalopts {
+  const char* journal = nullptr;        // --journal FILE
+  bool none = false;                    // --no-journal
+  bool resume = false;                  // --resume [FILE]
+  const char* resume_file = nullptr;    //   its FILE, or null for the newest
+  const char* replay = nullptr;         // --replay FILE
+  bool force = false;                   // --force
+  const char* export_script = nullptr;  // --export-script FILE
+  bool scripted = false;                // a key script was given
+};
+const plat_journalopts& plat_journal_options();
+
 // The directory the program was started in (before --data moved it): the
 // directory outside programs run in.
 const char* plat_start_directory();
@@ -49,6 +70,12 @@ enum : uint8_t {
   SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D,
   SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
 };
+
+// How often the front end shows a flipped page and keeps the frame rate:
+// every `every`-th flip (1, the default: each one), or never with 0, when
+// frames run as fast as they can without being seen (a journal replayed to
+// the point where a game stopped).
+void plat_set_presenting(unsigned every);
 
 // The clock: time in seconds.
 long clock_seconds();

@@ -8,6 +8,7 @@
 
 #include "platform/frontend.h"
 #include "platform/kit.h"
+#include "platform/platform.h"
 
 namespace plat {
 
@@ -17,7 +18,7 @@ bool write_screenshot(const std::string& path, bool exclusive) {
   FILE* f = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
   if (!f) {
     if (exclusive && errno == EEXIST) return false;
-    std::fprintf(stderr, "dorplewander: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    plat_message("cannot write %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -25,7 +26,7 @@ bool write_screenshot(const std::string& path, bool exclusive) {
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    std::fprintf(stderr, "dorplewander: cannot write %s\n", path.c_str());
+    plat_message("cannot write %s", path.c_str());
     return false;
   }
   png_init_io(png, f);
@@ -47,7 +48,7 @@ bool write_screenshot(const std::string& path, bool exclusive) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   const bool ok = std::fclose(f) == 0;
-  if (!ok) std::fprintf(stderr, "dorplewander: cannot write %s\n", path.c_str());
+  if (!ok) plat_message("cannot write %s", path.c_str());
   return ok;
 }
 

@@ -349,12 +349,8 @@ void Window::flipped() {
   wait_for_tick();
 }
 
-void Window::idle() {
-  if (!window_) return;
-  pump();
-  present();
-  wait_for_tick();
-}
+// A screen polling for keys without flipping is shown and paced as a flip.
+void Window::idle() { flipped(); }
 
 bool Window::live_key_waiting() {
   pump();
@@ -485,12 +481,12 @@ void Window::screenshot() {
     if (std::filesystem::exists(path, ec)) continue;
     errno = 0;
     if (write_screenshot(path, true)) {
-      std::fprintf(stderr, "dorplewander: saved %s\n", path.c_str());
+      plat_message("saved %s", path.c_str());
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
   }
-  std::fprintf(stderr, "dorplewander: no free screenshot name left\n");
+  plat_message("no free screenshot name left");
 }
 
 }  // namespace

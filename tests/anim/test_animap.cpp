@@ -268,3 +268,21 @@ TEST_F(Map, LoadRereadsIntoTheStorageItFits) {
   EXPECT_EQ(unbuilt.load("a.map"), -1);
   EXPECT_EQ(unbuilt.squares, nullptr);
 }
+
+TEST(AnimapWrap, ColumnsAndRowsWrapBothWays) {
+  animap m(1, 24, 5, 3);
+  struct {
+    int v, column, row;
+  } cases[] = {
+      {0, 0, 0}, {4, 4, 1}, {5, 0, 2}, {-1, 4, 2}, {-5, 0, 1}, {-6, 4, 0}, {12, 2, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m.wrapcolumn(c.v), c.column) << c.v;
+    EXPECT_EQ(m.wraprow(c.v), c.row) << c.v;
+    EXPECT_EQ(&m.square(c.v, c.v), &m.squares[c.column][c.row]) << c.v;
+  }
+  animap empty(0, 0, 0, 0);
+  EXPECT_EQ(empty.wrapcolumn(-7), 0);
+  EXPECT_EQ(empty.wraprow(3), 0);
+  m.release();
+}

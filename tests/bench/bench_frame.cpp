@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,5 +241,74 @@ void BM_HeadlessFrames(benchmark::State& state) {
   if (us > 0) state.counters["frames_per_second"] = double(frames) / (us * 1e-6);
 }
 BENCHMARK(BM_HeadlessFrames)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A journal of 30 turns with people at both sides, made once: a game of two
+// random players (the first seed whose game lasts that long), its keys
+// exported as a script and played again by people, cut where turn 30 begins.
+struct thirty_turns {
+  std::string dir, path;
+  double bytes_per_turn = 0;
+};
+
+const thirty_turns& journal_of_thirty_turns() {
+  static thirty_turns made = [] {
+    thirty_turns t;
+    t.dir = (fs::temp_directory_path() / "dorple-bench-journal").string();
+    fs::create_directories(t.dir);
+    const std::string machines = t.dir + "/random.journal", people = t.dir + "/people.journal";
+    const std::string script = t.dir + "/game.keys";
+    t.path = t.dir + "/thirty.journal";
+    for (int seed = 1; seed < 50; ++seed) {
+      run({DORPLE_BIN, "--headless", "--seed", std::to_string(seed), "--data", DORPLE_DATA,
+           "--dorples", "random", "--grumjugs", "random", "--journal", machines});
+      if (slurp(machines).find(" dorple 30 ") == std::string::npos) continue;
+      run({DORPLE_BIN, "--headless", "--data", DORPLE_DATA, "--replay", machines,
+           "--export-script", script});
+      run({DORPLE_BIN, "--headless", "--seed", std::to_string(seed), "--data", DORPLE_DATA,
+           "--keys-file", script, "--journal", people});
+      const std::string text = slurp(people);
+      const size_t at = text.find(" dorple 30 ");
+      if (at == std::string::npos) continue;
+      const size_t cut = text.rfind('\n', at) + 1;
+      std::ofstream(t.path) << text.substr(0, cut);
+      t.bytes_per_turn = double(cut) / 29.0;
+      break;
+    }
+    return t;
+  }();
+  return made;
+}
+
+// Resuming a game of 30 turns: process start, the replay of its journal at
+// full speed without drawing, to the first frame drawn after it (the dump
+// taken at the first question after the journal's keys). Each run resumes a
+// fresh copy, since a resumed journal is written on.
+void BM_ResumeThirtyTurns(benchmark::State& state) {
+  const thirty_turns& t = journal_of_thirty_turns();
+  if (t.bytes_per_turn == 0) return state.SkipWithError("no game of 30 turns found");
+  const std::string copy = t.dir + "/resumed.journal", dump = t.dir + "/resumed.json";
+  double total = 0;
+  for (auto _ : state) {
+    fs::copy_file(t.path, copy, fs::copy_options::overwrite_existing);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run({DORPLE_BIN, "--headless", "--data", DORPLE_DATA, "--resume", copy,
+                            "--keys", "<state " + dump + ">"});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) return state.SkipWithError(("exit status " + std::to_string(status)).c_str());
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  bench::report_pagecopies(state, total / double(state.iterations()));
+  state.counters["journal_bytes_per_turn"] = t.bytes_per_turn;
+}
+BENCHMARK(BM_ResumeThirtyTurns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "anim/framename.h"
+
 namespace {
 
 const std::string data_dir = DORPLE_DATA;
@@ -59,14 +61,11 @@ Image load_image(const std::string& name) {
   return img;
 }
 
-// The game's numbered family: base.drw, then 2 to 9 after the base, or in
-// place of the last letter of an 8-letter base.
+// The game's numbered family, frames 1 to 9.
 std::vector<std::string> family(const std::string& base) {
   std::vector<std::string> names;
   for (int k = 1; k <= 9; ++k) {
-    std::string name = k == 1 ? base + ".drw"
-                       : base.size() < 8 ? base + char('0' + k) + ".drw"
-                                         : base.substr(0, 7) + char('0' + k) + ".drw";
+    const std::string name = frame_file_name(base, k);
     if (!exists(name)) break;
     names.push_back(name);
   }

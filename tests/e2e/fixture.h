@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/framename.h"
 #include "tools/dm256/dm256.h"
 
 namespace fixture {
@@ -44,14 +45,6 @@ inline constexpr int LOGO_W = 16, LOGO_H = 8;
 // Terrain codes 0 to 3 and the colours of their 24 x 24 images.
 inline constexpr const char* TERRAIN[] = {"open", "rock", "water", "safe"};
 inline constexpr uint8_t TERRAIN_COLOUR[] = {140, 141, 142, 143};
-
-// The n-th file name of a numbered family: base.drw, base2.drw, ...; for a
-// base name of 8 letters the number replaces the last letter.
-inline std::string frame_file(const std::string& base, int n) {
-  if (n == 1) return base + ".drw";
-  std::string b = base.size() >= 8 ? base.substr(0, 7) : base;
-  return b + std::to_string(n) + ".drw";
-}
 
 inline bool write_image(const std::string& path, int w, int h, uint8_t colour) {
   std::vector<uint8_t> pixels(size_t(w) * h, colour);
@@ -145,7 +138,8 @@ private:
   void write(const options& o) {
     for (const art& a : ARTS)
       for (int n = 1; n <= a.frames; ++n)
-        write_image(path(frame_file(a.name, n)), PIECE_SIZE, PIECE_SIZE, uint8_t(a.colour + n - 1));
+        write_image(path(frame_file_name(a.name, n)), PIECE_SIZE, PIECE_SIZE,
+                    uint8_t(a.colour + n - 1));
     write_image(path("dorplog.drw"), LOGO_W, LOGO_H, LOGO_COLOUR);
     for (size_t i = 0; i < std::size(TERRAIN); ++i)
       write_image(path(std::string(TERRAIN[i]) + ".drw"), 24, 24, TERRAIN_COLOUR[i]);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "e2e/fixture.h"
-#include "e2e/json.h"
 #include "support/support.h"
+#include "tools/json/json.h"
 
 namespace e2e {
 

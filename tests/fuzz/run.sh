@@ -12,7 +12,7 @@ build=$(cd "${2:-$src/../../build-fuzz}" && pwd) || exit 2
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 failed=""
-for t in image palette font map keyscript; do
+for t in image palette font map keyscript journal; do
   work=$build/fuzz-corpus/$t
   log=$build/fuzz-$t.log
   mkdir -p "$work"

@@ -121,7 +121,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timed_out = true;
-      kill(pid, SIGKILL);
+      kill(pid, options.kill_signal);
       break;
     }
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},

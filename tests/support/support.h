@@ -33,6 +33,7 @@ struct RunOptions {
   std::vector<std::string> env;               // extra "NAME=value" entries
   std::vector<std::string> unset_env;         // names taken out of the environment
   double timeout_seconds = 60;
+  int kill_signal = 9;                        // sent at the time limit (SIGKILL)
 };
 
 struct RunResult {

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "anim/framename.h"
+
 namespace assets {
 
 namespace {
@@ -106,11 +108,7 @@ std::vector<ManifestEntry> read_manifest(const std::string& path) {
 
 std::vector<std::string> family_names(const std::string& base, int frames) {
   std::vector<std::string> names;
-  for (int k = 1; k <= frames; ++k) {
-    if (k == 1) names.push_back(base + ".drw");
-    else if (base.size() < 8) names.push_back(base + char('0' + k) + ".drw");
-    else names.push_back(base.substr(0, 7) + char('0' + k) + ".drw");
-  }
+  for (int k = 1; k <= frames; ++k) names.push_back(frame_file_name(base, k));
   return names;
 }
 

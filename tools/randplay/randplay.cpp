@@ -29,7 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/randplay/json.h"
+#include "game/dorple.h"
+#include "tools/json/json.h"
 
 #ifndef RANDPLAY_BIN
 #define RANDPLAY_BIN "dorplewander"
@@ -39,7 +40,7 @@
 #endif
 
 namespace fs = std::filesystem;
-using randplay::Json;
+using Json = json::value;
 
 namespace {
 
@@ -163,8 +164,6 @@ Game make_game(long seed, int keys) {
 
 // ---- checking the state dumps ----------------------------------------------
 
-constexpr int MAX_GRUMJUG_SLOTS = 100;
-
 bool valid_kind(int kind, bool dorple_side) {
   static const int dorple_kinds[] = {0, 1, 2, 3, 4, 9, 10, 14};
   static const int grumjug_kinds[] = {5, 6, 7, 8, 9, 11, 13, 21};
@@ -173,7 +172,7 @@ bool valid_kind(int kind, bool dorple_side) {
 }
 
 int num(const Json* j, int fallback = -99999) {
-  return j && j->is(Json::Type::Number) ? int(j->number) : fallback;
+  return j && j->kind == Json::number ? int(j->n) : fallback;
 }
 
 struct History {
@@ -184,7 +183,7 @@ struct History {
 void expected_grumjugs(int init, int turns, const std::string& phase, int& lo, int& hi) {
   int before = turns > 0 ? (turns - 1) / 3 : 0;
   int after = phase == "ending" ? turns / 3 : before;
-  auto cap = [&](int r) { return init >= MAX_GRUMJUG_SLOTS ? init : std::min(MAX_GRUMJUG_SLOTS, init + r); };
+  auto cap = [&](int r) { return init >= MAX_GRUMJUGS ? init : std::min(MAX_GRUMJUGS, init + r); };
   lo = cap(before);
   hi = cap(after);
 }
@@ -192,34 +191,37 @@ void expected_grumjugs(int init, int turns, const std::string& phase, int& lo, i
 // Checks one dump; an empty string when it keeps every invariant.
 std::string check_dump(const Json& s, const Game& g, History& h) {
   const Json* phase = s.get("phase");
-  if (!phase || !phase->is(Json::Type::String)) return "no phase";
+  if (!phase || phase->kind != Json::string) return "no phase";
   const int w = num(s.get("width")), ht = num(s.get("height"));
   const int score = num(s.get("score")), turns = num(s.get("turns"));
   const Json* states = s.get("states");
-  if (w <= 0 || ht <= 0 || !states || int(states->array.size()) != ht) return "bad map size or states";
-  for (const Json& row : states->array)
-    if (int(row.string.size()) != 2 * w) return "a states row of the wrong length";
+  if (w <= 0 || ht <= 0 || !states || int(states->items.size()) != ht)
+    return "bad map size or states";
+  for (const Json& row : states->items)
+    if (int(row.s.size()) != 2 * w) return "a states row of the wrong length";
   if (score < h.score) return "the score went down from " + std::to_string(h.score) + " to " + std::to_string(score);
   if (turns < h.turns) return "the turn count went down";
   h.score = score;
   h.turns = turns;
   const Json* lists[2] = {s.get("dorples"), s.get("grumjugs")};
   if (!lists[0] || !lists[1]) return "no piece lists";
-  const bool playing = phase->string == "dorple" || phase->string == "grumjug" || phase->string == "ending";
+  const bool playing = phase->s == "dorple" || phase->s == "grumjug" || phase->s == "ending";
   if (!playing) return "";
-  if (int(lists[0]->array.size()) != g.dorples)
-    return "dorples has " + std::to_string(lists[0]->array.size()) + " pieces, allocated " + std::to_string(g.dorples);
+  if (int(lists[0]->items.size()) != g.dorples)
+    return "dorples has " + std::to_string(lists[0]->items.size()) + " pieces, allocated " +
+           std::to_string(g.dorples);
   int lo, hi;
-  expected_grumjugs(g.grumjugs, turns, phase->string, lo, hi);
-  const int ng = int(lists[1]->array.size());
+  expected_grumjugs(g.grumjugs, turns, phase->s, lo, hi);
+  const int ng = int(lists[1]->items.size());
   if (ng < lo || ng > hi)
     return "grumjugs has " + std::to_string(ng) + " pieces on turn " + std::to_string(turns) +
            ", expected " + std::to_string(lo) + (hi != lo ? " to " + std::to_string(hi) : "");
   // carried[side][index]: how many carrier slots name the piece.
-  std::vector<int> carried[2] = {std::vector<int>(lists[0]->array.size()), std::vector<int>(size_t(ng))};
+  std::vector<int> carried[2] = {std::vector<int>(lists[0]->items.size()),
+                                 std::vector<int>(size_t(ng))};
   int graves = 0;
   for (int side = 0; side < 2; ++side)
-    for (const Json& p : lists[side]->array) {
+    for (const Json& p : lists[side]->items) {
       const int kind = num(p.get("kind"));
       if (!valid_kind(kind, side == 0)) return "a piece of kind " + std::to_string(kind) + " in the wrong list";
       graves += kind == 9;
@@ -227,9 +229,9 @@ std::string check_dump(const Json& s, const Game& g, History& h) {
       if (x < 0 || x >= w || y < 0 || y >= ht) return "a piece at (" + std::to_string(x) + ", " + std::to_string(y) + ") off the map";
       for (const char* slot : {"cargo", "cargo2"}) {
         const Json* ref = p.get(slot);
-        if (!ref || ref->is(Json::Type::Null)) continue;
+        if (!ref || ref->is_null()) continue;
         const Json* rs = ref->get("side");
-        const int other = rs && rs->string == "dorples" ? 0 : 1;
+        const int other = rs && rs->s == "dorples" ? 0 : 1;
         const int i = num(ref->get("index"));
         if (i < 0 || i >= int(carried[other].size())) return "a cargo reference out of its list";
         ++carried[other][size_t(i)];
@@ -237,8 +239,8 @@ std::string check_dump(const Json& s, const Game& g, History& h) {
     }
   for (int side = 0; side < 2; ++side)
     for (size_t i = 0; i < carried[side].size(); ++i) {
-      const Json* onmap = lists[side]->array[i].get("onmap");
-      const bool on = onmap && onmap->boolean;
+      const Json* onmap = lists[side]->items[i].get("onmap");
+      const bool on = onmap && onmap->b;
       const std::string who = std::string(side ? "grumjugs" : "dorples") + "[" + std::to_string(i) + "]";
       if (carried[side][i] > 1) return who + " is carried in " + std::to_string(carried[side][i]) + " slots";
       if (carried[side][i] == 1 && on) return who + " is carried and on the map";
@@ -307,7 +309,7 @@ std::string judge(const Running& r, int status, int& dumps_checked) {
     const fs::path p = r.dir / name;
     if (!fs::exists(p)) break;  // the game ended before the script reached it
     std::string why;
-    const auto j = randplay::parse_json(read_file(p), &why);
+    const auto j = json::read(read_file(p), &why);
     if (!j) return std::string(name) + ": not JSON: " + why;
     why = check_dump(*j, r.game, h);
     if (!why.empty()) return std::string(name) + ": " + why;

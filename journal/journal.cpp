@@ -1,0 +1,224 @@
+// journal.cpp: the journal's text: writing its lines and reading it back.
+#include "journal/journal.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/keyscript.h"
+#include "platform/keysource.h"
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+template <class T>
+bool number(std::string_view s, T min, T max, T* out) {
+  T v{};
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+bool is_hash(std::string_view s) {
+  if (s.size() != 16) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// One key token back to its code: a script token, or "<code N>".
+bool key_of(std::string_view token, int* key) {
+  std::vector<plat::ScriptStep> steps;
+  if (!plat::parse_key_script(token, &steps, nullptr)) return false;
+  if (steps.size() == 1 && steps[0].kind == plat::ScriptStep::Key) {
+    *key = steps[0].value;
+    return true;
+  }
+  if (steps.size() == 2 && steps[0].kind == plat::ScriptStep::Key && steps[0].value == 0 &&
+      steps[1].kind == plat::ScriptStep::Key) {
+    *key = KEY_EXTENDED | steps[1].value;
+    return true;
+  }
+  return false;
+}
+
+struct reader {
+  journal* j;
+  std::string* error;
+  int line = 0;
+  unsigned long last_question = 0, last_frame = 0;
+
+  bool fail(const std::string& why) {
+    if (error) *error = "line " + std::to_string(line) + ": " + why;
+    return false;
+  }
+
+  bool header(const std::vector<std::string_view>& w) {
+    journalheader& h = j->header;
+    const std::string_view what = w[0];
+    if (what == "program" && w.size() == 2) return h.program = std::string(w[1]), true;
+    if (what == "data" && w.size() == 3 && is_hash(w[2]))
+      return h.data.push_back({std::string(w[1]), std::string(w[2])}), true;
+    if (what == "seed" && w.size() == 2)
+      return number<uint16_t>(w[1], 0, 65535, &h.seed) || fail("bad seed");
+    if (what == "points" && w.size() == 3)
+      return (number<int16_t>(w[1], INT16_MIN, INT16_MAX, &h.points[0]) &&
+              number<int16_t>(w[2], INT16_MIN, INT16_MAX, &h.points[1])) ||
+             fail("bad points");
+    if (what == "players" && w.size() == 3) {
+      h.players[0] = std::string(w[1]);
+      h.players[1] = std::string(w[2]);
+      return true;
+    }
+    if (what == "settings") {
+      h.settings.clear();
+      for (size_t i = 1; i < w.size(); ++i) {
+        if (i > 1) h.settings += ' ';
+        h.settings += w[i];
+      }
+      return true;
+    }
+    return fail("unknown entry '" + std::string(what) + "'");
+  }
+
+  bool question(std::string_view s, unsigned long* q) {
+    if (!number<unsigned long>(s, 1, 4000000000UL, q)) return fail("bad question number");
+    if (*q < last_question) return fail("question numbers go backwards");
+    last_question = *q;
+    return true;
+  }
+
+  bool entry(std::string_view text, const std::vector<std::string_view>& w) {
+    if (j->finished || j->abandoned) return fail("entries after the end");
+    journalentry e;
+    if (w[0] == "key" && (w.size() == 4 || (w.size() == 5 && w[3] == "<code"))) {
+      e.kind = journalentry::KEY;
+      if (!question(w[1], &e.question)) return false;
+      if (!number<unsigned long>(w[2], 0, 4000000000UL, &e.frame)) return fail("bad frame");
+      if (e.frame < last_frame) return fail("frames go backwards");
+      last_frame = e.frame;
+      if (w.size() == 5) {
+        std::string_view n = w[4];
+        if (n.empty() || n.back() != '>' || !number<int>(n.substr(0, n.size() - 1), 0, 0x1ff, &e.key))
+          return fail("not a key: " + std::string(text.substr(text.find(w[3]))));
+      } else if (!key_of(w[3], &e.key)) {
+        return fail("not a key: " + std::string(w[3]));
+      }
+      j->entries.push_back(e);
+      return true;
+    }
+    if (w[0] == "phase" && w.size() == 6) {
+      e.kind = journalentry::PHASE;
+      if (!question(w[1], &e.question)) return false;
+      e.phase = std::string(w[2]);
+      if (!number<int>(w[3], 0, 65535, &e.turn)) return fail("bad turn");
+      if (!number<int>(w[4], -32768, 32767, &e.score)) return fail("bad score");
+      if (!is_hash(w[5])) return fail("bad state hash");
+      e.hash = std::string(w[5]);
+      j->entries.push_back(e);
+      return true;
+    }
+    if (w[0] == "abandoned" && w.size() == 1) {
+      j->abandoned = true;
+      return true;
+    }
+    if (w[0] == "end" && w.size() == 5 && (w[1] == "dorples" || w[1] == "grumjugs") &&
+        (w[4] == "quit=0" || w[4] == "quit=1")) {
+      if (!number<int>(w[2], -32768, 32767, &j->score) || !number<int>(w[3], 0, 65535, &j->turns))
+        return fail("bad end");
+      j->winner = std::string(w[1]);
+      j->quit = w[4] == "quit=1";
+      j->finished = true;
+      return true;
+    }
+    return header(w);
+  }
+};
+
+}  // namespace
+
+std::string journal_hash(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ULL;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
+std::string journal_key_token(int key) {
+  std::string t = plat::key_token(key);
+  return t.empty() ? "<code " + std::to_string(key) + ">" : t;
+}
+
+std::string journal_header_text(const journalheader& h) {
+  std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
+  s += "program " + h.program + "\n";
+  for (const journalfile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
+  s += "seed " + std::to_string(h.seed) + "\n";
+  s += "points " + std::to_string(h.points[0]) + " " + std::to_string(h.points[1]) + "\n";
+  s += "players " + h.players[0] + " " + h.players[1] + "\n";
+  s += "settings " + h.settings + "\n";
+  return s;
+}
+
+std::string journal_key_line(unsigned long question, unsigned long frame, int key) {
+  return "key " + std::to_string(question) + " " + std::to_string(frame) + " " +
+         journal_key_token(key) + "\n";
+}
+
+std::string journal_phase_line(unsigned long question, std::string_view phase, int turn,
+                               int score, std::string_view hash) {
+  return "phase " + std::to_string(question) + " " + std::string(phase) + " " +
+         std::to_string(turn) + " " + std::to_string(score) + " " + std::string(hash) + "\n";
+}
+
+std::string journal_end_line(std::string_view winner, int score, int turns, bool quit) {
+  return "end " + std::string(winner) + " " + std::to_string(score) + " " +
+         std::to_string(turns) + (quit ? " quit=1\n" : " quit=0\n");
+}
+
+bool read_journal(std::string_view text, journal* j, std::string* error) {
+  *j = journal();
+  reader r{j, error};
+  const std::string magic = std::string(JOURNAL_MAGIC) + " ";
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) break;  // cut short: read up to the last whole line
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++r.line;
+    if (r.line == 1) {
+      if (line.substr(0, magic.size()) != magic) return r.fail("not a journal");
+      int format = 0;
+      if (!number<int>(line.substr(magic.size()), 0, 1000000, &format))
+        return r.fail("not a journal");
+      if (format != JOURNAL_FORMAT)
+        return r.fail("journal format " + std::to_string(format) + ", this program reads " +
+                      std::to_string(JOURNAL_FORMAT));
+      j->header.format = format;
+      j->keys_end = pos;
+      continue;
+    }
+    const std::vector<std::string_view> w = words(line);
+    if (w.empty()) continue;
+    if (!r.entry(line, w)) return false;
+    if (w[0] != "phase" && w[0] != "end" && w[0] != "abandoned") j->keys_end = pos;
+  }
+  if (r.line == 0) return r.fail("not a journal");
+  return true;
+}

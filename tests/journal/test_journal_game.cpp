@@ -1,0 +1,267 @@
+// Journals of real games: a journal replays to the same game (every phase
+// hash equal), a damaged or foreign journal is refused with one line, an
+// exported key script plays the same game, and a game cut anywhere, by a
+// cut journal or a killed process, resumes to exactly the state the
+// original game had at that point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "support/support.h"
+
+namespace {
+
+using support::RunResult;
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A game of several turns on the shipped data: buying, steps, waits, a
+// spell, the tactical map and the help, a blast attempt, Grumjug moves.
+const char* const GAME =
+    "<Enter>aabcc1233Q"
+    "<Right><wait 9><Right><wait 9><Up><wait 9><Space>C<wait 30><Space>T<Esc><Right><wait 9>"
+    "<Space><Space><Space><Space><Space><Space><Space>"
+    "<Left><wait 9><Down><wait 9><Space><Space><Space><Space><Space><Space><Space><Space>"
+    "?<Esc><Home><wait 9><End><wait 9><PgUp><wait 9><Space><Space><Space><Space><Space>"
+    "<Space><Space><Space><Space><Space><Space><Space><Space><Space><Space><Space>";
+
+class Journals : public ::testing::Test {
+ protected:
+  support::TempDir dir;
+  std::vector<std::string> env() const {
+    return {"XDG_STATE_HOME=" + dir.file("state"), "HOME=" + dir.file("home")};
+  }
+  RunResult game(std::vector<std::string> args, double timeout = 60) const {
+    args.insert(args.begin(), {"--data", support::dorple_data()});
+    support::RunOptions o;
+    o.env = env();
+    o.timeout_seconds = timeout;
+    return support::run_program(support::dorple_bin(), args, o);
+  }
+  // Records GAME (with `more` options) into a journal; returns its path.
+  std::string record(const std::string& name, std::vector<std::string> more = {}) const {
+    const std::string path = dir.file(name);
+    more.insert(more.end(), {"--headless", "--seed", "11", "--journal", path, "--keys", GAME});
+    const RunResult r = game(more);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return path;
+  }
+  // The state dump of the original game right after its first `keys` keys:
+  // the journal's keys as an exported script, then the dump.
+  std::string state_after_keys(const std::string& journal) const {
+    const std::string script = dir.file("prefix.keys");
+    RunResult r = game({"--headless", "--replay", journal, "--export-script", script});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string dump = dir.file("original.json");
+    r = game({"--headless", "--seed", "11", "--keys", slurp(script) + "<state " + dump + ">"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return slurp(dump);
+  }
+  std::string resumed_state(const std::string& journal) const {
+    const std::string dump = dir.file("resumed.json");
+    const RunResult r = game({"--headless", "--resume", journal, "--keys", "<state " + dump + ">"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return slurp(dump);
+  }
+};
+
+TEST_F(Journals, AGameReplaysToTheSamePhases) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"two people", {}},
+      {"random players", {"--dorples", "random", "--grumjugs", "random", "20", "24"}},
+  };
+  for (const Case& c : cases) {
+    const std::string j = record(std::string(c.name) + ".journal", c.options);
+    const RunResult r = game({"--headless", "--replay", j});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_NE(r.out.find("phases match the journal"), std::string::npos) << c.name << r.out;
+  }
+}
+
+TEST_F(Journals, AnExportedScriptPlaysTheSameGame) {
+  const std::string j = record("a.journal");
+  const std::string script = dir.file("a.keys");
+  RunResult r = game({"--headless", "--replay", j, "--export-script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("--seed 11 --keys-file " + script + " 35 36"), std::string::npos) << r.out;
+  const std::string again = dir.file("b.journal");
+  r = game({"--headless", "--seed", "11", "--keys-file", script, "--journal", again});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(j), slurp(again));
+}
+
+TEST_F(Journals, DamagedAndForeignJournalsAreRefused) {
+  const std::string good = slurp(record("good.journal"));
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  const size_t map_line = good.find("data dorple.map ");
+  const std::string map_hash = good.substr(map_line + 16, 16);
+  const size_t phase = good.rfind("phase ", good.find(" dorple 1 "));
+  const std::string dorple_phase = good.substr(phase, good.find('\n', phase) - phase);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> extra;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"not a journal", "hello\n", {}, 2, "line 1: not a journal"},
+      {"a later format", edit("journal 1", "journal 7"), {}, 2, "journal format 7"},
+      {"a key that is no key", edit("Q\n", "<Nope>\n"), {}, 2, "not a key: <Nope>"},
+      {"huge numbers", edit("seed 11", "seed 99999999999999999999"), {}, 2, "bad seed"},
+      {"another version", edit("program ", "program 9."), {}, 1, "made by version 9."},
+      {"other data", edit(map_hash, "0000000000000000"), {}, 1, "data file dorple.map differs"},
+      {"another version, forced", edit("program ", "program 9."), {"--force"}, 0, "replaying it anyway"},
+      {"a different game", edit(dorple_phase, dorple_phase.substr(0, dorple_phase.size() - 16) + "0123456789abcdef"),
+       {}, 1, "the dorple phase of turn 1"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file("bad.journal");
+    ASSERT_TRUE(support::write_text(path, c.text));
+    std::vector<std::string> args = {"--headless", "--replay", path};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult r = game(args);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+  }
+}
+
+// The journal cut after some of its keys, or inside its last line at every
+// byte, resumes to the state the original game had after those keys.
+TEST_F(Journals, ACutJournalResumesWhereTheGameWas) {
+  const std::string whole = slurp(record("whole.journal"));
+  std::vector<size_t> key_ends;
+  for (size_t at = whole.find("\nkey "); at != std::string::npos; at = whole.find("\nkey ", at + 1))
+    key_ends.push_back(whole.find('\n', at + 1) + 1);
+  ASSERT_GT(key_ends.size(), 40u);
+  std::vector<size_t> cuts;
+  for (size_t k : {size_t(1), size_t(9), size_t(12), key_ends.size() / 2, key_ends.size() - 2})
+    cuts.push_back(key_ends[k]);
+  const size_t last = key_ends[20];
+  for (size_t at = key_ends[19]; at < last; ++at) cuts.push_back(at);  // inside one line
+  for (size_t cut : cuts) {
+    const std::string path = dir.file("cut.journal");
+    ASSERT_TRUE(support::write_text(path, whole.substr(0, cut)));
+    const std::string original = state_after_keys(path);
+    ASSERT_FALSE(original.empty()) << cut;
+    EXPECT_TRUE(resumed_state(path) == original) << "cut at byte " << cut;
+  }
+}
+
+// A window game killed at random moments (SIGKILL, SIGINT, SIGTERM) leaves a
+// journal that resumes to the state the game had after its last written key.
+TEST_F(Journals, AKilledGameResumesWhereItWas) {
+  if (!plat::have_window()) GTEST_SKIP() << "built without SDL2: no window to kill";
+  std::mt19937 pick(20261220);
+  const int signals[] = {SIGKILL, SIGINT, SIGTERM};
+  for (int round = 0; round < 9; ++round) {
+    const std::string path = dir.file("killed" + std::to_string(round) + ".journal");
+    support::RunOptions o;
+    o.env = env();
+    o.env.push_back("SDL_VIDEODRIVER=offscreen");
+    o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    o.timeout_seconds = 0.2 + (pick() % 1500) / 1000.0;
+    o.kill_signal = signals[round % 3];
+    support::run_program(support::dorple_bin(),
+                         {"--data", support::dorple_data(), "--seed", "11", "--journal", path,
+                          "--keys", GAME},
+                         o);
+    const std::string text = slurp(path);
+    if (text.find("\nkey ") == std::string::npos) continue;  // killed before the first key
+    EXPECT_TRUE(resumed_state(path) == state_after_keys(path)) << "round " << round;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The window asks before the title when an interrupted game waits: C
+// continues it, N starts a new game and the old journal is not offered again.
+TEST_F(Journals, TheWindowAsksToContinueAnInterruptedGame) {
+  if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
+  const std::string state = dir.file("state");
+  const std::string whole = slurp(record("whole.journal"));
+  const size_t cut = whole.find('\n', whole.find("\nkey 30 ") + 1) + 1;
+  std::filesystem::create_directories(state + "/dorplewander");
+  const std::string waiting = state + "/dorplewander/2026-12-20T10-00-00.journal";
+  ASSERT_TRUE(support::write_text(waiting, whole.substr(0, cut)));
+  support::RunOptions o;
+  o.env = env();
+  o.env.push_back("SDL_VIDEODRIVER=offscreen");
+  o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  o.timeout_seconds = 4;
+  auto window = [&](const std::string& keys) {
+    // The window waits for live keys once the script is done: the time limit ends it.
+    return support::run_program(support::dorple_bin(),
+                                {"--data", support::dorple_data(), "--keys", keys}, o);
+  };
+  const std::string question = dir.file("question.png"), resumed = dir.file("resumed.json");
+  window("<shot " + question + ">C<state " + resumed + ">");
+  support::PngImage img;
+  EXPECT_TRUE(support::read_png(question, &img));
+  EXPECT_TRUE(slurp(resumed) == state_after_keys(waiting));
+
+  // A new game instead: the interrupted one is kept but not offered again.
+  const std::string fresh = dir.file("fresh.json");
+  window("N<state " + fresh + ">");
+  EXPECT_NE(slurp(fresh).find("\"phase\": \"title\""), std::string::npos);
+  EXPECT_NE(slurp(waiting).find("\nabandoned\n"), std::string::npos);
+}
+
+TEST_F(Journals, AnUnwritableJournalDirectoryOnlyWarns) {
+  ASSERT_TRUE(support::write_text(dir.file("file"), "not a directory\n"));
+  support::RunOptions o;
+  o.env = {"XDG_STATE_HOME=" + dir.file("file") + "/state", "HOME=" + dir.file("home")};
+  const RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--data", support::dorple_data(), "--headless", "--seed", "3", "--ai", "both"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("the game goes on without it"), std::string::npos) << r.err;
+}
+
+TEST_F(Journals, AGameWithoutAScriptIsJournalledAndTheNewestFiftyAreKept) {
+  const std::string folder = dir.file("state") + "/dorplewander";
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 55; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/2026-01-01T00-00-%02d.journal", i);
+    ASSERT_TRUE(support::write_text(folder + name, "dorplewander journal 1\nend dorples 4 2 quit=0\n"));
+  }
+  ASSERT_TRUE(support::write_text(folder + "/2025-01-01T00-00-00.journal", "dorplewander journal 1\nkey 1 0 a\n"));
+  const RunResult r = game({"--headless", "--seed", "3", "--ai", "both"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  int finished = 0, unfinished = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    (slurp(e.path()).find("\nend ") != std::string::npos ? finished : unfinished)++;
+  EXPECT_EQ(finished, 50);
+  EXPECT_EQ(unfinished, 1);  // never deleted
+  EXPECT_FALSE(std::filesystem::exists(folder + "/2026-01-01T00-00-00.journal"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The journal's text: a journal written line by line reads back whole, a
+// last line cut anywhere is left out, and damaged journals are refused
+// with the line and the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "journal/journal.h"
+#include "platform/keysource.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string sample() {
+  journalheader h;
+  h.program = "0.1.0";
+  h.data = {{"dorple.map", journal_hash("map")}, {"dm256.pal", journal_hash("pal")}};
+  h.seed = 7;
+  h.points[0] = 40;
+  h.points[1] = -5;
+  h.players[1] = "computer";
+  h.settings = "aids=off";
+  return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, journal_hash("s0")) +
+         journal_key_line(1, 0, 13) + journal_key_line(9, 4, 'a') + journal_key_line(9, 4, '<') +
+         journal_key_line(12, 30, KEY_EXTENDED | SCAN_RIGHT) + journal_key_line(14, 31, 1) +
+         journal_phase_line(20, "dorple", 1, 2, journal_hash("s1")) +
+         journal_end_line("grumjugs", 2, 5, true);
+}
+
+TEST(JournalText, WrittenLinesReadBackWhole) {
+  journal j;
+  std::string error;
+  ASSERT_TRUE(read_journal(sample(), &j, &error)) << error;
+  EXPECT_EQ(j.header.program, "0.1.0");
+  ASSERT_EQ(j.header.data.size(), 2u);
+  EXPECT_EQ(j.header.data[1].name, "dm256.pal");
+  EXPECT_EQ(j.header.seed, 7);
+  EXPECT_EQ(j.header.points[1], -5);
+  EXPECT_EQ(j.header.players[0], "human");
+  EXPECT_EQ(j.header.players[1], "computer");
+  EXPECT_EQ(j.header.settings, "aids=off");
+  std::vector<int> keys;
+  for (const journalentry& e : j.entries)
+    if (e.kind == journalentry::KEY) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<int>{13, 'a', '<', KEY_EXTENDED | SCAN_RIGHT, 1}));
+  EXPECT_EQ(j.entries.back().phase, "dorple");
+  EXPECT_EQ(j.entries.back().turn, 1);
+  EXPECT_EQ(j.entries.back().score, 2);
+  EXPECT_EQ(j.entries[3].frame, 4u);
+  EXPECT_TRUE(j.finished);
+  EXPECT_EQ(j.winner, "grumjugs");
+  EXPECT_TRUE(j.quit);
+  EXPECT_NE(sample().find("key 12 30 <Right>\n"), std::string::npos);
+  EXPECT_NE(sample().find("key 14 31 <code 1>\n"), std::string::npos);
+}
+
+TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
+  const std::string whole = sample();
+  const size_t last = whole.rfind('\n', whole.size() - 2) + 1;
+  for (size_t cut = last; cut < whole.size(); ++cut) {
+    journal j;
+    std::string error;
+    ASSERT_TRUE(read_journal(whole.substr(0, cut), &j, &error)) << cut << ": " << error;
+    EXPECT_FALSE(j.finished) << cut;
+    EXPECT_EQ(j.entries.size(), 7u) << cut;
+  }
+}
+
+TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
+  const std::string head = "dorplewander journal 1\nprogram 0.1.0\n";
+  struct Case {
+    std::string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"", "line 0: not a journal"},
+      {"hello\n", "line 1: not a journal"},
+      {"dorplewander journal x\n", "line 1: not a journal"},
+      {"dorplewander journal 2\n", "line 1: journal format 2"},
+      {"dorplewander journal 99999999999999999999\n", "line 1: not a journal"},
+      {head + "seed 65536\n", "line 3: bad seed"},
+      {head + "points 1 99999\n", "line 3: bad points"},
+      {head + "key 0 0 a\n", "line 3: bad question number"},
+      {head + "key 18446744073709551616 0 a\n", "line 3: bad question number"},
+      {head + "key 5 x a\n", "line 3: bad frame"},
+      {head + "key 5 9 <Nope>\n", "line 3: not a key: <Nope>"},
+      {head + "key 5 9 ab\n", "line 3: not a key: ab"},
+      {head + "key 5 9 <code 999>\n", "line 3: not a key"},
+      {head + "key 5 9 a\nkey 4 9 b\n", "line 4: question numbers go backwards"},
+      {head + "key 5 9 a\nkey 6 8 b\n", "line 4: frames go backwards"},
+      {head + "phase 3 dorple 1 0 xyz\n", "line 3: bad state hash"},
+      {head + "phase 3 dorple 1 0\n", "line 3: unknown entry 'phase'"},
+      {head + "end dorples 4 2 quit=0\nkey 9 9 a\n", "line 4: entries after the end"},
+      {head + "frobnicate 1\n", "line 3: unknown entry 'frobnicate'"},
+  };
+  for (const Case& c : cases) {
+    journal j;
+    std::string error;
+    EXPECT_FALSE(read_journal(c.text, &j, &error)) << c.text;
+    EXPECT_EQ(error.substr(0, std::string(c.why).size()), c.why) << c.text;
+  }
+}
+
+}  // namespace
