@@ -33,6 +33,7 @@ namespace {
 constexpr int ANSWER_SECONDS = 10;
 constexpr size_t MAX_ANSWER = 256;   // longer lines are malformed
 constexpr int EXIT_GRACE_MS = 1000;  // a program's time to end after its input closes
+constexpr int ENDED_WAIT_MS = 500;   // after its output closed, the time to learn its status
 
 using clock_type = std::chrono::steady_clock;
 
@@ -92,6 +93,9 @@ class execplayer : public keysource {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // Only its pipes and standard error: no other file the game holds open
+    // (the journal, data files) reaches the program.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawn_file_actions_addchdir_np(&actions, plat_start_directory());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -164,15 +168,19 @@ class execplayer : public keysource {
     plat_exit(1);
   }
 
-  // The program's end as a message, once its output has closed.
+  // The program's end as a message, once its output has closed: how it
+  // ended, when it does so within a moment.
   [[noreturn]] void ended() {
     int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
-      pid_ = -1;
-      if (WIFSIGNALED(status)) fail("the program was ended by signal " + std::to_string(WTERMSIG(status)));
-      fail("the program exited with status " + std::to_string(WEXITSTATUS(status)));
+    for (int waited = 0; pid_ > 0 && waited < ENDED_WAIT_MS; waited += 10) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        if (WIFSIGNALED(status)) fail("the program was ended by signal " + std::to_string(WTERMSIG(status)));
+        fail("the program exited with status " + std::to_string(WEXITSTATUS(status)));
+      }
+      usleep(10 * 1000);
     }
-    fail("the program ended");
+    fail("the program ended its output");
   }
 
   int wait_for(int fd, short events, clock_type::time_point deadline) {

@@ -2,6 +2,7 @@
 // (see players.h): still screens, the end of buying, the pause before each
 // piece, waiting while a piece moves, and the turn limit of a game with no
 // person.
+#include <cstdint>
 #include <memory>
 
 #include "ai/players.h"
@@ -26,7 +27,7 @@ class paced : public keysource {
     }
     switch (q.asker) {
       case keyasker::allocation:
-        return allocation_points[config_.side] > 0 ? brain_->answer(q) : 'Q';
+        return buying(q);
       case keyasker::dorples:
       case keyasker::grumjugs:
         return in_phase(q);
@@ -55,6 +56,19 @@ class paced : public keysource {
     return false;
   }
 
+  // The brain buys while its side has points left; keys that buy nothing
+  // (the keyboard drops those that buy for the other side) end its buying
+  // after KEYS_PER_PIECE of them in a row.
+  int buying(const keyquestion& q) {
+    const int points = allocation_points[config_.side];
+    if (points != last_points_) {
+      last_points_ = points;
+      idle_buys_ = 0;
+    }
+    if (points <= 0 || ++idle_buys_ > KEYS_PER_PIECE) return 'Q';
+    return brain_->answer(q);
+  }
+
   int still_screen(const keyquestion& q) {
     return waited(q, config_.paced ? STILL_PAUSE : 0) ? ' ' : KEY_NONE;
   }
@@ -64,13 +78,19 @@ class paced : public keysource {
       piece_ = current_piece;
       piece_started_ = true;
       waiting_ = false;
+      paused_ = false;
       busy_ = 0;
+      keys_ = 0;
     }
-    if (!waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
+    if (!paused_ && !waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
+    paused_ = true;
     if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
     busy_ = 0;
     if (turns > TURN_LIMIT && no_person()) return 'Q';
-    return brain_->answer(q);
+    if (keys_ >= KEYS_PER_PIECE) return ' ';
+    const int key = brain_->answer(q);
+    if (key != KEY_NONE) ++keys_;
+    return key;
   }
 
   static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }
@@ -81,9 +101,13 @@ class paced : public keysource {
   bool hurried_ = false;
   const dorplepiece* piece_ = nullptr;
   bool piece_started_ = false;
+  bool paused_ = false;  // the pause before this piece is over
   bool waiting_ = false;
   unsigned long wait_start_ = 0;
   int busy_ = 0;
+  int keys_ = 0;  // keys the brain gave for this piece
+  int last_points_ = INT32_MIN;
+  int idle_buys_ = 0;  // buying questions since the side's points last changed
 };
 
 }  // namespace

@@ -6,13 +6,16 @@
 //   - answers the title, the still screens and the ending itself: after a
 //     short pause in the window, at once headless;
 //   - on the buying screen asks the brain while its side has points left,
-//     then answers Q;
+//     then answers Q (also after KEYS_PER_PIECE answers in a row that
+//     bought nothing);
 //   - in its side's phase waits `pause` frames before each piece (none
 //     headless; a person's Esc skips the rest of the phase's pauses), asks
 //     the brain only while the piece stands still (keys given while it moves
-//     would be read and thrown away), and with no person in the game gives
-//     up with Q once the game has gone past TURN_LIMIT turns, so that every
-//     game without a person ends.
+//     would be read and thrown away), ends the piece's turn (space) once
+//     the brain has given KEYS_PER_PIECE keys for it (a step into blocked
+//     ground costs nothing, so a brain could try it for ever), and with no
+//     person in the game gives up with Q once the game has gone past
+//     TURN_LIMIT turns, so that every game without a person ends.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,6 +24,9 @@
 
 // A game with no person is given up by the side in command after this many turns.
 constexpr int TURN_LIMIT = 500;
+// Keys a brain may give for one piece's turn before the turn is ended for
+// it; also the answers in a row that buy nothing before its buying ends.
+constexpr int KEYS_PER_PIECE = 100;
 // Frames the window shows a still screen before a player that is not a
 // person continues.
 constexpr int STILL_PAUSE = 35;
@@ -31,9 +37,8 @@ constexpr int STILL_PAUSE = 35;
 keysource* make_player(const std::string& name, const playerconfig& config, std::string* error);
 
 // Builds both sides' players from their names (the command line's, or a
-// journal's) and
-// installs them as the sides' key sources; the game's seed is drawn
-// already. An unusable player ends the program with one line and status 1.
+// journal's) and installs them as the sides' key sources; the game's seed
+// is drawn already. An unusable player ends the program with one line and status 1.
 void install_players(int dorplepoints, int grumpoints, const std::string names[2]);
 
 // The pacing layer around a brain; owns it.

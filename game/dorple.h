@@ -212,10 +212,11 @@ bool write_state(const char* path);
 // closing brace.
 std::string state_json(bool one_line, const std::string& extra);
 
-// Writes the result of the ended game to `path` as one JSON object (through
-// a temporary file renamed over it); false, with a message on stderr, when
-// it cannot be written (result.cpp).
-bool write_result(const char* path);
+// Writes the result of the ended game, played by the named players
+// (Dorples first), to `path` as one JSON object (through a temporary file
+// renamed over it); false, with a message on stderr, when it cannot be
+// written (result.cpp).
+bool write_result(const char* path, const std::string players[2]);
 
 // True when some square of GRUMJUG_GROUND is open (state CLASS_OPEN): the
 // ground the Grumjugs are placed on (allocate.cpp).

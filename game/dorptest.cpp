@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
   allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);
   // The game is decided: the result is written before the ending is shown.
-  if (const char* result = plat_result_file(); result && !write_result(result)) fail_quietly();
+  if (const char* result = plat_result_file(); result && !write_result(result, setup.players))
+    fail_quietly();
   journal_close(score > 3 ? "dorples" : "grumjugs", score, turns, quit_game);
   endgame();
   x_text_mode();

@@ -1,0 +1,175 @@
+// The pacing layer every player that is not a person shares: the still
+// screens, the end of buying, the pause before each piece and Esc that
+// skips it, no questions while a piece moves, the keys a piece may take,
+// and the turn limit of a game with no person.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/players.h"
+#include "game/dorple.h"
+#include "platform/platform.h"
+#include "support/support.h"
+
+namespace {
+
+// A brain that answers `key` and counts the questions it got.
+class stub : public keysource {
+ public:
+  explicit stub(int key, int* asked) : key_(key), asked_(asked) {}
+  int answer(const keyquestion&) override {
+    ++*asked_;
+    return key_;
+  }
+  void hurry() override { ++hurried; }
+  int hurried = 0;
+
+ private:
+  int key_;
+  int* asked_;
+};
+
+class Paced : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    current_piece = nullptr;
+    turns = 1;
+    allocation_points[0] = allocation_points[1] = 5;
+    key_set_source(SIDE_DORPLES, nullptr);
+    key_set_source(SIDE_GRUMJUGS, nullptr);
+  }
+  void TearDown() override { SetUp(); }
+
+  // A player for the Dorples whose brain answers `key`; window pacing
+  // unless `headless`.
+  std::unique_ptr<keysource> player(int key, bool headless = false, int pause = 20) {
+    playerconfig c;
+    c.side = SIDE_DORPLES;
+    c.paced = !headless;
+    c.pause = headless ? 0 : pause;
+    brain = new stub(key, &asked);
+    return std::unique_ptr<keysource>(make_paced(brain, c));
+  }
+
+  // The frame at which the player first gives a key to tests asked once a
+  // frame from `from` on (-1: none within `limit` frames).
+  static long first_key(keysource& p, keyasker a, unsigned long from, int limit = 1000) {
+    for (unsigned long f = from; f < from + unsigned(limit); ++f)
+      if (p.answer({a, false, f, f}) != KEY_NONE) return long(f - from);
+    return -1;
+  }
+
+  int asked = 0;
+  stub* brain = nullptr;
+};
+
+TEST_F(Paced, StillScreensGoOnByThemselves) {
+  for (keyasker a : {keyasker::title, keyasker::still, keyasker::ending}) {
+    auto window = player('x');
+    EXPECT_EQ(first_key(*window, a, 100), STILL_PAUSE);
+    auto headless = player('x', true);
+    EXPECT_EQ(first_key(*headless, a, 100), 0);
+    EXPECT_EQ(headless->answer({a, true, 1, 200}), ' ');
+    EXPECT_EQ(asked, 0) << "the brain is not asked on a still screen";
+  }
+}
+
+TEST_F(Paced, BuyingAsksTheBrainUntilThePointsAreSpent) {
+  auto p = player('A', true);
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'A');
+  allocation_points[SIDE_DORPLES] = 0;
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 2, 0}), 'Q');
+  allocation_points[SIDE_DORPLES] = -3;
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 3, 0}), 'Q');
+  EXPECT_EQ(asked, 1);
+}
+
+// Keys that buy nothing (for the other side, or no purchase at all) end
+// the brain's buying once a hundred of them come in a row.
+TEST_F(Paced, BuyingEndsAfterAHundredKeysThatBuyNothing) {
+  auto p = player('1', true);
+  for (int i = 0; i < KEYS_PER_PIECE; ++i)
+    ASSERT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'Q');
+  allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
+  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
+}
+
+TEST_F(Paced, EachPieceStartsAfterThePause) {
+  dorple a, b;
+  struct Case {
+    bool headless;
+    int pause;
+    long wait;
+  };
+  for (const Case c : {Case{false, 20, 20}, Case{false, 0, 0}, Case{false, 700, 700}, Case{true, 20, 0}}) {
+    SCOPED_TRACE(std::to_string(c.pause) + (c.headless ? " headless" : " window"));
+    auto p = player(' ', c.headless, c.pause);
+    current_piece = &a;
+    EXPECT_EQ(first_key(*p, keyasker::dorples, 0), c.wait);
+    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 2000}), ' ') << "no pause within a piece";
+    current_piece = &b;
+    EXPECT_EQ(first_key(*p, keyasker::dorples, 3000), c.wait);
+  }
+}
+
+TEST_F(Paced, EscSkipsTheRestOfThePhasesPauses) {
+  dorple a, b;
+  auto p = player(' ');
+  current_piece = &a;
+  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 0}), KEY_NONE);
+  p->hurry();
+  EXPECT_EQ(brain->hurried, 1);
+  EXPECT_EQ(p->answer({keyasker::dorples, false, 2, 1}), ' ');
+  current_piece = &b;
+  EXPECT_EQ(first_key(*p, keyasker::dorples, 2), 0);
+  // The next phase pauses again.
+  EXPECT_EQ(first_key(*p, keyasker::grumjugs, 100), 20);
+}
+
+TEST_F(Paced, APieceThatMovesIsNotAsked) {
+  dorple a;
+  auto p = player('x', true);
+  current_piece = &a;
+  a.commands.addcommand(0, 0, 0, 0, 0);
+  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), KEY_NONE);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(p->answer({keyasker::dorples, true, 2, 1}), 'x') << "a read needs its key";
+  a.commands.consume();
+  EXPECT_EQ(p->answer({keyasker::dorples, false, 3, 2}), 'x');
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(Paced, APieceGetsAHundredKeysThenItsTurnEnds) {
+  dorple a, b;
+  auto p = player(SCAN_LEFT | KEY_EXTENDED, true);
+  current_piece = &a;
+  for (int i = 0; i < KEYS_PER_PIECE; ++i)
+    ASSERT_EQ(p->answer({keyasker::dorples, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 200}), ' ');
+  current_piece = &b;
+  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
+}
+
+TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
+  dorple a;
+  current_piece = &a;
+  auto p = player('x', true);
+  stub other(' ', &asked);
+  struct Case {
+    int turns;
+    bool person;
+    int key;
+  };
+  for (const Case c : {Case{TURN_LIMIT, false, 'x'}, Case{TURN_LIMIT + 1, false, 'Q'},
+                       Case{TURN_LIMIT + 1, true, 'x'}}) {
+    turns = int16_t(c.turns);
+    key_set_source(SIDE_DORPLES, p.get());
+    key_set_source(SIDE_GRUMJUGS, c.person ? nullptr : &other);
+    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), c.key) << c.turns;
+  }
+}
+
+}  // namespace
