@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/randplay/json.h"
+#include "tools/json/json.h"
 
 #ifndef ARENA_BIN
 #define ARENA_BIN "dorplewander"
@@ -127,15 +127,15 @@ std::string judge(const Game& g, int status, Tally& t) {
   if (WEXITSTATUS(status) != 0)
     return "exit status " + std::to_string(WEXITSTATUS(status)) + ": " + err.substr(0, err.find('\n'));
   std::string why;
-  const auto j = randplay::parse_json(slurp(g.dir / "result.json"), &why);
+  const auto j = json::read(slurp(g.dir / "result.json"), &why);
   if (!j) return "no result file (" + why + ")";
-  const randplay::Json* winner = j->get("winner");
-  const randplay::Json* turns = j->get("turns");
+  const json::value* winner = j->get("winner");
+  const json::value* turns = j->get("turns");
   if (!winner || !turns) return "result file without winner or turns";
   ++t.games;
-  (winner->string == "dorples" ? t.dorples : t.grumjugs)++;
-  t.turns += long(turns->number);
-  t.longest = std::max(t.longest, int(turns->number));
+  (winner->s == "dorples" ? t.dorples : t.grumjugs)++;
+  t.turns += turns->n;
+  t.longest = std::max(t.longest, int(turns->n));
   return "";
 }
 
