@@ -7,15 +7,6 @@
 namespace ai {
 namespace {
 
-bool stands_on_map(const dorplepiece* p) {
-  if (!p->map || !p->map->squares || p->x < 0 || p->y < 0 || p->x >= p->map->width ||
-      p->y >= p->map->height)
-    return false;
-  for (animactor* a = p->map->squares[p->x][p->y].occupants; a; a = a->next)
-    if (a == p) return true;
-  return false;
-}
-
 int index_of(dorplepiece* const* list, int n, const dorplepiece* p) {
   for (int i = 0; p && i < n; ++i)
     if (list[i] == p) return i;

@@ -15,11 +15,6 @@
 // A PAIRING is DORPLES:GRUMJUGS, e.g. computer:random; without any, the
 // computer meets random and greedy on each side, greedy meets greedy and
 // the computer meets itself. Exit status 1 when any game failed.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/gamerun/gamerun.h"
 #include "tools/json/json.h"
 
 #ifndef ARENA_BIN
@@ -67,9 +63,6 @@ struct Game {
   size_t pairing = 0;
   long seed = 0;
   fs::path dir;
-  pid_t pid = -1;
-  clock_type::time_point deadline;
-  bool killed = false;
 };
 
 std::vector<std::string> command(const Options& o, const std::pair<std::string, std::string>& p,
@@ -90,25 +83,6 @@ std::string shell_line(const std::vector<std::string>& args) {
   return line;
 }
 
-pid_t start(const Options& o, const Game& g) {
-  std::vector<std::string> args = command(o, o.pairings[g.pairing], g.seed, "result.json");
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(g.dir.c_str()) != 0) _exit(126);
-  const int in = open("/dev/null", O_RDONLY);
-  const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0) _exit(126);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -117,15 +91,9 @@ std::string slurp(const fs::path& p) {
 }
 
 // Counts a finished game; the reason it failed, or "".
-std::string judge(const Game& g, int status, Tally& t) {
-  if (g.killed) return "did not end within the time limit (a hang)";
-  const std::string err = slurp(g.dir / "stderr.txt");
-  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:",
-                             "UndefinedBehaviorSanitizer"})
-    if (err.find(report) != std::string::npos) return std::string("sanitizer report (") + report + ")";
-  if (!WIFEXITED(status)) return "crashed: signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) != 0)
-    return "exit status " + std::to_string(WEXITSTATUS(status)) + ": " + err.substr(0, err.find('\n'));
+std::string judge(const Game& g, int status, bool killed, Tally& t) {
+  const std::string failed = gamerun::failure(killed, status, slurp(g.dir / "stderr.txt"));
+  if (!failed.empty()) return failed;
   std::string why;
   const auto j = json::read(slurp(g.dir / "result.json"), &why);
   if (!j) return "no result file (" + why + ")";
@@ -223,42 +191,25 @@ int main(int argc, char** argv) {
       queue.push_back(g);
     }
   std::vector<Tally> tallies(o.pairings.size());
-  std::vector<Game> running;
-  size_t next = 0;
   const auto t0 = clock_type::now();
-  while (next < queue.size() || !running.empty()) {
-    while (next < queue.size() && int(running.size()) < o.jobs) {
-      Game g = queue[next++];
-      fs::create_directories(g.dir);
-      g.deadline = clock_type::now() + std::chrono::milliseconds(long(o.timeout * 1000));
-      g.pid = start(o, g);
-      running.push_back(g);
-    }
-    int status = 0;
-    const pid_t done = waitpid(-1, &status, WNOHANG);
-    if (done <= 0) {
-      const auto now = clock_type::now();
-      for (Game& g : running)
-        if (!g.killed && now > g.deadline) {
-          kill(g.pid, SIGKILL);
-          g.killed = true;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
-    auto it = std::find_if(running.begin(), running.end(), [&](const Game& g) { return g.pid == done; });
-    if (it == running.end()) continue;
-    Tally& t = tallies[it->pairing];
-    const std::string why = judge(*it, status, t);
+  auto launch = [&](int i) {
+    const Game& g = queue[size_t(i)];
+    fs::create_directories(g.dir);
+    return gamerun::start(g.dir, command(o, o.pairings[g.pairing], g.seed, "result.json"));
+  };
+  auto finished = [&](int i, int status, bool killed) {
+    const Game& g = queue[size_t(i)];
+    Tally& t = tallies[g.pairing];
+    const std::string why = judge(g, status, killed, t);
     if (why.empty()) {
-      fs::remove_all(it->dir);
-    } else {
-      t.failures.push_back("seed " + std::to_string(it->seed) + ": " + why + "\n    kept in " +
-                           it->dir.string() + "; replay: " +
-                           shell_line(command(o, o.pairings[it->pairing], it->seed, "result.json")));
+      fs::remove_all(g.dir);
+      return;
     }
-    running.erase(it);
-  }
+    t.failures.push_back("seed " + std::to_string(g.seed) + ": " + why + "\n    kept in " +
+                         g.dir.string() + "; replay: " +
+                         shell_line(command(o, o.pairings[g.pairing], g.seed, "result.json")));
+  };
+  gamerun::run_all(int(queue.size()), o.jobs, o.timeout, launch, finished);
   int failed = 0;
   for (size_t p = 0; p < o.pairings.size(); ++p) {
     report(o.pairings[p], tallies[p]);
