@@ -4,12 +4,13 @@
 // of a game), with the default forces the computer buys and with 36
 // Dorple-side and 100 Grumjug-side pieces. Each benchmark decides the first
 // key of every piece of its side in 40 positions, each as often as the
-// piece has points (a whole phase's keys), and reports the median and the
-// worst key and the worst phase.
+// piece has points and once more (a whole phase's keys), and reports the
+// median, the 99.9th percentile and the worst key and the worst phase, in
+// the thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -123,9 +124,12 @@ board position(const board& map, const std::vector<uint8_t>& dkinds,
   return b;
 }
 
+// The thread's own CPU time: a key's thinking, not the time the machine
+// gave to other work meanwhile (the worst case is a single key's).
 double now_us() {
-  using namespace std::chrono;
-  return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
 void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpieces) {
