@@ -93,10 +93,12 @@ class execplayer : public keysource {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // The start directory first: where it has no usable path its name is
+    // the game's handle under /proc/self/fd, which the next step closes.
+    posix_spawn_file_actions_addchdir_np(&actions, plat_start_directory());
     // Only its pipes and standard error: no other file the game holds open
     // (the journal, data files) reaches the program.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawn_file_actions_addchdir_np(&actions, plat_start_directory());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;

@@ -1,7 +1,8 @@
 // actor.cpp: actors that stand in the occupant lists of a tile map's
 // squares, move pixel by pixel across squares and the map's edges, find each
 // other by kind, work off one command per tick and can hand their look over
-// to a substitute child.
+// to a substitute child. Entering and leaving a list and changing kind keep
+// the square's count of the map's counted kind.
 #include "anim/anim.h"
 
 animicon animactor::actor_icons[20];
@@ -20,7 +21,15 @@ int animactor::load_actor(int n, const char* basename) {
 void animactor::assign_icon(uint8_t icon, uint8_t kind) {
   iconnum = icon;
   frame = icon < ACTOR_ICONS ? actor_icons[icon].head : nullptr;
-  this->kind = kind == KIND_OF_SET ? icon : kind;
+  set_kind(kind == KIND_OF_SET ? icon : kind);
+}
+
+void animactor::set_kind(uint8_t kind) {
+  if (listed && map->counted_kind >= 0) {
+    animapsquare& sq = map->squares[x][y];
+    sq.counted = sq.counted + (kind == map->counted_kind) - (this->kind == map->counted_kind);
+  }
+  this->kind = kind;
 }
 
 // Enters the square's list before the first occupant whose finey is not
@@ -32,6 +41,8 @@ void animactor::put(int x, int y) {
   while (*link && (*link)->finey < finey) link = &(*link)->next;
   next = *link;
   *link = this;
+  listed = true;
+  if (kind == map->counted_kind) map->squares[this->x][this->y].counted++;
 }
 
 // Unlinks the actor only when it is found in its square's list; an actor
@@ -43,6 +54,8 @@ void animactor::remove() {
   if (!*link) return;
   *link = next;
   next = nullptr;
+  listed = false;
+  if (kind == map->counted_kind) map->squares[x][y].counted--;
 }
 
 void animactor::moveto(int x, int y) {
@@ -69,7 +82,9 @@ void animactor::finemoverel(int dx, int dy) {
 }
 
 animactor* animactor::isinsquare(uint8_t kind) {
-  for (animactor* a = map->squares[x][y].occupants; a; a = a->next)
+  const animapsquare& sq = map->squares[x][y];
+  if (!map->may_hold(sq, kind, this)) return nullptr;
+  for (animactor* a = sq.occupants; a; a = a->next)
     if (a != this && a->kind == kind) return a;
   return nullptr;
 }

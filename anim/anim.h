@@ -144,6 +144,7 @@ public:
   int16_t y = 0;
   uint8_t finex = 0;
   uint8_t finey = 0;
+  bool listed = false;          // stands in the occupant list of square (x, y)
   animactor* next = nullptr;    // next occupant of the same square
   animactor* parent = nullptr;  // spawner of this substitute
   animactor* child = nullptr;   // substitute spawned by this actor
@@ -155,9 +156,15 @@ public:
   void advance() override;
   void show(int x, int y, unsigned page) override;
   virtual animactor* isinsquare(uint8_t kind);
+  // Draws the frame (or the child in its place). The map view leaves out an
+  // occupant whose frame a later occupant of the square draws at the same
+  // offsets, since that draw covers it.
   virtual void draw(int x, int y, unsigned page);
   virtual void spawn(animactor* child);
   virtual void assign_icon(uint8_t icon, uint8_t kind);
+  // Changes the kind, keeping the square's count of the map's counted kind;
+  // every change of a listed actor's kind goes through here.
+  void set_kind(uint8_t kind);
 
   static int load_actor(int n, const char* basename);
   void put(int x, int y);
@@ -225,7 +232,17 @@ class animapsquare : public animslave {
 public:
   uint8_t terrain = 0;
   uint8_t state = 0;
+  uint32_t counted = 0;  // occupants of the map's counted kind
   animactor* occupants = nullptr;
+};
+
+// Drawn on a square of the view between its terrain and its occupants, so
+// that it hides none of the pieces (the player aids use it). (x, y) is the
+// square, wrapped onto the map; (left, top) its top-left pixel on the page.
+class animapoverlay {
+public:
+  virtual void square(int x, int y, int left, int top, unsigned page) = 0;
+  virtual ~animapoverlay() = default;
 };
 
 // Largest maps the file reader accepts.
@@ -242,6 +259,10 @@ public:
   animapsquare** squares = nullptr;  // squares[x][y]
   animicon* icons = nullptr;
   char (*iconnames)[15] = nullptr;
+  animapoverlay* overlay = nullptr;  // not owned; null draws the plain view
+  // The kind every square counts among its occupants (-1: none). A search
+  // for that kind skips a square that holds none, without walking its list.
+  int16_t counted_kind = -1;
 
   // Empty when the map was built; otherwise why not (names the file and item).
   char error[256] = {};
@@ -263,6 +284,11 @@ public:
   int wrapcolumn(int x) const;
   int wraprow(int y) const;
 
+  // Makes kind the counted kind and counts it in every square.
+  void count_kind(int kind);
+  // True when a search of square sq for kind may find something besides
+  // self (null: anyone); false only when the count shows none.
+  bool may_hold(const animapsquare& sq, uint8_t kind, const animactor* self = nullptr) const;
   animactor* isinsquare(int x, int y, uint8_t kind);
   animapsquare& square(int x, int y);  // wrapped onto the map
   void setsquare(unsigned x, unsigned y, uint8_t code);

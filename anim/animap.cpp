@@ -10,10 +10,12 @@
 // (codes are bytes), squares of 1 to 255 pixels (the size is kept in 8 bits),
 // 1 to ANIMAP_MAX_WIDTH columns, 1 to ANIMAP_MAX_HEIGHT rows and at most
 // ANIMAP_MAX_SQUARES squares; names of 1 to 14 bytes, none of them zero;
-// codes below the icon count. Anything else is refused with a message in
+// codes below the icon count; names are plain base names (no '/', no "..",
+// no leading '.'). Anything else is refused with a message in
 // `error`.
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -196,6 +199,13 @@ bool read_names(filereader& in, mapfile& m, const char* prefix, message& error) 
       report(error, prefix, "the name of terrain %ld holds a zero byte", i);
       return false;
     }
+    // A name is a file's base name in the data directory: nothing that
+    // reaches elsewhere or names a hidden file.
+    if (name[0] == '.' || strchr(name, '/') || strstr(name, "..")) {
+      report(error, prefix,
+             "the name of terrain %ld is not a plain file name (no '/', \"..\" or leading '.')", i);
+      return false;
+    }
   }
   return true;
 }
@@ -229,9 +239,9 @@ bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) 
 bool read_mapfile(const char* filename, mapfile& m, message& error) {
   char prefix[200];
   snprintf(prefix, sizeof prefix, "%s: ", filename);
-  FILE* file = fopen(filename, "rb");
+  FILE* file = plat::open_regular(filename);
   if (!file) {
-    report(error, prefix, "cannot be opened");
+    report(error, prefix, "cannot be opened: %s", plat::open_error(errno));
     return false;
   }
   filereader in(file);
@@ -352,16 +362,17 @@ int animap::load(const char* filename) {
   return 0;
 }
 
+// Written whole or not at all (safefile.h); a failure is said on stderr.
 void animap::save(const char* filename) {
   if (!squares) return;
-  FILE* file = fopen(filename, "wb");
-  if (!file) return;
-  fprintf(file, "%u\n%u\n%u\n%u\n", unsigned(numicons), unsigned(squaresize), unsigned(width),
-          unsigned(height));
-  for (int i = 0; i < numicons; i++) fprintf(file, "%s\n", iconnames[i]);
-  for (int y = 0; y < height; y++)
-    for (int x = 0; x < width; x++) putc(squares[x][y].terrain, file);
-  fclose(file);
+  plat::write_file(filename, "the map ", [this](FILE* file) {
+    fprintf(file, "%u\n%u\n%u\n%u\n", unsigned(numicons), unsigned(squaresize), unsigned(width),
+            unsigned(height));
+    for (int i = 0; i < numicons; i++) fprintf(file, "%s\n", iconnames[i]);
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++) putc(squares[x][y].terrain, file);
+    return ferror(file) == 0;
+  });
 }
 
 namespace {
@@ -380,9 +391,28 @@ int animap::wraprow(int y) const { return wrap(y, height); }
 
 animapsquare& animap::square(int x, int y) { return squares[wrapcolumn(x)][wraprow(y)]; }
 
+void animap::count_kind(int kind) {
+  counted_kind = int16_t(kind);
+  if (!squares) return;
+  for (int x = 0; x < width; x++)
+    for (int y = 0; y < height; y++) {
+      animapsquare& sq = squares[x][y];
+      sq.counted = 0;
+      for (const animactor* a = sq.occupants; a; a = a->next) sq.counted += a->kind == kind;
+    }
+}
+
+bool animap::may_hold(const animapsquare& sq, uint8_t kind, const animactor* self) const {
+  if (kind != counted_kind) return true;
+  const uint32_t own = self && self->listed && self->kind == kind ? 1 : 0;
+  return sq.counted != own;
+}
+
 animactor* animap::isinsquare(int x, int y, uint8_t kind) {
   if (!squares) return nullptr;
-  for (animactor* a = square(x, y).occupants; a; a = a->next)
+  const animapsquare& sq = square(x, y);
+  if (!may_hold(sq, kind)) return nullptr;
+  for (animactor* a = sq.occupants; a; a = a->next)
     if (a->kind == kind) return a;
   return nullptr;
 }

@@ -25,7 +25,7 @@ int event::load_event(int n, const char* basename) {
 void event::assign_event(uint8_t icon, uint8_t kind) {
   iconnum = icon;
   frame = first_frame(icon);
-  this->kind = kind == KIND_OF_SET ? icon : kind;
+  set_kind(kind == KIND_OF_SET ? icon : kind);
 }
 
 void event::addat(int x, int y, int finex, int finey) {

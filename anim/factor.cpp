@@ -37,7 +37,7 @@ void load_facings(animicon* table, int set, const char* const names[10]) {
 }
 
 void assign_facings(factor& a, animicon* table, int set, int mode, int kind) {
-  a.kind = uint8_t(uint8_t(kind) == KIND_OF_SET ? set : kind);
+  a.set_kind(uint8_t(uint8_t(kind) == KIND_OF_SET ? set : kind));
   a.iconnum = uint8_t(set);
   for (int d = 0; d < 10; d++)
     a.dirframes[d] = set >= 0 && set < SETS ? table[set * 10 + d].head : nullptr;

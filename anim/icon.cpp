@@ -8,6 +8,7 @@
 // Damaged files never make the loader write outside a buffer or read beyond
 // the data: the buffer starts zeroed, expansion stops at its end, and images
 // whose size does not fit a display form load as nothing.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "anim/anim.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -150,8 +152,16 @@ uint8_t* AllocatedSprite(int bytewidth, uint8_t* linear) {
 }
 
 uint8_t* icon::_load(const char* filename, int& width, int& height) {
-  std::FILE* f = std::fopen(filename, "rb");
-  if (!f) return nullptr;
+  std::FILE* f = plat::open_regular(filename);
+  if (!f) {
+    // A directory is refused as a damaged file; a missing file is no image
+    // (the end of a run of frames); any other failure is said.
+    if (errno == EISDIR) image_fatal(nullptr, filename);
+    if (errno != ENOENT)
+      plat_message("warning: image file %s cannot be opened: %s; left out", filename,
+                   plat::open_error(errno));
+    return nullptr;
+  }
   long length = file_length(f);
   uint8_t header[header_length];
   if (length < header_length || std::fread(header, 1, header_length, f) != size_t(header_length) ||

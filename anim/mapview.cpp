@@ -1,17 +1,78 @@
 // mapview.cpp: the map view. Draws a window of the map, terrain and actors
 // row by row, every image placed by its bottom-right corner, wrapping across
-// the map's edges; and steps every square and every occupant of the whole
-// map by one tick.
+// the map's edges (in a crowded square without the draws a later occupant
+// covers); and steps every square and every occupant of the whole map by
+// one tick.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "anim/anim.h"
 
 namespace {
 
+// Squares with more occupants than this look for draws that a later one
+// covers; smaller ones draw every occupant.
+constexpr size_t CROWD = 8;
+
+// Where and what an occupant without a child draws.
+struct drawing {
+  const animicon_node* frame;
+  uint8_t finex, finey;
+  bool operator==(const drawing&) const = default;
+};
+
+// The occupants of a crowded square, and which of them a later occupant
+// covers: one that draws the same frame at the same place sets every pixel
+// the earlier one sets (colour 0 leaves the page alone in both), so the
+// earlier draw changes nothing that stays. Scratch space kept between calls.
+class crowd {
+public:
+  std::vector<animactor*> list;
+  std::vector<bool> covered;
+
+  void take(const animapsquare& sq) {
+    list.clear();
+    for (animactor* a = sq.occupants; a; a = a->next)
+      if (a->frame) list.push_back(a);
+    covered.assign(list.size(), false);
+    if (list.size() <= CROWD) return;
+    size_t size = 16;
+    while (size < 2 * list.size()) size *= 2;
+    seen.assign(size, drawing{nullptr, 0, 0});
+    for (size_t i = list.size(); i-- > 0;) {
+      const animactor* a = list[i];
+      if (a->child) continue;
+      covered[i] = !insert({a->frame, a->finex, a->finey}, size - 1);
+    }
+  }
+
+private:
+  std::vector<drawing> seen;  // open addressing; a null frame is a free slot
+
+  // False when the drawing was there already.
+  bool insert(const drawing& d, size_t mask) {
+    size_t h = (reinterpret_cast<uintptr_t>(d.frame) >> 4) * 31 + d.finex * 977u + d.finey;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      if (!seen[i].frame) {
+        seen[i] = d;
+        return true;
+      }
+      if (seen[i] == d) return false;
+    }
+  }
+};
+
 // Draws the occupants of one square in list order; the corner of each image
 // goes to the square's top-left corner plus the actor's pixel offsets. An
-// occupant without a frame has no size and is skipped.
+// occupant without a frame has no size and is skipped, and so is one whose
+// drawing a later occupant covers.
 void draw_occupants(const animapsquare& sq, int left, int top, unsigned page) {
-  for (animactor* a = sq.occupants; a; a = a->next) {
-    if (!a->frame) continue;
+  static crowd c;
+  c.take(sq);
+  for (size_t i = 0; i < c.list.size(); ++i) {
+    if (c.covered[i]) continue;
+    animactor* a = c.list[i];
     const icon& image = a->frame->image;
     a->draw(left + a->finex - image.width, top + a->finey - image.height, page);
   }
@@ -28,6 +89,7 @@ void animap::draw(int cx, int cy, int px, int py, int rx, int ry, unsigned page)
       const int ax = px + s * j, ay = py + s * i;  // the square's anchor
       if (sq.frame)
         sq.animslave::draw(ax - sq.frame->image.width, ay - sq.frame->image.height, page);
+      if (overlay) overlay->square(wrapcolumn(cx + j), wraprow(cy + i), ax - s, ay - s, page);
       draw_occupants(sq, ax - s, ay - s, page);
     }
   }

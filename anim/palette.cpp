@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "platform/kit.h"
+#include "platform/safefile.h"
 
 namespace {
 const char palette_magic[] = "DM256 Palette File ";
@@ -16,8 +17,8 @@ constexpr int palette_magic_length = 19;
 int _DMloadpal(const char* filename) {
   uint8_t record[2 + 768] = {};
   x_get_pal_struc(record, 255, 0);
-  std::FILE* f = std::fopen(filename, "rb");
-  if (!f) return -1;
+  std::FILE* f = plat::open_regular(filename);
+  if (!f) return -1;  // errno says why
   char magic[palette_magic_length];
   if (std::fread(magic, 1, sizeof magic, f) != sizeof magic ||
       std::memcmp(magic, palette_magic, palette_magic_length) != 0) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
@@ -25,14 +26,21 @@ struct purchase {
   side buyer;
   counter what;
   int cost;
+  uint8_t kind;  // the piece kind bought
 };
 
 const purchase purchases[] = {
-    {"Aa", DORPLES, C_DORPLE, 1},   {"Bb", DORPLES, C_DORPLINO, 4},
-    {"Cc", DORPLES, C_DORPLEWIZ, 6}, {"Dd", DORPLES, C_BLASTER, 4},
-    {"1", GRUMJUGS, C_GRUMJUG, 3},  {"2", GRUMJUGS, C_GRUMBUGGY, 3},
-    {"3", GRUMJUGS, C_GRUMBOMB, 3},
+    {"Aa", DORPLES, C_DORPLE, 1, K_DORPLE},   {"Bb", DORPLES, C_DORPLINO, 4, K_DORPLINO},
+    {"Cc", DORPLES, C_DORPLEWIZ, 6, K_DORPLEWIZ}, {"Dd", DORPLES, C_BLASTER, 4, K_BLASTER},
+    {"1", GRUMJUGS, C_GRUMJUG, 3, K_GRUMJUG},  {"2", GRUMJUGS, C_GRUMBUGGY, 3, K_GRUMBUGGY},
+    {"3", GRUMJUGS, C_GRUMBOMB, 3, K_GRUMBOMB},
 };
+
+const purchase* purchase_of(uint8_t kind) {
+  for (const purchase& p : purchases)
+    if (p.kind == kind) return &p;
+  return nullptr;
+}
 
 // One row of the screen: the icon set drawn facing the viewer at (picx,
 // picy), its label at (labelx, texty) and its counter at (counterx, texty).
@@ -193,6 +201,16 @@ void place_grumjugs(animap* map) {
 
 }  // namespace
 
+int purchase_cost(uint8_t kind) {
+  const purchase* p = purchase_of(kind);
+  return p ? p->cost : 0;
+}
+
+char purchase_key(uint8_t kind) {
+  const purchase* p = purchase_of(kind);
+  return p ? p->keys[0] : 0;
+}
+
 bool has_grumjug_ground(animap* map) {
   const squarearea& g = GRUMJUG_GROUND;
   for (int x = g.left; x <= g.right; ++x)
@@ -228,7 +246,13 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
     buy(key, counts, points);
   }
   key_set_buyer(nullptr);
+  if (key != 'Q' && aids_on()) {
+    // The buying ended by itself: show the final counters until a key.
+    draw_counters(counts, points[DORPLES], points[GRUMJUGS]);
+    aids_buying_done();
+  }
   create_lists(counts);
+  count_armed_bombs(map);
   place_dorples(map, s);
   place_grumjugs(map);
 }

@@ -2,13 +2,11 @@
 // hurls a piece from a set DorpleBlaster, and the DorpleWiz's spell.
 #include "game/dorple.h"
 #include "game/piece_rules.h"
+#include "game/aids/aids.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
 namespace {
-
-constexpr int BLAST_RANGE = 3;
-constexpr int SPELL_RADIUS = 3;
 
 // Keeps one coordinate of the target within range of the shooter and on the
 // map (0 to size - 1).
@@ -69,7 +67,9 @@ void spell(dorplepiece* wizard) {
   model.map = map;
   model.finex = model.finey = 23;
   model.assign_event(1, KIND_OF_SET);
-  if (dw::random(6) < 4) {
+  bool works = dw::random(6) < SPELL_WORKS_IN;
+  note_event(works ? gameevent::spell_cast : gameevent::spell_failed, wizard);
+  if (works) {
     for (int dy = -SPELL_RADIUS; dy <= SPELL_RADIUS; ++dy)
       for (int dx = -SPELL_RADIUS; dx <= SPELL_RADIUS; ++dx) {
         // The map wraps the square onto itself, so the area continues
@@ -79,6 +79,7 @@ void spell(dorplepiece* wizard) {
         dorplepiece* buggy = piece_in_square(map, x, y, K_GRUMBUGGY);
         if (!buggy) continue;
         buggy->assign_icon(K_BROKEBUGGY, 2, KIND_OF_SET);
+        note_event(gameevent::breakdown, buggy);
         model.addat(x, y, 23, 23);
       }
   }

@@ -1,11 +1,14 @@
 // catalogue.cpp: load_dorple_icons, the start-up load of every animation of
 // the game, the title image and the panel font; the sets are data tables.
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include "game/dorple.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -48,11 +51,13 @@ constexpr const char* FONT_FILE = "6x8b.fnt";
 constexpr size_t FONT_BUFFER = 4100;   // header and up to 256 glyphs of 16 rows
 constexpr size_t FONT_READ = 4 + 2048;  // header and 256 glyphs of 8 rows
 
-// True when the glyphs the header describes lie inside the buffer.
+// True when the header describes glyphs with a size that lie inside the
+// buffer.
 bool font_fits(const uint8_t* font) {
   size_t first = font[0];
   size_t height = font[2];
-  return 4 + (256 - first) * height <= FONT_BUFFER;
+  size_t width = font[3];
+  return height > 0 && width > 0 && 4 + (256 - first) * height <= FONT_BUFFER;
 }
 
 }  // namespace
@@ -61,14 +66,18 @@ bool load_panel_font(const char* filename) {
   static uint8_t* registered = nullptr;  // the kit keeps the pointer for the run
   auto* buffer = new (std::nothrow) uint8_t[FONT_BUFFER]();
   size_t got = 0;
+  const char* why = "out of memory";
   if (buffer) {
-    if (FILE* file = std::fopen(filename, "rb")) {
+    if (FILE* file = plat::open_regular(filename)) {
       got = std::fread(buffer, 1, FONT_READ, file);
+      why = std::ferror(file) ? std::strerror(errno) : "not a font file";
       std::fclose(file);
+    } else {
+      why = plat::open_error(errno);
     }
   }
   if (got < FONT_READ || !font_fits(buffer)) {
-    plat_message("cannot read the font file \"%s\"; using the built-in font", filename);
+    plat_message("cannot read the font file \"%s\": %s; using the built-in font", filename, why);
     delete[] buffer;
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "game/dorple.h"
 #include "game/piece_rules.h"
+#include "game/aids/aids.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,6 +65,8 @@ void tactical_key(commandstate& s) { tactical_map(s.map, s.piece); }
 
 void help_key(commandstate&) { help_screen(); }
 
+void aids_key(commandstate&) { aids_toggle(); }
+
 struct keyaction {
   const char* keys;
   void (*action)(commandstate&);
@@ -72,7 +75,7 @@ struct keyaction {
 const keyaction keymap[] = {
     {" \rQ", end_piece}, {"Ww", wait_piece}, {"+p", pick_up_key}, {"-Dd", drop_key},
     {"Ss", set_key},     {"Rr", ride_key},   {"Bb", blast_key},   {"Cc", cast_key},
-    {"Tt", tactical_key}, {"?", help_key},
+    {"Tt", tactical_key}, {"?", help_key},  {"\t", aids_key},
 };
 
 void dispatch(commandstate& s, int key) {
@@ -88,6 +91,7 @@ void dispatch(commandstate& s, int key) {
 void handle_key(commandstate& s) {
   int scan = 0;
   int key = getkey(&scan);
+  if (key == 'Q' && aids_on() && !aids_confirm_quit()) return;  // kept playing
   s.lastkey = key == 0 ? ARROW_KEY : char(key);
   if (s.piece->commands.current) return;
   if (key != 0) {
@@ -103,8 +107,8 @@ bool loop_held_open(dorplepiece* p) {
   return p->cargo && (p->cargo->kind == K_PASSENGER || p->cargo->kind == K_BLASTER);
 }
 
-// The tests after a frame: the pause after the last point, items in the
-// square that keep the loop open, and death.
+// The tests after a frame: the pause after the last point and items in the
+// square that keep the loop open.
 void after_frame(commandstate& s) {
   dorplepiece* p = s.piece;
   if (p->movement == 0) {
@@ -114,7 +118,6 @@ void after_frame(commandstate& s) {
   }
   if (p->movement <= 0 && s.lastkey != 'B' && s.lastkey != 'b')
     s.going = loop_held_open(p) && p->kind != K_PASSENGER;
-  if (p->kind == K_GRAVE) s.going = false;
 }
 
 }  // namespace
@@ -150,8 +153,14 @@ char commandloop(dorplepiece* piece, animap* map) {
       piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
     display(piece, map);
     if (s.lastkey != 'Q' && s.lastkey != ' ' && s.lastkey != '\r') after_frame(s);
+    // A piece that died takes no more keys, whatever the last one was: an
+    // end key read while it was still moving does not keep it in command.
+    if (piece->kind == K_GRAVE) s.going = false;
   }
-  if (s.bomb) s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
+  if (s.bomb) {
+    s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
+    note_event(gameevent::bomb_set, s.bomb);
+  }
   current_piece = nullptr;
   if (s.lastkey == 'Q') quit_game = true;
   return s.lastkey;

@@ -56,10 +56,40 @@ inline bool is_dorple_character(uint8_t kind) {
   return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
 }
 
+// ---- the rules' numbers, which the rules page quotes ----------------------
+
+constexpr int DORPLE_MOVES_MAX = 6;     // a Dorple-side piece rolls 1 to 6 steps a turn
+constexpr int GRUMJUG_MOVES = 1;        // steps of a Grumjug a turn
+constexpr int BUGGY_MOVES = 4;          // steps of a GrumBuggy with a rider
+constexpr int HOME_SCORE = 1;           // a piece home in the safe zone
+constexpr int LEADER_HOME_SCORE = 4;    // the Dorplettah home
+constexpr int WINNING_SCORE = 4;        // the Dorples win at this score or more
+constexpr int DORPLINO_WINS_UP_TO = 3;  // a Dorplino's blow: a roll of 1 to 3 of 6
+constexpr int SPELL_WORKS_IN = 4;       // a spell works on a roll of 4 in 6
+constexpr int SPELL_RADIUS = 3;         // the spell marks 7 x 7 squares
+constexpr int BLAST_RANGE = 3;          // squares a blast reaches in each direction
+constexpr int REINFORCEMENT_EVERY = 3;  // a new Grumjug piece every third turn
+
+// A Grumjug's blow against a piece of the kind wins on a roll of 1 to this
+// (of 6); 0 for kinds it does not attack (grumjugs.cpp).
+int grumjug_wins_up_to(uint8_t target_kind);
+
+// The cost and the buying key of a piece kind at the force allocation; 0 and
+// 0 for kinds that are not bought (allocate.cpp).
+int purchase_cost(uint8_t kind);
+char purchase_key(uint8_t kind);
+
 // ---- pieces (pieces.cpp, dorples.cpp, grumjugs.cpp) -----------------------
+
+// Makes the map count the armed GrumBombs of every square, which the bomb
+// test of every tick relies on to pass squares without one (pieces.cpp).
+void count_armed_bombs(animap* map);
 
 // Square deltas of a direction code (keypad layout; 5 and unknown codes 0, 0).
 void getdeltas(uint8_t dir, int& dx, int& dy);
+
+// What a step would do by a piece's rules: nothing, a step, or an attack.
+enum class stepresult : uint8_t { blocked, steps, attacks };
 
 class dorplepiece : public factor {
 public:
@@ -76,6 +106,15 @@ public:
   virtual void attack(dorplepiece* target);
   virtual void pick_up() = 0;
   virtual void drop();
+
+  // The piece's step rule, asked without moving: what a step in direction
+  // dir from square (x, y) would do on the map as it stands, the points left
+  // aside. move() takes its decision from it; the player aids ask it for the
+  // squares a piece can reach.
+  virtual stepresult step_from(int x, int y, uint8_t dir) const;
+  // True when a step that reaches square (x, y) ends the piece's move there
+  // (home in the safe zone, a GrumBuggy breaking down).
+  virtual bool stops_on(int x, int y) const;
 
   void die();
   void grumwomp(animactor* bomb);
@@ -98,6 +137,7 @@ class dorplino : public dorple {
 public:
   dorplino();
   void move(uint8_t dir) override;
+  stepresult step_from(int x, int y, uint8_t dir) const override;
   void attack(dorplepiece* target) override;
 };
 
@@ -117,6 +157,7 @@ public:
   grumjug();
   void setmovement() override;
   void move(uint8_t dir) override;
+  stepresult step_from(int x, int y, uint8_t dir) const override;
   void attack(dorplepiece* target) override;
   void pick_up() override;
 };
@@ -126,6 +167,7 @@ public:
   grumbuggy();
   void setmovement() override;
   void move(uint8_t dir) override;
+  bool stops_on(int x, int y) const override;
   void pick_up() override;
   void drop() override;
 };
@@ -135,6 +177,7 @@ public:
   grumbomb();
   void setmovement() override;
   void move(uint8_t dir) override;
+  stepresult step_from(int x, int y, uint8_t dir) const override;
   void pick_up() override;
 };
 
@@ -173,6 +216,9 @@ void showlogo(animap* map);                         // screens.cpp
 void help_screen();                                 // screens.cpp
 int tactical_map(animap* map, dorplepiece* piece);  // screens.cpp
 void endgame();                                     // screens.cpp
+// A key read on a still screen drawn over a phase: the keyboard asks the
+// person looking at it, then goes back to asking the phase's side.
+int still_key();                                    // screens.cpp
 // Asks whether to continue the interrupted game of `date` (its turn and
 // score) or start a new one; true to continue (screens.cpp).
 bool ask_resume(const char* date, int turn, int score);

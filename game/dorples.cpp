@@ -2,6 +2,7 @@
 // fighter), DorpleBlaster (an item) and Dorplettah (the leader).
 #include "game/dorple.h"
 #include "game/piece_rules.h"
+#include "game/aids/aids.h"
 #include "platform/stdlib16.h"
 
 dorple::dorple() { factor::assign_icon(K_DORPLE, 2, KIND_OF_SET); }
@@ -9,7 +10,7 @@ dorple::dorple() { factor::assign_icon(K_DORPLE, 2, KIND_OF_SET); }
 dorple::dorple(int set) { factor::assign_icon(set, 2, KIND_OF_SET); }
 
 void dorple::setmovement() {
-  movement = int8_t(dw::random(6) + 1);
+  movement = int8_t(dw::random(DORPLE_MOVES_MAX) + 1);
   if (kind == K_GRAVE || kind == K_SAFE) movement = 0;
 }
 
@@ -30,21 +31,30 @@ dorplino::dorplino() : dorple(K_DORPLINO) {}
 void dorplino::move(uint8_t dir) {
   int tx, ty;
   step_target(this, dir, tx, ty);
-  if (dorplepiece* foe = piece_in_square(map, tx, ty, K_GRUMJUG)) {
-    attack(foe);
+  if (step_from(x, y, dir) == stepresult::attacks) {
+    attack(piece_in_square(map, tx, ty, K_GRUMJUG));
     return;
   }
   if (kind != K_GRAVE && movement > 0) dorplepiece::move(dir);
 }
 
-// A roll of 1 to 3 wins; a higher one lets the Grumjug strike back.
+stepresult dorplino::step_from(int x, int y, uint8_t dir) const {
+  int tx, ty;
+  step_target_from(map, x, y, dir, tx, ty);
+  if (piece_in_square(map, tx, ty, K_GRUMJUG)) return stepresult::attacks;
+  return dorplepiece::step_from(x, y, dir);
+}
+
+// A roll of 1 to DORPLINO_WINS_UP_TO wins; a higher one lets the Grumjug
+// strike back.
 void dorplino::attack(dorplepiece* target) {
   int roll = dw::random(6) + 1;
-  if (roll >= 4) {
+  if (roll > DORPLINO_WINS_UP_TO) {
     target->attack(this);
     return;
   }
   spawn_effect(this, new dorpbop);
+  note_event(gameevent::fell, target, this);
   target->die();
 }
 

@@ -1,15 +1,20 @@
 // dorptest.cpp: the program's entry: start-up, the game turn loop and the
 // closing farewell. The sides' players (ai/players.h) are installed before
 // the title; the result file is written once the game is decided.
+#include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "journal/journal.h"
 #include "journal/session.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -31,7 +36,8 @@ void load_palette() {
       plat_message("warning: dm256.pal is not a palette file; using the default colours");
       break;
     default:
-      plat_message("warning: dm256.pal cannot be read; using the default colours");
+      plat_message("warning: dm256.pal cannot be read: %s; using the default colours",
+                   plat::open_error(errno));
       break;
   }
 }
@@ -56,7 +62,7 @@ void turn_loop(animap& map) {
   for (;;) {
     ++turns;
     if (dorpleturn(&map) == 0) break;
-    if (score > 3) break;
+    if (score >= WINNING_SCORE) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
       for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= uint8_t(~SPELL_MARK);
@@ -82,12 +88,9 @@ void farewell() {
   std::printf("Dorplewander %s\n", plat_version());
   std::printf("Free software under the MIT licence: use, copy, change and share it freely.\n");
   std::printf("Found a problem? Please report it on the project's issue tracker.\n");
-  std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+void play(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
   gamesetup setup;
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   dw::randomize();
   setup.seed = uint16_t(dw::seed());
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
+  setup.settings = aids_setting();
   x_set_mode(2, 380);
   x_set_doublebuffer(260);
   x_text_init();
@@ -106,8 +110,12 @@ int main(int argc, char** argv) {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
+  // The first-start hint comes before the journal opens: its key is no
+  // question of the game.
+  if (plat_take_first_start()) aids_first_start_hint();
   // A replayed or resumed game is set up as its journal says.
   const journalmode journalled = journal_open(&setup, resume_question, state_hash);
+  aids_take_setting(setup.settings);
   dw::srandom16(setup.seed);
   key_start_game();
   // A replay answers every question itself: its players are never asked.
@@ -124,4 +132,18 @@ int main(int argc, char** argv) {
   x_text_mode();
   farewell();
   plat_exit(0);
+}
+
+}  // namespace
+
+// Nothing the game runs into may end it as an abort: running out of memory
+// or a failing system call gives one line and status 1.
+int main(int argc, char** argv) {
+  try {
+    play(argc, argv);
+  } catch (const std::bad_alloc&) {
+    plat_fatal(1, "out of memory");
+  } catch (const std::exception& e) {
+    plat_fatal(1, "%s", e.what());
+  }
 }

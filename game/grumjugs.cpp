@@ -2,6 +2,7 @@
 // (a vehicle with two slots), GrumBomb (an item that is set) and GrumKing.
 #include "game/dorple.h"
 #include "game/piece_rules.h"
+#include "game/aids/aids.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr uint8_t PREY[] = {K_DORPLINO, K_DORPLETTAH, K_DORPLEWIZ, K_DORPLE};
 // Passenger.
 void load(dorplepiece*& slot, dorplepiece* piece) {
   piece->remove();
-  if (piece->kind == K_GRUMJUG) piece->kind = K_PASSENGER;
+  if (piece->kind == K_GRUMJUG) piece->set_kind(K_PASSENGER);
   slot = piece;
 }
 
@@ -24,7 +25,7 @@ void load(dorplepiece*& slot, dorplepiece* piece) {
 grumjug::grumjug() { factor::assign_icon(K_GRUMJUG, 1, KIND_OF_SET); }
 
 void grumjug::setmovement() {
-  movement = 1;
+  movement = GRUMJUG_MOVES;
   if (kind == K_GRAVE) movement = 0;
 }
 
@@ -35,6 +36,17 @@ void grumjug::pick_up() {
   cargo = bomb;
 }
 
+namespace {
+
+// The first Dorple-side piece a Grumjug attacks in square (x, y), or null.
+dorplepiece* prey_in(animap* map, int x, int y) {
+  for (uint8_t prey : PREY)
+    if (dorplepiece* target = piece_in_square(map, x, y, prey)) return target;
+  return nullptr;
+}
+
+}  // namespace
+
 // Faces the side of the step, attacks a Dorple-side piece in the target
 // square, and otherwise steps, never onto an unmarked safe-zone square.
 void grumjug::move(uint8_t dir) {
@@ -43,34 +55,44 @@ void grumjug::move(uint8_t dir) {
   if (dx < 0) turn(4);
   if (dx > 0) turn(6);
   step_target(this, dir, tx, ty);
-  for (uint8_t prey : PREY) {
-    if (dorplepiece* target = piece_in_square(map, tx, ty, prey)) {
-      attack(target);
-      return;
-    }
+  switch (step_from(x, y, dir)) {
+    case stepresult::attacks: attack(prey_in(map, tx, ty)); return;
+    case stepresult::steps: dorplepiece::move(dir); return;
+    case stepresult::blocked: return;
   }
-  if (kind == K_GRAVE) return;
-  if (map->square(tx, ty).state == CLASS_SAFE) return;
-  dorplepiece::move(dir);
 }
 
-// Wins on 1 to 3 against a Dorplino, on 1 to 5 against the others; a
-// higher roll hands the attack to the target.
-void grumjug::attack(dorplepiece* target) {
-  int wins_up_to;
-  switch (target->kind) {
-    case K_DORPLINO: wins_up_to = 3; break;
+stepresult grumjug::step_from(int x, int y, uint8_t dir) const {
+  int tx, ty;
+  step_target_from(map, x, y, dir, tx, ty);
+  if (prey_in(map, tx, ty)) return stepresult::attacks;
+  if (kind == K_GRAVE) return stepresult::blocked;
+  if (map->square(tx, ty).state == CLASS_SAFE) return stepresult::blocked;
+  return dorplepiece::step_from(x, y, dir);
+}
+
+int grumjug_wins_up_to(uint8_t target_kind) {
+  switch (target_kind) {
+    case K_DORPLINO: return 3;
     case K_DORPLE:
     case K_DORPLEWIZ:
-    case K_DORPLETTAH: wins_up_to = 5; break;
-    default: return;
+    case K_DORPLETTAH: return 5;
+    default: return 0;
   }
+}
+
+// Wins on a roll up to grumjug_wins_up_to; a higher roll hands the attack
+// to the target.
+void grumjug::attack(dorplepiece* target) {
+  int wins_up_to = grumjug_wins_up_to(target->kind);
+  if (wins_up_to == 0) return;
   int roll = dw::random(6) + 1;
   if (roll > wins_up_to) {
     target->attack(this);
     return;
   }
   spawn_effect(this, new grumbop);
+  note_event(gameevent::fell, target, this);
   target->die();
 }
 
@@ -79,7 +101,7 @@ void grumjug::attack(dorplepiece* target) {
 grumbuggy::grumbuggy() { factor::assign_icon(K_GRUMBUGGY, 1, KIND_OF_SET); }
 
 void grumbuggy::setmovement() {
-  movement = int8_t(cargo ? 4 : 0);
+  movement = int8_t(cargo ? BUGGY_MOVES : 0);
   if (kind == K_BROKEBUGGY) movement = 0;
 }
 
@@ -94,7 +116,7 @@ void grumbuggy::pick_up() {
   } else if (dorplepiece* bomb = piece_here(this, K_GRUMBOMB); bomb && !cargo2) {
     load(cargo2, bomb);
   }
-  if (movement == 0) movement = 4;
+  if (movement == 0) movement = BUGGY_MOVES;
 }
 
 // One piece per call: the load first; losing the rider stops the buggy.
@@ -115,11 +137,15 @@ void grumbuggy::move(uint8_t dir) {
   int8_t before = movement;
   dorplepiece::move(dir);
   bool taken = movement != before;  // a taken step always spends its point
-  if (taken && (map->square(tx, ty).state & SPELL_MARK)) {
+  if (taken && grumbuggy::stops_on(tx, ty)) {
     factor::assign_icon(K_BROKEBUGGY, 2, KIND_OF_SET);
+    note_event(gameevent::breakdown, this);
     movement = 0;
   }
 }
+
+// A spell-marked square breaks the buggy down.
+bool grumbuggy::stops_on(int x, int y) const { return (map->square(x, y).state & SPELL_MARK) != 0; }
 
 // ---- GrumBomb and GrumKing ---------------------------------------------------
 
@@ -132,6 +158,9 @@ void grumbomb::move(uint8_t) {
   factor::assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
   movement = 0;
 }
+
+// A bomb never steps: its move sets it.
+stepresult grumbomb::step_from(int, int, uint8_t) const { return stepresult::blocked; }
 
 void grumbomb::pick_up() {}
 

@@ -1,6 +1,7 @@
 // grumturn.cpp: the Grumjug phase and the reinforcements that arrive every
 // third game turn.
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/stdlib16.h"
 
 namespace {
@@ -42,7 +43,7 @@ char grumturn(animap* map) {
     }
   }
   repair_buggies();
-  if (turns % 3 == 0) makenewgrumpiece(map);
+  if (turns % REINFORCEMENT_EVERY == 0) makenewgrumpiece(map);
   return lastkey;
 }
 
@@ -61,4 +62,5 @@ void makenewgrumpiece(animap* map) {
   p->map = map;
   p->put(REINFORCEMENT_X, REINFORCEMENT_Y);
   ++numgrumjugs;
+  note_event(gameevent::reinforcement, p);
 }

@@ -1,6 +1,7 @@
 // panel.cpp: one frame of the game: the map view centred on a piece, the
 // status panel below it, one animation tick of the whole map and the flip.
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/kit.h"
 
 namespace {
@@ -27,6 +28,7 @@ const char* kindname(uint8_t kind) {
 
 void display(dorplepiece* piece, animap* map) {
   const unsigned page = HiddenPageOffs;
+  aids_view(piece, map);
   map->show(piece->x, piece->y, 225 - piece->finex, 150 - piece->finey, 7, 4, page);
   x_rect_fill(370, 20, 380, 220, page, 0);
   x_rect_fill(30, 198, 360, 220, page, 0);
@@ -36,5 +38,7 @@ void display(dorplepiece* piece, animap* map) {
   x_printf(250, 210, page, 10, "Cargo:");
   if (piece->cargo) piece->cargo->draw(300, 200, page);
   if (piece->cargo2) piece->cargo2->draw(340, 200, page);
+  aids_panel(piece, page);
   x_page_flip(20, 20);
+  aids_after_flip();
 }

@@ -5,8 +5,9 @@
 #include "game/dorple.h"
 
 // Column and row of the square a step in direction dir leads to, wrapped
-// onto the piece's map.
+// onto the piece's map: from the piece's square, or from square (x, y).
 void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty);
+void step_target_from(const animap* map, int x, int y, uint8_t dir, int& tx, int& ty);
 
 // The first piece of the kind in the occupant list of square (x, y) of the
 // map (wrapped), self excepted. Only pieces count: an effect playing in the

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "game/dorple.h"
 #include "game/piece_rules.h"
+#include "game/aids/aids.h"
 
 namespace {
 
@@ -27,11 +28,15 @@ void getdeltas(uint8_t dir, int& dx, int& dy) {
   dy = DELTAS[dir][1];
 }
 
-void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty) {
+void step_target_from(const animap* map, int x, int y, uint8_t dir, int& tx, int& ty) {
   int dx, dy;
   getdeltas(dir, dx, dy);
-  tx = piece->map->wrapcolumn(piece->x + dx);
-  ty = piece->map->wraprow(piece->y + dy);
+  tx = map->wrapcolumn(x + dx);
+  ty = map->wraprow(y + dy);
+}
+
+void step_target(const dorplepiece* piece, uint8_t dir, int& tx, int& ty) {
+  step_target_from(piece->map, piece->x, piece->y, dir, tx, ty);
 }
 
 dorplepiece* piece_in_square(animap* map, int x, int y, uint8_t kind, const animactor* self) {
@@ -49,7 +54,7 @@ dorplepiece* piece_here(const dorplepiece* piece, uint8_t kind) {
 void put_down(dorplepiece* carrier, dorplepiece*& slot) {
   if (!slot) return;
   slot->put(carrier->x, carrier->y);
-  if (slot->kind == K_PASSENGER) slot->kind = K_GRUMJUG;
+  if (slot->kind == K_PASSENGER) slot->set_kind(K_GRUMJUG);
   slot = nullptr;
 }
 
@@ -67,15 +72,30 @@ void dorplepiece::setmovement() {}
 
 void dorplepiece::attack(dorplepiece*) {}
 
+// Open ground and the safe zone (marked or not) take a step; a Grumjug in
+// the square stops every kind but the Grumjugs' own movers.
+stepresult dorplepiece::step_from(int x, int y, uint8_t dir) const {
+  int tx, ty;
+  step_target_from(map, x, y, dir, tx, ty);
+  uint8_t terrain = map->square(tx, ty).state & uint8_t(~SPELL_MARK);
+  if (terrain != CLASS_OPEN && terrain != CLASS_SAFE) return stepresult::blocked;
+  if (!passes_grumjugs(kind) && map->isinsquare(tx, ty, K_GRUMJUG)) return stepresult::blocked;
+  return stepresult::steps;
+}
+
+// A Dorple-side piece that reaches the safe zone is home.
+bool dorplepiece::stops_on(int x, int y) const {
+  uint8_t terrain = map->square(x, y).state & uint8_t(~SPELL_MARK);
+  return terrain == CLASS_SAFE && kind != K_GRUMJUG && kind != K_GRUMBUGGY;
+}
+
 void dorplepiece::move(uint8_t dir) {
   if (dir < 1 || dir > 9) return;
+  if (movement <= 0) return;
+  if (dorplepiece::step_from(x, y, dir) != stepresult::steps) return;
   int dx, dy, tx, ty;
   getdeltas(dir, dx, dy);
   step_target(this, dir, tx, ty);
-  uint8_t terrain = map->square(tx, ty).state & uint8_t(~SPELL_MARK);
-  if (movement <= 0) return;
-  if (terrain != CLASS_OPEN && terrain != CLASS_SAFE) return;
-  if (!passes_grumjugs(kind) && map->isinsquare(tx, ty, K_GRUMJUG)) return;
 
   if (dir == 5)
     commands.addcommand(CMD_IDLE, 0, 0, 0, 0);
@@ -84,9 +104,10 @@ void dorplepiece::move(uint8_t dir) {
   movement--;
 
   // Only a step that was taken can bring a piece into the safe zone.
-  if (terrain == CLASS_SAFE && kind != K_GRUMJUG && kind != K_GRUMBUGGY) {
+  if (dorplepiece::stops_on(tx, ty)) {
     movement = 0;
-    score = int16_t(score + (kind == K_DORPLETTAH ? 4 : 1));
+    score = int16_t(score + (kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE));
+    note_event(gameevent::home, this);
     factor::assign_icon(K_SAFE, 2, KIND_OF_SET);
   }
 }
@@ -108,12 +129,17 @@ void dorplepiece::die() {
 
 void dorplepiece::grumwomp(animactor* bomb) {
   if (kind == K_GRAVE) return;
+  note_event(gameevent::bomb_exploded, this, dynamic_cast<dorplepiece*>(bomb));
   spawn_effect(bomb, new bombeat);
   die();
 }
 
+void count_armed_bombs(animap* map) { map->count_kind(K_GRUMBOMB_SET); }
+
+// A Grave is never womped, so it does not look for a bomb; the map's count
+// of armed bombs lets every other piece skip a square that holds none.
 void dorplepiece::advance() {
   factor::advance();
-  animactor* bomb = isinsquare(K_GRUMBOMB_SET);
-  if (bomb && kind != K_GRAVE) grumwomp(bomb);
+  if (kind == K_GRAVE) return;
+  if (animactor* bomb = isinsquare(K_GRUMBOMB_SET)) grumwomp(bomb);
 }

@@ -1,6 +1,7 @@
 // screens.cpp: the still screens drawn straight onto the visible page: the
 // title, the key help, the tactical map and the ending.
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
 
@@ -56,6 +57,8 @@ void dot(const dorplepiece* p, int colour) {
   x_rect_fill(40 + 2 * p->x, 40 + 2 * p->y, 41 + 2 * p->x, 41 + 2 * p->y, VisiblePageOffs, colour);
 }
 
+}  // namespace
+
 // A key read on a still screen drawn over a phase: the keyboard asks the
 // person looking at it, then goes back to asking the phase's side.
 int still_key() {
@@ -65,8 +68,6 @@ int still_key() {
   key_set_asker(was);
   return key;
 }
-
-}  // namespace
 
 void showlogo(animap* map) {
   set_phase(gamephase::title);
@@ -93,10 +94,14 @@ void help_screen() {
   x_rect_fill(70, 30, 330, 200, VisiblePageOffs, 0);
   logo.showmasked(95, 35, VisiblePageOffs);
   print_lines(helplines, 95, 100);
-  still_key();
+  if (aids_on())
+    aids_after_help();
+  else
+    still_key();
 }
 
 int tactical_map(animap* map, dorplepiece* piece) {
+  if (aids_on()) return aids_tactical_map(map, piece);
   const unsigned page = VisiblePageOffs;
   const int w = map->width, h = map->height;
   x_rect_fill(39, 39, 41 + 2 * w, 41 + 2 * h, page, 0);
@@ -114,7 +119,7 @@ void endgame() {
   set_phase(gamephase::ending);
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
-  if (score > 3) {
+  if (score >= WINNING_SCORE) {
     factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {

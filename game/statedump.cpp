@@ -2,13 +2,13 @@
 // the key script asks for it with <state FILE>, and as one line for the
 // players that read it (ai/exec.cpp). One writer serves both: it builds the
 // text, then the caller sends it where it goes.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -108,6 +108,35 @@ void points_left(dumpwriter& w) {
         allocation_points[1]);
 }
 
+// A JSON string, or null; the messages are plain ASCII, but quotes and
+// control characters are escaped all the same.
+std::string json_string(const char* s) {
+  if (!s) return "null";
+  std::string out = "\"";
+  for (; *s; ++s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    char escaped[8];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+// The player aids' part of the dump file: whether they are on and the
+// message they show. It stays out of the state the journal hashes and the
+// players read: the aids change nothing of the game.
+std::string aids_fields() {
+  return std::string(",\n \"aids\": ") + (aids_on() ? "true" : "false") +
+         ", \"message\": " + json_string(aids_message());
+}
+
 }  // namespace
 
 bool stands_on_map(const dorplepiece* p) {
@@ -144,14 +173,8 @@ std::string state_json(bool one_line, const std::string& extra) {
 }
 
 bool write_state(const char* path) {
-  std::FILE* f = std::fopen(path, "w");
-  if (!f) {
-    plat_message("cannot write the state file %s: %s", path, std::strerror(errno));
-    return false;
-  }
-  const std::string text = state_json(false, "") + "\n";
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) plat_message("cannot write the state file %s", path);
-  return ok;
+  const std::string text = state_json(false, aids_fields()) + "\n";
+  return plat::write_file(path, "the state file ", [&text](std::FILE* f) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  });
 }

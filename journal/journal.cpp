@@ -166,7 +166,7 @@ std::string journal_key_token(int key) {
 
 std::string journal_header_text(const journalheader& h) {
   std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
-  s += "program " + h.program + "\n";
+  if (!h.program.empty()) s += "program " + h.program + "\n";
   for (const journalfile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
   s += "seed " + std::to_string(h.seed) + "\n";
   s += "points " + std::to_string(h.points[0]) + " " + std::to_string(h.points[1]) + "\n";

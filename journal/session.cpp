@@ -18,6 +18,7 @@
 #include "platform/keyscript.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -102,10 +103,10 @@ std::string script_of(const journal& j) {
       plat_fatal(1, "%s: key %d has no key-script token; it cannot be exported", from.c_str(),
                  e.key);
   const std::string script = script_of(j);
-  std::FILE* f = std::fopen(to, "w");
-  const bool ok = f && std::fwrite(script.data(), 1, script.size(), f) == script.size();
-  if (!f || std::fclose(f) != 0 || !ok)
-    plat_fatal(1, "cannot write the key script %s: %s", to, std::strerror(errno));
+  if (!plat::write_file(to, "the key script ", [&script](std::FILE* f) {
+        return std::fwrite(script.data(), 1, script.size(), f) == script.size();
+      }))
+    plat_exit(1);
   std::printf("dorplewander --seed %u --keys-file %s %d %d\n", j.header.seed, to,
               j.header.points[0], j.header.points[1]);
   plat_exit(0);

@@ -39,11 +39,9 @@ bool have_window();
 FrontEnd* make_headless();
 
 // Writes the visible window (360 x 200 from the visible origin) as an 8-bit
-// indexed PNG with the current palette; false with a message on failure.
-// `exclusive`: fail rather than replace an existing file.
+// indexed PNG with the current palette, whole or not at all (safefile.h);
+// false with a message on failure. `exclusive`: fail rather than replace an
+// existing file, with errno EEXIST and no message.
 bool write_screenshot(const std::string& path, bool exclusive = false);
-
-// The directory the program was started in (F12 screenshots go there).
-const std::string& start_directory();
 
 }  // namespace plat

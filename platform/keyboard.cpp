@@ -12,7 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <utility>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -27,7 +27,7 @@ namespace {
 
 unsigned present_every = 1;  // plat_set_presenting
 
-std::deque<ScriptStep> script;
+KeyScript script;
 bool script_ends_program = false;
 unsigned long seen_flips = 0;
 bool last_test_empty = false;
@@ -246,8 +246,8 @@ int deliver(int key) {
 
 bool presenting(unsigned long flip) { return present_every != 0 && flip % present_every == 0; }
 
-void set_key_script(std::vector<ScriptStep> steps, bool ends_program) {
-  script.assign(steps.begin(), steps.end());
+void set_key_script(KeyScript steps, bool ends_program) {
+  script = std::move(steps);
   script_ends_program = ends_program;
   seen_flips = kit_flips();
   last_test_empty = false;
@@ -292,7 +292,7 @@ int key_read() {
 }
 
 bool plat_test_keys(const char* text) {
-  std::vector<plat::ScriptStep> steps;
+  plat::KeyScript steps;
   plat::ScriptError error;
   if (!plat::parse_key_script(text ? text : "", &steps, &error)) {
     std::fprintf(stderr, "key script: %s\n", error.message.c_str());

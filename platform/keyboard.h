@@ -1,8 +1,6 @@
 // keyboard.h: the key queue behind key_waiting / key_read: the key script
 // first, then the front end's live keys. Internal to platform/.
 #pragma once
-#include <vector>
-
 #include "platform/keyscript.h"
 
 namespace plat {
@@ -10,6 +8,6 @@ namespace plat {
 // Replaces the script. `ends_program`: when the script runs out and the
 // front end has no live keys, the program ends with status 0 (a real run);
 // otherwise the handler of plat_on_keys_exhausted runs (tests).
-void set_key_script(std::vector<ScriptStep> steps, bool ends_program);
+void set_key_script(KeyScript script, bool ends_program);
 
 }  // namespace plat

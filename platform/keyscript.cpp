@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <iterator>
 
 #include "platform/keysource.h"
@@ -59,80 +60,186 @@ bool parse_count(std::string_view s, int* out) {
   return true;
 }
 
-// One token between the brackets; false with a reason when it is not valid.
-bool parse_token(std::string_view body, std::vector<ScriptStep>* steps, std::string* why) {
+// Opcodes of the compact form; key codes (all below 128) stand for
+// themselves. A wait is followed by its count in three bytes, a file step by
+// the name's length (seven bits a byte, high bit: more) and the name.
+enum : uint8_t { OP_WAIT = 0x80, OP_SHOT = 0x81, OP_STATE = 0x82 };
+
+const char* const TOO_LONG = "the script is longer than 64 MB";
+
+}  // namespace
+
+ScriptStep& KeyScript::front() {
+  if (decoded_) return current_;
+  size_t at = at_;
+  const uint8_t op = code_[at++];
+  current_.file.clear();
+  if (op < OP_WAIT) {
+    current_.kind = ScriptStep::Key;
+    current_.value = op;
+  } else if (op == OP_WAIT) {
+    current_.kind = ScriptStep::Wait;
+    current_.value = code_[at] | code_[at + 1] << 8 | code_[at + 2] << 16;
+    at += 3;
+  } else {
+    current_.kind = op == OP_SHOT ? ScriptStep::Shot : ScriptStep::State;
+    current_.value = 0;
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = code_[at++];
+      length |= size_t(b & 0x7f) << shift;
+      if (!(b & 0x80)) break;
+    }
+    current_.file.assign(reinterpret_cast<const char*>(&code_[at]), length);
+    at += length;
+  }
+  decoded_ = true;
+  next_ = at;
+  return current_;
+}
+
+void KeyScript::pop_front() {
+  front();
+  at_ = next_;
+  decoded_ = false;
+  if (empty()) {
+    code_.clear();
+    code_.shrink_to_fit();
+    at_ = 0;
+  }
+}
+
+void ScriptReader::key(int code) { script_.code_.push_back(uint8_t(code)); }
+
+void ScriptReader::number(uint8_t op, uint32_t value) {
+  const uint8_t bytes[4] = {op, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16)};
+  script_.code_.insert(script_.code_.end(), bytes, bytes + 4);
+}
+
+// One token between the brackets; false when it is not valid.
+bool ScriptReader::token(std::string_view whole, size_t position) {
+  const std::string_view body = whole.substr(1, whole.size() - 2);
   const std::string_view t = trim(body);
   const size_t gap = std::find_if(t.begin(), t.end(), is_space) - t.begin();
   const std::string word = lower(t.substr(0, gap));
   const std::string_view arg = trim(t.substr(gap));
-  if (word == "wait" || word == "shot" || word == "state") {
-    if (word == "wait") {
-      int n = 0;
-      if (!parse_count(arg, &n)) return *why = "bad number", false;
-      steps->push_back({ScriptStep::Wait, n, {}});
-    } else {
-      if (arg.empty()) return *why = "missing file name", false;
-      steps->push_back({word == "shot" ? ScriptStep::Shot : ScriptStep::State, 0,
-                        std::string(arg)});
-    }
+  if (word == "wait") {
+    int n = 0;
+    if (!parse_count(arg, &n)) return refuse(position, whole, "bad number");
+    number(OP_WAIT, uint32_t(n));
     return true;
   }
-  if (!arg.empty()) return *why = "unknown token", false;
+  if (word == "shot" || word == "state") {
+    if (arg.empty()) return refuse(position, whole, "missing file name");
+    std::vector<uint8_t>& c = script_.code_;
+    c.push_back(word == "shot" ? OP_SHOT : OP_STATE);
+    for (size_t n = arg.size();; n >>= 7) {
+      c.push_back(uint8_t((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
+      if (n < 0x80) break;
+    }
+    c.insert(c.end(), arg.begin(), arg.end());
+    return true;
+  }
+  if (!arg.empty()) return refuse(position, whole, "unknown token");
   for (const Named& n : kNamed) {
     if (word != n.name) continue;
-    if (n.extended) steps->push_back({ScriptStep::Key, 0, {}});
-    steps->push_back({ScriptStep::Key, n.code, {}});
+    if (n.extended) key(0);
+    key(n.code);
     return true;
   }
   if (word.size() >= 2 && word[0] == 'f') {
     int k = 0;
     if (parse_count(std::string_view(word).substr(1), &k) && k >= 1 && k <= 10 &&
         word[1] != '0') {
-      steps->push_back({ScriptStep::Key, 0, {}});
-      steps->push_back({ScriptStep::Key, SCAN_F1 + k - 1, {}});
+      key(0);
+      key(SCAN_F1 + k - 1);
       return true;
     }
   }
-  return *why = "unknown token", false;
+  return refuse(position, whole, "unknown token");
 }
 
-bool fail(ScriptError* error, size_t pos, std::string_view token, const std::string& why) {
-  if (error) {
-    error->position = pos + 1;
-    error->token = std::string(token);
-    error->message = "position " + std::to_string(pos + 1) + ": " + why + " " + error->token;
-  }
+bool ScriptReader::refuse(size_t pos, std::string_view token, const std::string& why) {
+  failed_ = true;
+  error_.position = pos + 1;
+  error_.token = std::string(token);
+  error_.message = token.empty() ? why : "position " + std::to_string(pos + 1) + ": " + why + " " + error_.token;
+  pending_.clear();
+  script_ = KeyScript();
   return false;
 }
 
-}  // namespace
-
-bool parse_key_script(std::string_view text, std::vector<ScriptStep>* steps,
-                      ScriptError* error) {
-  std::vector<ScriptStep> out;
+bool ScriptReader::feed(std::string_view text) {
+  if (failed_) return false;
+  const size_t room = MAX_SCRIPT_BYTES - seen_;
+  const bool too_long = text.size() > room;
+  if (too_long) text = text.substr(0, room);
   for (size_t i = 0; i < text.size(); ++i) {
+    if (!pending_.empty()) {
+      const size_t end = text.find('>', i);
+      if (end == std::string_view::npos) {
+        pending_.append(text.substr(i));
+        break;
+      }
+      pending_.append(text.substr(i, end - i + 1));
+      i = end;
+      const std::string whole = std::move(pending_);
+      pending_.clear();
+      if (!token(whole, pending_at_)) return false;
+      continue;
+    }
     const char c = text[i];
     if (is_space(c)) continue;
+    const size_t pos = seen_ + i;
     if (c == '<') {
-      const size_t end = text.find('>', i + 1);
-      if (end == std::string_view::npos) {
-        const std::string_view rest = text.substr(i, 40);
-        return fail(error, i, rest, "missing '>' in");
-      }
-      std::string why;
-      if (!parse_token(text.substr(i + 1, end - i - 1), &out, &why))
-        return fail(error, i, text.substr(i, end - i + 1), why);
-      i = end;
+      pending_.assign(1, '<');
+      pending_at_ = pos;
       continue;
     }
     const auto u = static_cast<unsigned char>(c);
     if (u < 33 || u > 126) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", u);
-      return fail(error, i, hex, "not a key: byte");
+      return refuse(pos, hex, "not a key: byte");
     }
-    out.push_back({ScriptStep::Key, u, {}});
+    key(u);
   }
+  seen_ += text.size();
+  if (too_long) return refuse(seen_, "", TOO_LONG);
+  return true;
+}
+
+bool ScriptReader::finish() {
+  if (failed_) return false;
+  if (!pending_.empty()) {
+    const std::string rest = pending_.substr(0, 40);
+    return refuse(pending_at_, rest, "missing '>' in");
+  }
+  std::vector<uint8_t>& c = script_.code_;
+  if (c.capacity() - c.size() > c.size() / 4 + 4096) c.shrink_to_fit();
+  return true;
+}
+
+void ScriptReader::reserve(size_t bytes) {
+  script_.code_.reserve(bytes < MAX_SCRIPT_BYTES ? bytes : MAX_SCRIPT_BYTES);
+}
+
+bool parse_key_script(std::string_view text, KeyScript* script, ScriptError* error) {
+  ScriptReader reader;
+  if (!reader.feed(text) || !reader.finish()) {
+    if (error) *error = reader.error();
+    return false;
+  }
+  *script = reader.take();
+  return true;
+}
+
+bool parse_key_script(std::string_view text, std::vector<ScriptStep>* steps,
+                      ScriptError* error) {
+  KeyScript script;
+  if (!parse_key_script(text, &script, error)) return false;
+  std::vector<ScriptStep> out;
+  for (; !script.empty(); script.pop_front()) out.push_back(script.front());
   *steps = std::move(out);
   return true;
 }

@@ -65,6 +65,10 @@ const char* usage_text() {
          "  --scale N         window scale 1 to 16 (default: the largest that fits)\n"
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles)\n"
          "  --square-pixels   show square pixels instead of the 4:3 screen's tall ones\n"
+         "  --aids            the player aids on for this run (Tab switches them)\n"
+         "  --classic         the player aids off for this run\n"
+         "  --settings FILE   keep the settings in FILE (a headless run keeps none\n"
+         "                    otherwise; a window run uses ~/.config/dorplewander)\n"
          "  --dorples PLAYER  who plays the Dorples: human (default), computer, random,\n"
          "                    greedy, or exec:PROGRAM [ARGS] (an outside program)\n"
          "  --grumjugs PLAYER who plays the Grumjugs (the same choices)\n"
@@ -137,6 +141,18 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->fullscreen)) return false;
     } else if (name == "--square-pixels") {
       if (!flag(&o->square_pixels)) return false;
+    } else if (name == "--aids" || name == "--classic") {
+      bool set = false;
+      if (!flag(&set)) return false;
+      if (o->aids && *o->aids != (name == "--aids")) {
+        *error = "give either --aids or --classic, not both (see --help)";
+        return false;
+      }
+      o->aids = name == "--aids";
+    } else if (name == "--settings") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      o->settings = std::string(value);
     } else if (name == "--data") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

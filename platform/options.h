@@ -11,9 +11,11 @@ namespace plat {
 struct Options {
   bool help = false, version = false;
   bool headless = false, fullscreen = false, square_pixels = false;
+  std::optional<bool> aids;  // --aids (true) or --classic (false): this run only
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;
   std::optional<std::string> data, keys, keys_file;
+  std::optional<std::string> settings;  // --settings FILE
   // The sides' players, Dorples first: "human", "computer", "random",
   // "greedy" or "exec:PROGRAM [ARGS]" (ai/ builds them; this layer only
   // checks the form).

@@ -2,6 +2,8 @@
 // data directory, the front end; the clock and the seed.
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,15 +13,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <string_view>
 
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
 #include "platform/options.h"
+#include "platform/settings.h"
+#include "platform/safefile.h"
 
 #ifndef DORPLE_VERSION
 #define DORPLE_VERSION "0"
@@ -53,18 +54,46 @@ class Headless final : public FrontEnd {
   void close() override {}
 };
 
-std::string read_script(const Options& o) {
-  if (o.keys) return *o.keys;
-  if (!o.keys_file) return {};
-  if (*o.keys_file == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+// Feeds --keys or the --keys-file to the reader as it is read, so that a
+// bad byte is reported at once; a file that cannot be read is a usage error.
+KeyScript read_script(const Options& o) {
+  ScriptReader reader;
+  auto refused = [&] { plat_fatal(2, "key script: %s", reader.error().message.c_str()); };
+  if (o.keys && !reader.feed(*o.keys)) refused();
+  if (o.keys_file) {
+    const std::string& name = *o.keys_file;
+    const int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) plat_fatal(2, "cannot read --keys-file %s: %s", name.c_str(), std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) reader.reserve(size_t(st.st_size));
+    static char chunk[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) plat_fatal(2, "cannot read --keys-file %s: %s", name.c_str(), std::strerror(errno));
+      if (n == 0) break;
+      if (!reader.feed(std::string_view(chunk, size_t(n)))) refused();
+    }
+    if (fd != 0) ::close(fd);
   }
-  std::ifstream in(*o.keys_file, std::ios::binary);
-  if (!in)
-    plat_fatal(2, "cannot read --keys-file %s: %s", o.keys_file->c_str(), std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  if (!reader.finish()) refused();
+  return reader.take();
+}
+
+// Standard output could not be written (a full device, a closed stream):
+// one line and a failing status, whatever the run's own status was.
+void check_stdout(int status) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+  const int e = errno;
+  plat_message("cannot write standard output%s%s", e ? ": " : "", e ? std::strerror(e) : "");
+  std::_Exit(status ? status : 1);
+}
+
+[[noreturn]] void print_and_exit(const char* text) {
+  std::fputs(text, stdout);
+  check_stdout(0);
+  std::exit(0);
 }
 
 bool holds_map(const fs::path& dir) {
@@ -102,26 +131,20 @@ void plat_init(int& argc, char** argv) {
   Options o;
   std::string error;
   if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
-  if (o.help) {
-    std::fputs(usage_text(), stdout);
-    std::exit(0);
-  }
-  if (o.version) {
-    std::printf("dorplewander %s\n", plat_version());
-    std::exit(0);
-  }
-  std::vector<ScriptStep> steps;
-  ScriptError bad;
-  if (!parse_key_script(read_script(o), &steps, &bad))
-    plat_fatal(2, "key script: %s", bad.message.c_str());
-  // Script file names are relative to the directory we were started in.
-  const fs::path start = fs::current_path();
-  start_dir = start.string();
-  for (ScriptStep& s : steps)
-    if (!s.file.empty()) s.file = (start / s.file).lexically_normal().string();
+  if (o.help) print_and_exit(usage_text());
+  if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
+  KeyScript steps = read_script(o);
+  // Files the game writes are named from the directory it was started in:
+  // the script's through a handle on it, the options' by its name.
+  set_write_directory_here();
+  start_dir = write_directory_name();
+  const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
   for (std::optional<std::string>* name :
-       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume})
-    if (*name && !(*name)->empty()) **name = (start / **name).lexically_normal().string();
+       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume}) {
+    if (!*name || (*name)->empty()) continue;
+    const fs::path named = fs::path(start_dir) / **name;
+    **name = by_handle ? named.string() : named.lexically_normal().string();
+  }
   const fs::path data = data_directory(o);
   if (!data.empty()) {
     std::error_code ec;
@@ -129,6 +152,7 @@ void plat_init(int& argc, char** argv) {
     if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
+  init_settings(o, start_dir);
   given = o;
   if (o.headless) {
     front = make_headless();
@@ -142,7 +166,7 @@ void plat_init(int& argc, char** argv) {
 
 void plat_exit(int status) {
   plat::close_front();
-  std::fflush(stdout);
+  plat::check_stdout(status);
   std::exit(status);
 }
 
@@ -199,7 +223,6 @@ long clock_seconds() { return static_cast<long>(std::time(nullptr)); }
 
 plat::FrontEnd* plat::make_headless() { return new Headless; }
 
-const std::string& plat::start_directory() { return start_dir; }
 
 const char* plat_start_directory() { return plat::start_dir.c_str(); }
 

@@ -31,6 +31,19 @@ void plat_set_state_writer(bool (*writer)(const char* path));
 
 const char* plat_version();
 
+// The player aids: what the settings file says, unless --aids or --classic
+// set them for this run. plat_set_aids switches them and keeps the choice in
+// the settings file (a file that cannot be written warns once; the game goes
+// on).
+bool plat_aids();
+void plat_set_aids(bool on);
+// Sets the aids for this run only (a replayed journal's setting).
+void plat_use_aids(bool on);
+
+// True once, in a window run without a key script that found no settings
+// file: the game shows its first-start hint. The settings file is written then, so the hint is
+// shown only the first time.
+bool plat_take_first_start();
 // The players the command line names for the Dorples (side 0) and the
 // Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
 // "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.

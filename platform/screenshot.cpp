@@ -2,31 +2,22 @@
 // current palette and a pHYs chunk of 27 : 20 (the original 4:3 screen).
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/frontend.h"
 #include "platform/kit.h"
-#include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace plat {
+namespace {
 
-bool write_screenshot(const std::string& path, bool exclusive) {
-  const uint8_t* page = kit_page(VisiblePageOffs);
-  if (!page) return false;
-  FILE* f = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
-  if (!f) {
-    if (exclusive && errno == EEXIST) return false;
-    plat_message("cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// libpng's own messages stay unsaid: the writer gives the one line.
+[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warned(png_structp, png_const_charp) {}
+
+bool write_png(std::FILE* f, const uint8_t* page) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    plat_message("cannot write %s", path.c_str());
     return false;
   }
   png_init_io(png, f);
@@ -47,9 +38,16 @@ bool write_screenshot(const std::string& path, bool exclusive) {
     png_write_row(png, page + (y0 + y) * KIT_PAGE_WIDTH + x0);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  const bool ok = std::fclose(f) == 0;
-  if (!ok) plat_message("cannot write %s", path.c_str());
-  return ok;
+  return true;
+}
+
+}  // namespace
+
+bool write_screenshot(const std::string& path, bool exclusive) {
+  const uint8_t* page = kit_page(VisiblePageOffs);
+  if (!page) return false;
+  return write_file(path.c_str(), "", [page](std::FILE* f) { return write_png(f, page); },
+                    exclusive);
 }
 
 }  // namespace plat

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the build needs, or says how to.
-#   tools/setup.sh          what the game, its tests and benchmarks need
+#   tools/setup.sh          what the game, its tests and benchmarks need (the
+#                           window tests on a private X server need Xvfb)
 #   tools/setup.sh fuzz     that, and clang with its libFuzzer runtime
 set -eu
-pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev"
+pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
 case "${1:-}" in
   "") ;;
   fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;

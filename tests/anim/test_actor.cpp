@@ -1,5 +1,8 @@
 // Actors: entering and leaving occupant lists, fine movement across squares
-// and the map's edges, searches by kind, ticks and substitute children.
+// and the map's edges, searches by kind and the count of one kind per square,
+// ticks and substitute children.
+#include <functional>
+
 #include "map_fixture.h"
 
 using namespace mapfix;
@@ -178,4 +181,74 @@ TEST(Actor, ChildTakesTheTicksAndDrawingWhileAttached) {
   EXPECT_EQ(parent.frame, pf->next);
   EXPECT_EQ(parent.finex, 13);
   parent.remove();
+}
+
+namespace {
+
+// True when every square's count of the counted kind matches its list.
+::testing::AssertionResult counts_hold(animap* map) {
+  for (int x = 0; x < map->width; x++)
+    for (int y = 0; y < map->height; y++) {
+      uint32_t n = 0;
+      for (animactor* a : occupants(map, x, y)) n += a->kind == map->counted_kind;
+      if (map->squares[x][y].counted != n)
+        return ::testing::AssertionFailure() << "square (" << x << ", " << y << ") counts "
+                                             << map->squares[x][y].counted << ", holds " << n;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The count of the counted kind follows every way an actor enters or leaves
+// a list or changes its kind, and the searches skip a square without one
+// and find the same actor as a walk of the list where there is one.
+TEST(Actor, CountedKindFollowsListsAndKindChanges) {
+  constexpr uint8_t COUNTED = 11;
+  animap* map = newmap(4, 3);
+  animactor a, b, c, carried;
+  a.kind = COUNTED;
+  place(a, map, 1, 1, 0, 5);
+  place(b, map, 1, 1, 0, 2);
+  map->count_kind(COUNTED);  // recounts what already stands there
+  EXPECT_EQ(map->squares[1][1].counted, 1u);
+  EXPECT_EQ(b.isinsquare(COUNTED), &a);
+  EXPECT_EQ(a.isinsquare(COUNTED), nullptr);  // the only one is the caller
+
+  struct step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const step steps[] = {
+      {"a second one enters", [&] { c.kind = COUNTED; place(c, map, 1, 1, 0, 9); }},
+      {"a listed actor takes the kind", [&] { b.assign_icon(3, COUNTED); }},
+      {"a listed actor loses it", [&] { a.set_kind(2); }},
+      {"one steps into the next square", [&] { c.finemoverel(24, 0); }},
+      {"one jumps over the edge", [&] { b.moveto(3, 2); }},
+      {"one leaves its list", [&] { c.remove(); }},
+      {"an actor in no list takes the kind", [&] { carried.map = map; carried.set_kind(COUNTED); }},
+      {"then enters a list", [&] { place(carried, map, 1, 1, 0, 1); }},
+      {"a removed one is removed again", [&] { c.remove(); }},
+  };
+  for (const step& s : steps) {
+    s.act();
+    EXPECT_TRUE(counts_hold(map)) << s.what;
+    for (int x = 0; x < map->width; x++)
+      for (int y = 0; y < map->height; y++) {
+        animactor* first = nullptr;
+        for (animactor* o : occupants(map, x, y))
+          if (!first && o->kind == COUNTED) first = o;
+        EXPECT_EQ(map->isinsquare(x, y, COUNTED), first) << s.what << " at " << x << ", " << y;
+      }
+    for (animactor* o : {&a, &b, &c, &carried}) {
+      if (!o->listed) continue;
+      animactor* other = nullptr;
+      for (animactor* p : occupants(map, o->x, o->y))
+        if (!other && p != o && p->kind == COUNTED) other = p;
+      EXPECT_EQ(o->isinsquare(COUNTED), other) << s.what;
+    }
+  }
+  a.remove();
+  b.remove();
+  carried.remove();
 }

@@ -186,7 +186,7 @@ TEST_F(Map, DamagedFilesAreRefusedWithTheReason) {
   }
   animap missing("nowhere.map");
   EXPECT_FALSE(missing.built());
-  EXPECT_STREQ(missing.error, "nowhere.map: cannot be opened");
+  EXPECT_STREQ(missing.error, "nowhere.map: cannot be opened: No such file or directory");
 }
 
 TEST_F(Map, SaveWritesTheFormatAndReadsBackTheSame) {
@@ -253,7 +253,7 @@ TEST_F(Map, LoadRereadsIntoTheStorageItFits) {
     EXPECT_STREQ(m->iconnames[1], "rock");
   }
   EXPECT_EQ(m->load("nowhere.map"), -1);
-  EXPECT_STREQ(m->error, "nowhere.map: cannot be opened");
+  EXPECT_STREQ(m->error, "nowhere.map: cannot be opened: No such file or directory");
 
   write_bytes("d.map", "1 12 2 1 gr " + std::string("\0\0", 2));  // smaller: taken
   EXPECT_EQ(m->load("d.map"), 0);

@@ -1,9 +1,11 @@
 // Hostile map files: header numbers far too large for their fields, sizes
 // whose product overflows, negative and zero sizes, too few code bytes,
-// files cut short at every byte. Each is refused with a reason, by the file
+// files cut short at every byte, terrain names that are paths. Each is refused with a reason, by the file
 // constructor and by re-reading into an existing map, which then keeps
 // what it held.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -97,11 +99,38 @@ TEST_F(HostileMap, HostileFilesAreRefusedWithTheReason) {
       {"2 24 3 2 a bbbbbbbbbbbbbbb " + codes(6), "the name of terrain 1 is longer than 14"},
       {"1 24 1 1 " + std::string("\0\0x;\1a\n\0", 8), "the name of terrain 0 holds a zero byte"},
       {"2 24 3 2 a " + std::string("b\0c ", 4) + codes(6), "the name of terrain 1 holds a zero byte"},
+      // Names that would reach outside the data directory or name a hidden file.
+      {"2 24 3 2 a /tmp/ab " + codes(6), "the name of terrain 1 is not a plain file name"},
+      {"2 24 3 2 a sub/b " + codes(6), "the name of terrain 1 is not a plain file name"},
+      {"2 24 3 2 .. b " + codes(6), "the name of terrain 0 is not a plain file name"},
+      {"2 24 3 2 a b..c " + codes(6), "the name of terrain 1 is not a plain file name"},
+      {"2 24 3 2 a .b " + codes(6), "the name of terrain 1 is not a plain file name"},
       // Codes without a terrain.
       {"2 24 3 2 a b " + std::string("\0\1\2\0\0\0", 6), "the terrain code 2 of square (2, 0)"},
       {"1 24 1 1 a \377", "the terrain code 255 of square (0, 0)"},
   };
   for (const auto& c : cases) expect_refused(c.text, c.why);
+}
+
+// Only a regular file is read: a FIFO would hang the reader, a directory
+// reads as nothing.
+TEST_F(HostileMap, WhatIsNotARegularFileIsRefusedWithTheReason) {
+  struct { const char* name; void (*make)(const char*); const char* why; } cases[] = {
+      {"dir.map", [](const char* n) { ASSERT_EQ(mkdir(n, 0755), 0); }, "cannot be opened: Is a directory"},
+      {"fifo.map", [](const char* n) { ASSERT_EQ(mkfifo(n, 0644), 0); }, "cannot be opened: not a regular file"},
+      {"loop.map", [](const char* n) { ASSERT_EQ(symlink(n, n), 0); }, "cannot be opened: Too many levels of symbolic links"},
+      {"missing.map", [](const char*) {}, "cannot be opened: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(c.name);
+    animap* m = existing();
+    animap fresh(c.name);
+    EXPECT_FALSE(fresh.built());
+    EXPECT_EQ(std::string(fresh.error), std::string(c.name) + ": " + c.why);
+    EXPECT_EQ(m->load(c.name), -1);
+    EXPECT_EQ(std::string(m->error), std::string(c.name) + ": " + c.why);
+  }
 }
 
 TEST_F(HostileMap, CutShortAtEveryByteOffsetIsRefused) {

@@ -208,3 +208,33 @@ TEST_F(View, ShowDrawsAThreeFrameEventThreeTimesThenItIsGone) {
   }
   EXPECT_EQ(map->squares[1][1].occupants, nullptr);
 }
+
+// A crowded square leaves out the draws a later occupant covers (the same
+// frame at the same place); the picture is the one drawing every occupant in
+// list order gives, children and half-transparent frames included.
+TEST_F(View, CrowdedSquareLooksAsIfEveryOccupantWereDrawn) {
+  write_image("half.drw", 8, 8, 9, 0, 4);   // transparent below
+  write_image("low.drw", 8, 8, 0, 10, 4);   // transparent above
+  write_image("full.drw", 6, 6, 12);
+  animap* map = newmap(3, 3, 24, 1);
+  animicon* frames[] = {load("half"), load("low"), load("full")};
+  std::vector<animactor> crowd(60);
+  animactor substitute;
+  substitute.frame = frames[2]->head;
+  for (size_t i = 0; i < crowd.size(); i++) {
+    crowd[i].frame = frames[i % 3]->head;
+    place(crowd[i], map, 1, 1, 10 + int(i * 7 % 5), 10 + int(i * 3 % 4));
+  }
+  crowd[17].spawn(&substitute);  // drawn as its child wherever it stands
+  map->draw(1, 1, 100, 100, 0, 0, page);
+  const picture got = page_picture(page);
+
+  clear_page();
+  for (animactor* a : occupants(map, 1, 1)) {
+    const icon& image = a->frame->image;
+    a->draw(100 - 24 + a->finex - image.width, 100 - 24 + a->finey - image.height, page);
+  }
+  EXPECT_EQ(difference(got, page_picture(page)), "");
+  crowd[17].child = nullptr;
+  for (animactor& a : crowd) a.remove();
+}

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "bench/pagecopy.h"
 #include "game/dorple.h"
 #include "platform/frontend.h"
@@ -36,6 +37,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using bench::game;
+using bench::repeat;
+using bench::run_frames;
+
 void BM_PageCopy(benchmark::State& state) {
   bench::loop_timer timer;
   for (auto _ : state) bench::copy_page();
@@ -43,54 +48,6 @@ void BM_PageCopy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench::PAGE_BYTES));
 }
 BENCHMARK(BM_PageCopy);
-
-// Runs f inside the data directory, then goes back.
-template <class F>
-void in_data_dir(F f) {
-  const fs::path back = fs::current_path();
-  fs::current_path(DORPLE_DATA);
-  f();
-  fs::current_path(back);
-}
-
-// The display and every image, the palette and the font, as at start-up;
-// once per run.
-void load_game_data() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
-  in_data_dir([] {
-    x_set_mode(2, 380);
-    x_set_doublebuffer(260);
-    x_text_init();
-    _DMloadpal("dm256.pal");
-    load_dorple_icons();
-  });
-}
-
-// A game after the allocation: its own map from "dorple.map" and the two
-// piece lists the allocation screen bought with the given keys.
-struct game {
-  animap* map = nullptr;
-  dorplepiece** dorplelist = nullptr;
-  int count = 0;
-  int grumcount = 0;
-
-  game(int dorplepoints, int grumpoints, const std::string& keys) {
-    load_game_data();
-    in_data_dir([&] { map = new animap("dorple.map"); });
-    if (!map->built()) return;
-    game_map = map;
-    dw::srandom16(1);
-    plat_test_keys(keys.c_str());
-    allocate_forces(map, dorplepoints, grumpoints);
-    dorplelist = dorples;
-    count = numdorples;
-    grumcount = numgrumjugs;
-  }
-};
-
-std::string repeat(char c, int n) { return std::string(size_t(n), c); }
 
 // 35 and 36 points spent on a mixed force each: 14 and 13 pieces.
 game& default_game() {
@@ -106,28 +63,17 @@ game& crowded_game() {
   return g;
 }
 
-// One frame of the command loop with no key waiting: the piece idles, then
-// display() draws the view and the panel, advances the map and flips. The
-// frame is centred on each Dorple-side piece in turn, 64 frames each.
-void run_frames(benchmark::State& state, game& g) {
-  if (!g.map || !g.map->built() || g.count == 0) {
-    state.SkipWithError("the shipped data did not load");
-    return;
-  }
-  plat::FrontEnd* headless = plat::make_headless();
-  plat::front = headless;
-  long frame = 0;
-  bench::loop_timer timer;
-  for (auto _ : state) {
-    dorplepiece* piece = g.dorplelist[(frame++ / 64) % g.count];
-    if (!piece->commands.current) piece->commands.addcommand(0, 0, 0, 0, 0);
-    display(piece, g.map);
-  }
-  timer.report(state);
-  plat::front = nullptr;
-  delete headless;
-  state.counters["dorple_side"] = g.count;
-  state.counters["grumjug_side"] = g.grumcount;
+// The same frames with the player aids on, in the Dorples' phase with the
+// piece in command: the overlay (reach, the Grumjugs' threat, spell marks,
+// the outline) and the status line on top of the classic frame.
+void run_aided_frames(benchmark::State& state, game& g) {
+  plat_set_aids(true);
+  const gamephase was = phase;
+  phase = gamephase::dorple;
+  run_frames(state, g, true);
+  phase = was;
+  current_piece = nullptr;
+  plat_set_aids(false);
 }
 
 void BM_GameFrame_Default(benchmark::State& state) { run_frames(state, default_game()); }
@@ -138,6 +84,16 @@ void BM_GameFrame_100Grumjugs36Dorples(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame_100Grumjugs36Dorples)->Unit(benchmark::kMicrosecond);
 
+void BM_GameFrame_Default_Aids(benchmark::State& state) {
+  run_aided_frames(state, default_game());
+}
+BENCHMARK(BM_GameFrame_Default_Aids)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_100Grumjugs36Dorples_Aids(benchmark::State& state) {
+  run_aided_frames(state, crowded_game());
+}
+BENCHMARK(BM_GameFrame_100Grumjugs36Dorples_Aids)->Unit(benchmark::kMicrosecond);
+
 // The window front end under SDL's offscreen driver (or the one
 // SDL_VIDEODRIVER names) showing one game frame: palette conversion,
 // upload, scaling and present. An expose event makes the window show the
@@ -146,7 +102,7 @@ BENCHMARK(BM_GameFrame_100Grumjugs36Dorples)->Unit(benchmark::kMicrosecond);
 void BM_PresentFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   game& g = default_game();
-  if (!g.map || g.count == 0) {
+  if (!g.ready()) {
     state.SkipWithError("the shipped data did not load");
     return;
   }

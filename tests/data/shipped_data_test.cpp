@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "anim/framename.h"
+#include "support/support.h"
+#include "tools/assets/gamedata.h"
 
 namespace {
 
@@ -147,6 +150,36 @@ TEST(ShippedImages, EveryImageFileAvoidsColour255) {
       SCOPED_TRACE(base);
       EXPECT_EQ(std::count(img.pixels.begin(), img.pixels.end(), 255), 0);
     }
+}
+
+// The allocation screen's pictures (the asset tool's list) keep clear the
+// columns before the text of their line, so no picture touches its text.
+TEST(ShippedImages, AllocationPicturesKeepTwoColumnsBeforeTheirText) {
+  for (const std::string base : assets::allocation_pictures) {
+    Image first = load_image(base + ".drw");
+    ASSERT_TRUE(first.ok) << base;
+    for (int x = assets::allocation_text_gap - assets::allocation_text_margin; x < first.width; ++x)
+      for (int y = 0; y < first.height; ++y)
+        EXPECT_EQ(first.at(x, y), 0) << base << " at x " << x << ", y " << y;
+  }
+}
+
+// The asset tool refuses such a picture, naming its file: here a 20-pixel
+// wide picture that fills every column stands in for each side's picture.
+TEST(AssetTool, RefusesAnAllocationPictureThatReachesItsText) {
+  namespace fs = std::filesystem;
+  for (const char* victim : {"dorplino", "cgrumjug"}) {
+    support::TempDir dir;
+    const fs::path src = dir.path() / "assets";
+    fs::copy(fs::path(DORPLE_SOURCE) / "assets", src, fs::copy_options::recursive);
+    fs::copy_file(src / "art" / "house.png", src / "art" / (std::string(victim) + ".png"),
+                  fs::copy_options::overwrite_existing);
+    support::RunResult r = support::run_program(
+        DORPLE_ASSETS_BIN, {"--source", src.string(), "--out", dir.file("data")});
+    EXPECT_EQ(r.status, 1) << victim;
+    EXPECT_NE(r.err.find(std::string(victim) + ".png: frame 1 has a pixel at x 18"), std::string::npos)
+        << r.err;
+  }
 }
 
 TEST(ShippedImages, TheUnsetBombIsAPlainBomb) {

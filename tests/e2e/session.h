@@ -26,6 +26,8 @@ inline std::string slurp(const std::string& path) {
 class session {
 public:
   std::string keys;
+  std::vector<std::string> options;  // more command-line options (--aids)
+  support::RunOptions run_options;   // the environment of the run
 
   session(const fixture::dataset& data, int seed, std::vector<std::string> points = {})
       : data_(data), seed_(seed), points_(std::move(points)) {}
@@ -39,8 +41,9 @@ public:
   support::RunResult run(const std::string& extra = "") const {
     std::vector<std::string> args = {"--headless", "--seed", std::to_string(seed_), "--data",
                                      data_.dir.string(), "--keys", keys + extra};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), points_.begin(), points_.end());
-    return support::run_program(support::dorple_bin(), args);
+    return support::run_program(support::dorple_bin(), args, run_options);
   }
 
   // The state dump where the script stands now.
@@ -176,9 +179,11 @@ json::value drive(session& s, F next, int limit = 80) {
 // The first seed from `from` on whose game, after `keys`, passes `good`.
 template <class F>
 int seed_where(const fixture::dataset& data, std::vector<std::string> points,
-               const std::string& keys, F good, int from = 1) {
+               const std::string& keys, F good, int from = 1,
+               const std::vector<std::string>& options = {}) {
   for (int seed = from; seed < from + 40; ++seed) {
     session s(data, seed, points);
+    s.options = options;
     s.press(keys);
     if (good(s.state())) return seed;
   }

@@ -2,13 +2,20 @@
 // with one clear line on stderr and its exit status: 2 for a usage error, 1
 // for data that cannot be used, 3 for the fatal image error (whose message
 // goes to stdout, as the game always printed it). A damaged palette or font
-// is only a warning: the game goes on.
+// is only a warning: the game goes on. Files the game writes are whole or
+// absent, whatever stops the write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +52,28 @@ void write(const fixture::dataset& d, const std::string& name, const std::string
   support::write_text(d.path(name), bytes);
 }
 
+// The fixture's map with terrain 1 ("rock") renamed.
+std::string map_naming(const std::string& name) {
+  std::string text = fixture::map_text(fixture::standard_map());
+  return text.replace(text.find("\nrock\n"), 6, "\n" + name + "\n");
+}
+
+Spoil fifo(const char* name) {
+  return [name](const fixture::dataset& d) {
+    fs::remove(d.path(name));
+    ASSERT_EQ(mkfifo(d.path(name).c_str(), 0644), 0);
+  };
+}
+
+// A file that exists but cannot be opened, whoever runs the test: a link to
+// itself.
+Spoil unopenable(const char* name) {
+  return [name](const fixture::dataset& d) {
+    fs::remove(d.path(name));
+    fs::create_symlink(name, d.path(name));
+  };
+}
+
 std::string image_header_cut(size_t n) {
   std::vector<uint8_t> px(64, 7);
   std::vector<uint8_t> f = dm256::encode_image(8, 8, px.data());
@@ -62,12 +91,29 @@ const BadCase CASES[] = {
     {"keys twice over", {"--keys", "x", "--keys-file", "k.txt"}, {}, USAGE, "either --keys or --keys-file"},
     {"bad key script", {"--keys", "x<wait 3333333333>"}, {}, USAGE, "key script: position 2: bad number"},
     {"unterminated key token", {"--keys", "<Up"}, {}, USAGE, "key script: position 1: missing '>'"},
-    {"key script file missing", {"--keys-file", "/nonexistent/keys"}, {}, USAGE, "cannot read --keys-file"},
+    {"key script file missing", {"--keys-file", "/nonexistent/keys"}, {}, USAGE, "cannot read --keys-file /nonexistent/keys: No such file or directory"},
+    {"key script file is a directory", {"--keys-file", "/"}, {}, USAGE, "cannot read --keys-file /: Is a directory"},
+    {"key script file that cannot be read", {"--keys-file", "/proc/self/mem"}, {}, USAGE, "cannot read --keys-file /proc/self/mem: Input/output error"},
+    {"key script of endless zero bytes", {"--keys-file", "/dev/zero"}, {}, USAGE, "key script: position 1: not a key: byte 0x00"},
+    {"key script beyond 64 MB", {"--keys-file", "DATA/big.txt"}, [](const fixture::dataset& d) { std::ofstream(d.path("big.txt")) << std::string((size_t(64) << 20) + 1, ' '); },
+     USAGE, "key script: the script is longer than 64 MB"},
     {"data directory missing", {"--data", "/nonexistent/dorple"}, {}, USAGE, "for --data: not a directory"},
     {"data directory is a file", {"--data", "DATA/dm256.pal"}, {}, USAGE, "for --data: not a directory"},
     // Data that cannot be used.
     {"map is a directory", {}, [](const fixture::dataset& d) { fs::remove(d.path("dorple.map")); fs::create_directory(d.path("dorple.map")); },
-     DATA, "dorple.map: icon count is missing"},
+     DATA, "dorple.map: cannot be opened: Is a directory"},
+    {"map is a FIFO", {}, fifo("dorple.map"), DATA, "dorple.map: cannot be opened: not a regular file"},
+    {"map that cannot be opened", {}, unopenable("dorple.map"), DATA, "dorple.map: cannot be opened: Too many levels of symbolic links"},
+    {"terrain name outside the data", {}, [](const fixture::dataset& d) { write(d, "dorple.map", map_naming("/tmp/ab")); },
+     DATA, "dorple.map: the name of terrain 1 is not a plain file name"},
+    {"terrain name climbing up", {}, [](const fixture::dataset& d) { write(d, "dorple.map", map_naming("..")); },
+     DATA, "dorple.map: the name of terrain 1 is not a plain file name"},
+    {"hidden terrain name", {}, [](const fixture::dataset& d) { write(d, "dorple.map", map_naming(".rock")); },
+     DATA, "dorple.map: the name of terrain 1 is not a plain file name"},
+    // Files that cannot be written: one line each, libpng's own unsaid.
+    {"shot to a full device", {"--keys", "<shot /dev/full>xQQx"}, {}, DATA, "cannot write /dev/full: No space left on device"},
+    {"state dump to a full device", {"--keys", "<state /dev/full>xQQx"}, {}, DATA, "cannot write the state file /dev/full: No space left on device"},
+    {"shot into a missing directory", {"--keys", "<shot no/such/a.png>xQQx"}, {}, DATA, "cannot write no/such/a.png: No such file or directory"},
     {"map header far too large", {}, [](const fixture::dataset& d) { write(d, "dorple.map", "3333333333 24 30 20"); },
      DATA, "dorple.map: icon count 3333333333 is out of range"},
     {"map cut short", {}, [](const fixture::dataset& d) { write(d, "dorple.map", fixture::map_text(fixture::standard_map()).substr(0, 100)); },
@@ -120,25 +166,229 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(CASES), [](const a
   return name;
 });
 
-// A damaged palette or font warns in one line and the game plays on.
+// A damaged palette or font, or an image file that exists but cannot be
+// opened, warns in one line and the game plays on.
 TEST(BadInput, DamagedPaletteOrFontOnlyWarns) {
-  struct { const char* file; std::string bytes; const char* warning; } cases[] = {
-      {"dm256.pal", "DM256 Palette Fil", "dm256.pal is not a palette file"},
-      {"6x8b.fnt", std::string(2051, '\1'), "6x8b.fnt"},
-      {"6x8b.fnt", std::string("\0\0\377\6", 4) + std::string(2048, '\1'), "6x8b.fnt"},
+  auto bytes = [](const char* name, std::string text) {
+    return [name, text](const fixture::dataset& d) { write(d, name, text); };
+  };
+  auto directory = [](const char* name) {
+    return [name](const fixture::dataset& d) {
+      fs::remove(d.path(name));
+      fs::create_directory(d.path(name));
+    };
+  };
+  struct { Spoil spoil; const char* warning; } cases[] = {
+      {bytes("dm256.pal", "DM256 Palette Fil"), "dm256.pal is not a palette file"},
+      {directory("dm256.pal"), "dm256.pal cannot be read: Is a directory"},
+      {fifo("dm256.pal"), "dm256.pal cannot be read: not a regular file"},
+      {unopenable("dm256.pal"), "dm256.pal cannot be read: Too many levels of symbolic links"},
+      {bytes("6x8b.fnt", std::string(2051, '\1')), "\"6x8b.fnt\": not a font file"},
+      {bytes("6x8b.fnt", std::string("\0\0\377\6", 4) + std::string(2048, '\1')), "6x8b.fnt"},
+      {bytes("6x8b.fnt", std::string(2052, '\0')), "\"6x8b.fnt\": not a font file"},
+      {directory("6x8b.fnt"), "\"6x8b.fnt\": Is a directory"},
+      {fifo("6x8b.fnt"), "\"6x8b.fnt\": not a regular file"},
+      {unopenable("grave.drw"), "image file grave.drw cannot be opened: Too many levels of symbolic links"},
+      {fifo("grave.drw"), "image file grave.drw cannot be opened: not a regular file"},
   };
   for (const auto& c : cases) {
     fixture::dataset data;
-    write(data, c.file, c.bytes);
+    c.spoil(data);
     support::RunOptions o;
     o.cwd = data.dir.string();
     const support::RunResult r = support::run_program(
         support::dorple_bin(), {"--headless", "--data", data.dir.string(), "--keys", "xQQx"}, o);
-    EXPECT_EQ(r.status, 0) << c.file << ": " << r.err;
+    EXPECT_FALSE(r.timed_out) << c.warning;
+    EXPECT_EQ(r.status, 0) << c.warning << ": " << r.err;
     EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.out.find("Thank you for playing Dorplewander!"), std::string::npos) << r.out;
   }
+}
+
+// Runs the game through sh: `line` prepares the place (and may check what
+// is left afterwards); the game is "$0" "$@".
+support::RunResult run_in_shell(const std::string& line, const std::vector<std::string>& args,
+                                const std::string& cwd) {
+  std::vector<std::string> all = {"-c", line, support::dorple_bin()};
+  all.insert(all.end(), args.begin(), args.end());
+  support::RunOptions o;
+  o.cwd = cwd;
+  return support::run_program("/bin/sh", all, o);
+}
+
+// A start directory that was deleted or lies deeper than a path name can
+// reach, a standard output that cannot be written: the game carries on
+// where it needs no file name, else one line and status 1.
+TEST(BadInput, HostileStartDirectoryAndOutput) {
+  const std::string gone = "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\"";
+  const std::string deep =
+      "top=$PWD; L=$(printf 'd%.0s' $(seq 100)); i=0; "
+      "while [ $i -lt 45 ]; do mkdir $L && cd -P $L || exit 9; i=$((i+1)); done; "
+      "\"$0\" \"$@\" >/dev/null; s=$?; [ -s a.png ] && [ -s s.json ] && [ -s r.json ] || s=7; "
+      "cd \"$top\" && rm -rf $L; exit $s";
+  const std::string full = "exec \"$0\" \"$@\" >/dev/full";
+  struct {
+    const char* what;
+    std::string line;
+    std::vector<std::string> args;
+    int status;
+    const char* err;  // "": nothing on stderr
+  } cases[] = {
+      {"deleted start directory, no file to write", gone, {"--keys", "xQQx"}, 0, ""},
+      {"deleted start directory, a shot to write", gone, {"--keys", "<shot a.png>xQQx"}, DATA, "cannot write a.png: No such file or directory"},
+      {"deleted start directory, an absolute shot", gone, {"--keys", "<shot DATA/a.png>xQQx"}, 0, ""},
+      {"deleted start directory, a result file beside it", gone, {"--result", "../r.json", "--keys", "xQQx"}, 0, ""},
+      {"deleted start directory, a result file in it", gone, {"--result", "r.json", "--keys", "xQQx"}, DATA, "r.json: No such file or directory"},
+      {"start directory deeper than PATH_MAX", deep, {"--result", "r.json", "--keys", "<shot a.png><state s.json>xQQx"}, 0, ""},
+      {"--help to a full device", full, {"--help"}, 1, "cannot write standard output: No space left on device"},
+      {"--version to a full device", full, {"--version"}, 1, "cannot write standard output: No space left on device"},
+      {"the farewell to a full device", full, {"--keys", "xQQx"}, 1, "cannot write standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    fixture::dataset data;
+    support::TempDir start;
+    std::vector<std::string> args = {"--headless", "--data", data.dir.string()};
+    for (std::string a : c.args) {
+      if (const size_t at = a.find("DATA"); at != std::string::npos) a.replace(at, 4, data.dir.string());
+      args.push_back(a);
+    }
+    const support::RunResult r = run_in_shell(c.line, args, start.path().string());
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.what;
+    }
+  }
+}
+
+// Names in a directory that the writer must not leave behind: its
+// temporary files start with a dot.
+std::vector<std::string> hidden_files(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string()[0] == '.') found.push_back(e.path().filename().string());
+  return found;
+}
+
+// Writes that fail part way (a file size limit standing in for a full disk,
+// and a tiny file system where the test may mount one): the old files stay
+// as they were, no new file appears, nothing temporary is left.
+TEST(BadInput, FailedWritesLeaveTheOldFiles) {
+  struct { const char* what; std::string line; bool needs_tmpfs; } cases[] = {
+      {"file size limit of 1 KB", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", false},
+      {"tmpfs of 8 KB, full", "exec \"$0\" \"$@\"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::dataset data;
+    support::TempDir start;
+    const fs::path out = start.path() / "out";
+    fs::create_directory(out);
+    if (c.needs_tmpfs) {
+      if (geteuid() != 0 || std::system(("mount -t tmpfs -o size=8k tmpfs " + out.string() + " 2>/dev/null").c_str()) != 0) {
+        std::cerr << "skipped: " << c.what << " (cannot mount a tmpfs here)\n";
+        continue;
+      }
+    }
+    // Two pages: the old files fill the tmpfs.
+    support::write_text((out / "old.png").string(), "old picture");
+    support::write_text((out / "old.json").string(), "old state");
+    struct { const char* keys; const char* err; const char* left; } writes[] = {
+        {"<shot out/old.png>xQQx", "cannot write out/old.png: ", "old picture"},
+        {"<state out/old.json>xQQx", "cannot write the state file out/old.json: ", "old state"},
+        {"<shot out/new.png>xQQx", "cannot write out/new.png: ", nullptr},
+        {"<state out/new.json>xQQx", "cannot write the state file out/new.json: ", nullptr},
+    };
+    for (const auto& w : writes) {
+      const support::RunResult r =
+          run_in_shell(c.line, {"--headless", "--data", data.dir.string(), "--keys", w.keys}, start.path().string());
+      EXPECT_EQ(r.status, DATA) << w.keys << ": " << r.err;
+      EXPECT_NE(r.err.find(w.err), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(e2e_slurp((out / "old.png").string()), "old picture");
+    EXPECT_EQ(e2e_slurp((out / "old.json").string()), "old state");
+    EXPECT_FALSE(fs::exists(out / "new.png"));
+    EXPECT_FALSE(fs::exists(out / "new.json"));
+    EXPECT_EQ(hidden_files(out), std::vector<std::string>{});
+    if (c.needs_tmpfs) {
+      EXPECT_EQ(std::system(("umount " + out.string()).c_str()), 0);
+    }
+  }
+}
+
+// Names that are links or devices: the file a link names is replaced and
+// the link kept (a link to nothing yet makes its file), a device is written
+// as it is.
+TEST(BadInput, WrittenNamesThatAreLinksOrDevices) {
+  fixture::dataset data;
+  support::TempDir start, elsewhere;
+  support::write_text(elsewhere.file("old.png"), "old picture");
+  fs::create_symlink(elsewhere.file("old.png"), start.file("to_old.png"));
+  fs::create_symlink(elsewhere.file("new.json"), start.file("to_new.json"));
+  support::RunOptions o;
+  o.cwd = start.path().string();
+  const support::RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--headless", "--data", data.dir.string(), "--keys",
+       "<shot to_old.png><state to_new.json><shot /dev/null><state /dev/null>xQQx"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_symlink(start.file("to_old.png")));
+  EXPECT_TRUE(fs::is_symlink(start.file("to_new.json")));
+  EXPECT_EQ(e2e_slurp(elsewhere.file("old.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(e2e_slurp(elsewhere.file("new.json")).substr(0, 10), "{\"phase\": ");
+  EXPECT_EQ(hidden_files(start.path()), std::vector<std::string>{});
+  EXPECT_EQ(hidden_files(elsewhere.path()), std::vector<std::string>{});
+}
+
+// A game killed by SIGINT or SIGTERM while it rewrites a shot and a dump
+// over and over leaves each file whole (the old or the new one), never a
+// torn or empty file, and no temporary file.
+TEST(BadInput, KilledWhileWritingLeavesWholeFiles) {
+  fixture::dataset data;
+  std::string keys = "<shot a.png><state s.json>x";
+  for (int i = 0; i < 2000; ++i) keys += "<shot a.png><state s.json>";
+  support::write_text(data.path("keys.txt"), keys + "QQx");
+  const std::string a = data.path("a.png"), s = data.path("s.json");
+  int kills = 0;
+  for (int round = 0; round < 20; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(data.dir.c_str()) != 0) _exit(120);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string bin = support::dorple_bin(), dir = data.dir.string();
+      execl(bin.c_str(), bin.c_str(), "--headless", "--data", dir.c_str(), "--keys-file", "keys.txt",
+            static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    // Spread the kills over the run: the first rounds early, later ones
+    // further in.
+    usleep(useconds_t(2000 + round * 4000));
+    kill(pid, round % 2 ? SIGINT : SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    kills += WIFSIGNALED(status);
+    if (fs::exists(a)) {
+      const std::string png = e2e_slurp(a);
+      EXPECT_GT(png.size(), 100u) << "round " << round;
+      EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND") << "round " << round;
+    }
+    if (fs::exists(s)) {
+      const std::string json = e2e_slurp(s);
+      EXPECT_EQ(json.substr(0, 10), "{\"phase\": ") << "round " << round;
+      EXPECT_EQ(json.substr(json.size() - 2), "}\n") << "round " << round;
+    }
+    EXPECT_EQ(hidden_files(data.dir), std::vector<std::string>{}) << "round " << round;
+  }
+  EXPECT_GT(kills, 0) << "no round was killed while running";
 }
 
 }  // namespace

@@ -399,6 +399,23 @@ TEST(Players, ABotHoldsOnlyItsPipes) {
   EXPECT_EQ(slurp(log), "\n");
 }
 
+// A program named relative to where the game was started is found there,
+// whatever --data the game changed into.
+TEST(Players, ABotRunsInTheStartDirectory) {
+  fixture::dataset data;
+  support::TempDir dir;
+  ASSERT_TRUE(support::write_text(dir.file("bot.py"), slurp(BOT)));
+  support::RunOptions o;
+  o.cwd = dir.path().string();
+  const support::RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--headless", "--seed", "8", "--data", data.dir.string(), "--keys", "x", "--dorples",
+       "exec:python3 bot.py questions keys Q"},
+      o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(slurp(dir.file("questions")).find("\"asking\": \"read\""), std::string::npos);
+}
+
 // The README's example player, as printed there, plays a whole game on
 // each side.
 TEST(Players, TheReadmeExamplePlaysAWholeGame) {

@@ -15,10 +15,12 @@ namespace pfix {
 
 using support::keep;
 
-// A map of open ground with room for the terrain codes 0 to 0x1f.
+// A map of open ground with room for the terrain codes 0 to 0x1f, counting
+// its armed bombs as the game's map does.
 inline animap* board(int width = 5, int height = 3) {
   animap* m = keep(new animap(32, 24, width, height));
   EXPECT_TRUE(m->built()) << m->error;
+  count_armed_bombs(m);
   return m;
 }
 

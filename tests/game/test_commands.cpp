@@ -94,6 +94,38 @@ TEST_F(commands, PieceKilledInItsLoopEndsAfterThatFrame) {
   EXPECT_TRUE(keys_used_up());
 }
 
+// An end key read while the piece was still stepping is lost but stays the
+// last key; a piece that dies in that step still leaves command at once, so
+// the keys after it are the next piece's. (A dead GrumBuggy that then took
+// "p" gave itself 4 points it could never spend: the Grumjug phase never
+// ended.)
+TEST_F(commands, PieceKilledAfterALostEndKeyTakesNoMoreKeys) {
+  struct { const char* what; dorplepiece* (*make)(animap*); } cases[] = {
+      {"GrumBuggy with a rider", [](animap* m) -> dorplepiece* {
+         auto* buggy = at<grumbuggy>(m, 5, 5);
+         at<grumjug>(m, 5, 5);
+         buggy->pick_up();
+         return buggy;
+       }},
+      {"Dorplino", [](animap* m) -> dorplepiece* {
+         auto* d = at<dorplino>(m, 5, 5);
+         d->movement = 3;
+         return d;
+       }},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    set_bomb(map, 6, 5);
+    dorplepiece* p = c.make(map);
+    keys("<Right><Enter><wait 12>p");
+    EXPECT_EQ(commandloop(p, map), '\r') << c.what;
+    EXPECT_EQ(p->kind, K_GRAVE) << c.what;
+    EXPECT_EQ(p->movement, 0) << c.what;
+    EXPECT_EQ(p->cargo, nullptr) << c.what;
+    EXPECT_FALSE(keys_used_up()) << c.what;  // "p" is still there
+  }
+}
+
 TEST_F(commands, PickUpDropAndSetABlaster) {
   dorpleblaster* b = at<dorpleblaster>(map, 5, 5);
   dorple* p = at<dorple>(map, 5, 5);

@@ -1,5 +1,6 @@
 // Hostile panel fonts: files cut short at every byte, header bytes at their
-// largest (first character, height and width of 255), glyph tables that
+// largest (first character, height and width of 255), glyphs of no height
+// or width, glyph tables that
 // would reach past the font buffer. A font is taken whole or not at all, and
 // text drawn with whatever was taken stays inside the page.
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ TEST_F(HostileFont, HeadersAtAndBeyondTheBuffer) {
       {"height 16 from 0 fills the buffer exactly", font(0, 16, 8), true},
       {"height 17 from 0 is one row too many", font(0, 17, 8), false},
       {"height 17 from 16 fits again", font(16, 17, 8), true},
-      {"height 0", font(0, 0, 6), true},
-      {"width 0", font(0, 8, 0), true},
+      {"height 0 is no font", font(0, 0, 6), false},
+      {"width 0 is no font", font(0, 8, 0), false},
       {"width 255", font(0, 8, 255), true},
       {"longer than a font file", font(0, 8, 6, 5000), true},
   };

@@ -274,6 +274,42 @@ TEST(Bomb, KillsThoseStandingOnItOnceAndOnlyOnce) {
   EXPECT_EQ(carrier->kind, K_GRAVE);
 }
 
+// The map counts armed bombs where they are set, carried and destroyed: a
+// bomb armed while carried kills where it is put down, not where it was
+// armed; of two armed bombs in one square the first to tick finds the other
+// and becomes a Grave, and the survivor goes on killing.
+TEST(Bomb, CountFollowsBombsCarriedSetAndDestroyed) {
+  animap* m = board(5, 3);
+  grumjug* carrier = at<grumjug>(m, 1, 1);
+  grumbomb* bomb = at<grumbomb>(m, 1, 1);
+  carrier->pick_up();
+  ASSERT_EQ(carrier->cargo, bomb);
+  bomb->move(5);  // armed in the carrier's hands
+  dorple* left_behind = at<dorple>(m, 1, 1);
+  ticks(m, 1);
+  EXPECT_EQ(left_behind->kind, K_DORPLE);
+  EXPECT_EQ(carrier->kind, K_GRUMJUG);
+
+  carrier->moveto(3, 1);
+  dorple* there = at<dorple>(m, 3, 1);
+  carrier->drop();
+  ticks(m, 1);
+  EXPECT_EQ(carrier->kind, K_GRAVE);
+  EXPECT_EQ(there->kind, K_GRAVE);
+  EXPECT_EQ(m->squares[3][1].counted, 1u);
+  EXPECT_EQ(m->squares[1][1].counted, 0u);
+
+  grumbomb* second = set_bomb(m, 3, 1);
+  EXPECT_EQ(m->squares[3][1].counted, 2u);
+  ticks(m, 1);
+  const bool first_fell = bomb->kind == K_GRAVE;
+  EXPECT_NE(first_fell, second->kind == K_GRAVE);  // exactly one of them
+  EXPECT_EQ(m->squares[3][1].counted, 1u);
+  dorple* late = at<dorple>(m, 3, 1);
+  ticks(m, 1);
+  EXPECT_EQ(late->kind, K_GRAVE);
+}
+
 namespace {
 struct tracked_effect : fevent {
   static int deleted;

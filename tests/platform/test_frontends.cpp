@@ -1,12 +1,14 @@
 // The front ends end to end: the kit demo run headless with key scripts
 // (shots read back, the end of the script, refused scripts and options),
-// the window front end under SDL's offscreen driver, and the refusal when
-// there is no display.
+// the window front end under SDL's offscreen driver, the refusal when
+// there is no display, and the end when the display goes away.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/frontend.h"
 #include "platform/kit.h"
@@ -171,6 +173,38 @@ TEST(Window, ScriptedRunOfTheWindow) {
   EXPECT_EQ(r.out, "key 120\nkey 27\nbye\n");
   const auto w = read(start.file("w.png"));
   EXPECT_GT(count(w, 10, 100, 108), 30);
+}
+
+// The X server killed under the game's window (at the title's key prompt):
+// the game ends at once with status 1 and one line, closing nothing on the
+// dead connection. (Before, Xlib's exit ran the window's teardown, which
+// spun on the dead connection for ever.) The limit is generous for a
+// loaded machine; the fault it catches never ends.
+TEST(Window, EndsAtOnceWhenTheDisplayIsLost) {
+  support::PrivateX x("1280x1024x24");
+  if (!x.running()) GTEST_SKIP() << x.why_not();
+  support::TempDir start;
+  auto o = in(start.path().string(), {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11"});
+  o.timeout_seconds = 20;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point killed{};
+  std::thread killer([&] {
+    const auto give_up = Clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(start.file("up.png")) && Clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // back at its key prompt
+    killed = Clock::now();
+    x.kill();
+  });
+  const auto r = run_program(support::dorple_bin(), {"--seed", "1", "--scale", "1", "--keys",
+                                                     "<shot up.png>"}, o);
+  const auto ended = Clock::now();
+  killer.join();
+  ASSERT_TRUE(std::filesystem::exists(start.file("up.png"))) << r.err;
+  ASSERT_FALSE(r.timed_out) << "still running after the display was lost";
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "dorplewander: lost the connection to the display\n");
+  EXPECT_LT(ended - killed, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Hostile key scripts: numbers far too large, tokens without an end, bytes
-// that are not keys, scripts cut short at every character. A script is
-// parsed whole or refused with the position and the token at fault.
+// that are not keys, scripts cut short at every character or fed in pieces,
+// long and endless input. A script is parsed whole or refused with the
+// position and the token at fault, and kept in about a byte a key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,80 @@ TEST(HostileKeyScript, CutShortAtEveryCharacter) {
       EXPECT_EQ(error.position, text.rfind('<') + 1) << text;
     }
   }
+}
+
+// Text fed in pieces of every size is parsed as the whole text is: tokens
+// and errors that straddle two pieces keep their steps and positions.
+TEST(HostileKeyScript, FedInPiecesOfEverySize) {
+  const std::string texts[] = {
+      "x<Up> aa<wait 1234567>T<Esc><state dir/s.json><F7>?<Enter>Q<shot " + std::string(300, 'n') + ">",
+      "ab<wait 12>c<bogus>d",
+      "abc<Left",
+      std::string("ok<Up>\0", 7),
+  };
+  for (const std::string& text : texts) {
+    std::vector<ScriptStep> whole;
+    ScriptError whole_error;
+    const bool parsed = plat::parse_key_script(text, &whole, &whole_error);
+    for (size_t piece = 1; piece <= text.size(); ++piece) {
+      plat::ScriptReader reader;
+      bool ok = true;
+      for (size_t at = 0; ok && at < text.size(); at += piece)
+        ok = reader.feed(std::string_view(text).substr(at, piece));
+      ok = ok && reader.finish();
+      ASSERT_EQ(ok, parsed) << text << " in pieces of " << piece;
+      if (!ok) {
+        EXPECT_EQ(reader.error().message, whole_error.message) << piece;
+        continue;
+      }
+      plat::KeyScript script = reader.take();
+      std::vector<ScriptStep> steps;
+      for (; !script.empty(); script.pop_front()) steps.push_back(script.front());
+      ASSERT_EQ(steps.size(), whole.size()) << piece;
+      for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].kind, whole[i].kind);
+        EXPECT_EQ(steps[i].value, whole[i].value);
+        EXPECT_EQ(steps[i].file, whole[i].file);
+      }
+    }
+  }
+}
+
+// Steps are kept in about a byte a key: long scripts, runs of one key and
+// long waits cost no more than their text.
+TEST(HostileKeyScript, KeptCompactly) {
+  struct { const char* what; std::string text; size_t most_bytes; } cases[] = {
+      {"a million different keys", std::string(1000000, 'a') + std::string(1000000, 'b'), 2000000},
+      {"a run of extended keys", [] { std::string t; for (int i = 0; i < 100000; ++i) t += "<Up>"; return t; }(), 200000},
+      {"long waits", [] { std::string t; for (int i = 0; i < 100000; ++i) t += "<wait 1000000>"; return t; }(), 400000},
+      {"shots", [] { std::string t; for (int i = 0; i < 10000; ++i) t += "<shot s.png>"; return t; }(), 70000},
+  };
+  for (const auto& c : cases) {
+    plat::KeyScript script;
+    ScriptError error;
+    ASSERT_TRUE(plat::parse_key_script(c.text, &script, &error)) << c.what << ": " << error.message;
+    EXPECT_LE(script.bytes(), c.most_bytes + c.most_bytes / 4 + 4096) << c.what;
+  }
+}
+
+// The first bad byte is reported however much text follows, and a script
+// longer than the limit is refused in one line, fed piece by piece.
+TEST(HostileKeyScript, LongInputIsCheckedAsItArrives) {
+  plat::ScriptReader zeros;
+  EXPECT_FALSE(zeros.feed(std::string(4096, '\0')));
+  EXPECT_EQ(zeros.error().message, "position 1: not a key: byte 0x00");
+  EXPECT_FALSE(zeros.feed("more")) << "nothing more is taken";
+
+  const std::string spaces(1 << 16, ' ');
+  plat::ScriptReader at_limit, beyond;
+  for (size_t n = 0; n < plat::MAX_SCRIPT_BYTES; n += spaces.size()) {
+    ASSERT_TRUE(at_limit.feed(spaces)) << n;
+    ASSERT_TRUE(beyond.feed(spaces)) << n;
+  }
+  EXPECT_TRUE(at_limit.finish());
+  EXPECT_FALSE(beyond.feed(" "));
+  EXPECT_EQ(beyond.error().message, "the script is longer than 64 MB");
+  EXPECT_FALSE(beyond.finish());
 }
 
 }  // namespace

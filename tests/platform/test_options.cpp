@@ -113,3 +113,40 @@ TEST(CommandLine, HelpNamesEveryOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, AidsClassicAndSettings) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    int aids;  // -1 not given, 0 --classic, 1 --aids
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, true, -1, ""},
+      {{"--aids"}, true, 1, ""},
+      {{"--classic", "1", "2"}, true, 0, ""},
+      {{"--aids", "--aids"}, true, 1, ""},
+      {{"--aids", "--classic"}, false, -1, "either --aids or --classic"},
+      {{"--aids=on"}, false, -1, "--aids takes no value"},
+      {{"--settings"}, false, -1, "--settings needs a value"},
+      {{"--settings", ""}, false, -1, "--settings"},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.ok, c.ok) << p.error;
+    if (!c.ok) {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+      continue;
+    }
+    EXPECT_EQ(p.options.aids ? int(*p.options.aids) : -1, c.aids);
+  }
+  const Parsed s = parse({"--settings", "my.cfg"});
+  ASSERT_TRUE(s.ok);
+  EXPECT_EQ(s.options.settings, "my.cfg");
+  const std::string help = plat::usage_text();
+  for (const char* o : {"--aids", "--classic", "--settings"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+}
+
+}  // namespace

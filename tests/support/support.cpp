@@ -170,6 +170,51 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+// Xvfb writes the display number it took to -displayfd's descriptor.
+PrivateX::PrivateX(const std::string& screen) {
+  int fd[2];
+  if (pipe2(fd, O_CLOEXEC)) {
+    why_not_ = "pipe failed";
+    return;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int w = dup(fd[1]);  // without close-on-exec
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string w_text = std::to_string(w);
+    execlp("Xvfb", "Xvfb", "-displayfd", w_text.c_str(), "-screen", "0", screen.c_str(),
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fd[1]);
+  std::string number;
+  pollfd p{fd[0], POLLIN, 0};
+  char c;
+  while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fd[0]);
+  if (pid < 0 || number.empty()) {
+    why_not_ = "Xvfb is not installed or did not start (tools/setup.sh installs it)";
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
+}
+
+PrivateX::~PrivateX() { kill(); }
+
+void PrivateX::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 bool write_text(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;

@@ -60,6 +60,24 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A private X server (Xvfb) with one screen ("1920x1080x24"), on a display
+// number it picks itself; none when Xvfb is not installed or did not start.
+class PrivateX {
+ public:
+  explicit PrivateX(const std::string& screen);
+  ~PrivateX();  // ends the server
+  PrivateX(const PrivateX&) = delete;
+  PrivateX& operator=(const PrivateX&) = delete;
+  bool running() const { return pid_ > 0; }
+  const std::string& display() const { return display_; }  // ":N"
+  const std::string& why_not() const { return why_not_; }
+  void kill();  // kills the server at once (SIGKILL) and waits for it
+
+ private:
+  int pid_ = -1;
+  std::string display_, why_not_;
+};
+
 // Writes text or bytes to a file; false on failure.
 bool write_text(const std::string& path, const std::string& text);
 

@@ -152,18 +152,18 @@ def dorplino_frame(i, swing=None):
     bob, phase, sway = IDLE[i % 8]
     cx, cy = 8, 12 + bob
     dorple_feet(cv, cx, 20, phase)
-    angle = swing if swing is not None else [20, 24, 28, 24, 20, 16, 12, 16][i % 8]
+    angle = swing if swing is not None else [4, 6, 8, 6, 4, 2, 0, 2][i % 8]
     ellipse(cv, cx, cy, 6.4, 6.0, BLUE)
     # headband with fluttering tails
     rect(cv, cx - 6, cy - 4, cx + 6, cy - 3, FIRE[5])
     rect(cv, cx - 5, cy - 4, cx + 5, cy - 4, FIRE[6])
     tail = [(0, 0), (0, 1), (-1, 1), (-1, 0)][i % 4]
-    line(cv, cx - 7, cy - 3, cx - 9, cy - 2 + tail[1], FIRE[5])
-    line(cv, cx - 7, cy - 4, cx - 9, cy - 5 + tail[0], FIRE[6])
+    line(cv, cx - 7, cy - 3, cx - 8, cy - 2 + tail[1], FIRE[5])
+    line(cv, cx - 7, cy - 4, cx - 8, cy - 5 + tail[0], FIRE[6])
     antenna(cv, cx, cy - 6, cx + sway, cy - 9)
     dorple_face(cv, cx, cy, look=1, brows=True, mouth="grit")
-    mallet(cv, 14, 14 + bob, angle)
-    ellipse(cv, 14, 14.5 + bob, 1.6, 1.5, BLUE[2:6])    # fist on the handle
+    mallet(cv, 12, 14 + bob, angle)
+    ellipse(cv, 12.5, 14.5 + bob, 1.6, 1.5, BLUE[2:6])  # fist on the handle
     outline(cv)
     return cv
 
@@ -171,11 +171,11 @@ def dorplino_frame(i, swing=None):
 def dorplett_frame(i):
     cv = Canvas(20, 20)
     bob, phase, sway = IDLE[i]
-    cx, cy = 10, 12 + bob
+    cx, cy = 9, 12 + bob
     # pink cape behind the body, its hem swinging
     hem = [0, 1, 1, 0, 0, -1, -1, 0][i]
-    polygon(cv, [(cx - 6, cy - 3), (cx + 6, cy - 3), (cx + 9 + hem, 19.5), (cx - 9 + hem, 19.5)], PINK[3])
-    polygon(cv, [(cx - 6, cy - 3), (cx - 2, cy - 3), (cx - 5 + hem, 19.5), (cx - 9 + hem, 19.5)], PINK[4])
+    polygon(cv, [(cx - 6, cy - 3), (cx + 6, cy - 3), (cx + 7 + hem, 19.5), (cx - 8 + hem, 19.5)], PINK[3])
+    polygon(cv, [(cx - 6, cy - 3), (cx - 2, cy - 3), (cx - 5 + hem, 19.5), (cx - 8 + hem, 19.5)], PINK[4])
     dorple_feet(cv, cx, 20, phase)
     ellipse(cv, cx, cy, 6.6, 6.0, BLUE)
     # golden tiara with a sparkling gem
@@ -286,7 +286,7 @@ def cgrumjug_frame(i, strike=False):
     hop = [0, -1, -2, -2, -1, 0, 0, 0][i]
     squash = [0, 0, 0, 0, 0, 1, 1, 0][i]
     cx = 9
-    angle = [25, 20, 10, 20, 35, 45, 40, 30][i]
+    angle = [0, -4, -8, -4, 4, 8, 6, 2][i]
     if strike:
         angle = [-60, -40, 0, 50, 100, 140, 150, 120][i]
     grum_legs(cv, cx, 20, 0 if hop == 0 else 1 if i % 2 else 2)
@@ -296,8 +296,8 @@ def cgrumjug_frame(i, strike=False):
         rect(cv, cx + sx * 6, 9 + hop, cx + sx * 6, 9 + hop, 0)
     fx, fy = jug_body(cv, cx, 20 - 2, hop, squash)
     grum_face(cv, cx, fy)
-    club(cv, 16, 12 + hop, angle)
-    ellipse(cv, 16, 12.5 + hop, 1.6, 1.5, TERRA[2:6])
+    club(cv, 13, 12 + hop, angle, 8)
+    ellipse(cv, 13, 12.5 + hop, 1.6, 1.5, TERRA[2:6])
     outline(cv)
     return cv
 
@@ -361,12 +361,12 @@ def grumjug_vertical(down):
 
 def grumking_frame(i):
     cv = Canvas(20, 20)
-    cx = 10
+    cx = 9
     hop = [0, 0, -1, -1, 0, 0][i]
     # violet robe over the belly
-    polygon(cv, [(cx - 8, 19.5), (cx + 8, 19.5), (cx + 5, 8 + hop), (cx - 5, 8 + hop)], VIOLET[3])
-    polygon(cv, [(cx - 8, 19.5), (cx - 4, 19.5), (cx - 2, 8 + hop), (cx - 5, 8 + hop)], VIOLET[4])
-    rect(cv, cx - 8, 18, cx + 7, 19, WHITE)             # ermine hem
+    polygon(cv, [(cx - 7, 19.5), (cx + 7, 19.5), (cx + 5, 8 + hop), (cx - 5, 8 + hop)], VIOLET[3])
+    polygon(cv, [(cx - 7, 19.5), (cx - 3, 19.5), (cx - 2, 8 + hop), (cx - 5, 8 + hop)], VIOLET[4])
+    rect(cv, cx - 7, 18, cx + 6, 19, WHITE)             # ermine hem
     for x in range(cx - 7, cx + 7, 3):
         cv.set(x, 18, OUT)
     for sx in (-1, 1):
@@ -381,8 +381,8 @@ def grumking_frame(i):
     if glint < 5:
         cv.set(cx - 4 + glint + 1, 0 + hop, GOLD[7])
     # sceptre
-    line(cv, 17, 6 + hop, 17, 17, GOLD[3])
-    ellipse(cv, 17.5, 4.5 + hop, 1.6, 1.6, [27, 28, 29, 30])
+    line(cv, 16, 6 + hop, 16, 17, GOLD[3])
+    ellipse(cv, 16, 4.5 + hop, 1.4, 1.4, [27, 28, 29, 30])
     outline(cv)
     return cv
 
@@ -511,16 +511,16 @@ def grumbomb():
 # BUGGY: digits the terracotta ramp, k outline, w white, r red, c horn.
 
 BUGGY = """
-....511115..........
-....433332.c....c...
-.....4432..cc..cc...
-.4555555k55555555k5.
-44.4444444kkk44kkk3.
-3.44433333wwr33wwr2.
-32.4333333www33www2.
-.3322222222kkkkkkk2w
-..22222222222w1111w.
-..1111111111111111..
+....5115............
+....4332.c....c.....
+.....42..cc..cc.....
+.45555k55555555k5...
+44.44444kkk44kkk3...
+3.444333wwr33wwr2...
+32.43333www33www2...
+.33222222kkkkkkk2...
+..222222222w1111w...
+..11111111111111....
 """
 BROKEN_FACE = """
 rww..www.
@@ -550,11 +550,11 @@ def buggy_body(broken=False):
     top = Canvas(20, 16)
     stamp(top, BUGGY, 0, 0, BUGGY_KEYS)
     if broken:   # dazed rolling eyes, a wobbly mouth, a crack, a horn snapped off
-        rect(top, 10, 4, 17, 6, TERRA[3])
-        rect(top, 10, 7, 17, 8, TERRA[2])
-        stamp(top, BROKEN_FACE, 10, 5, BUGGY_KEYS)
+        rect(top, 8, 4, 15, 6, TERRA[3])
+        rect(top, 8, 7, 15, 8, TERRA[2])
+        stamp(top, BROKEN_FACE, 8, 5, BUGGY_KEYS)
         stamp(top, "k...\n.k..\n.kk.\n...k", 3, 4, {"k": TERRA[0]})
-        top.set(16, 1, 0)
+        top.set(14, 1, 0)
     return top
 
 
@@ -602,7 +602,7 @@ def buggy(frame):
     buggy_smoke(cv, frame, [93, 94, 95, 7], 2, 2.6, 1.0 - bounce, -2.4, -0.6, 0.6)
     def wheels(top):
         buggy_wheel(top, 5, 12, 4.2, 2.2, frame)
-        buggy_wheel(top, 16, 13, 3.2, 1.8, frame)
+        buggy_wheel(top, 14, 13, 3.2, 1.8, frame)
     layer(cv, wheels)
     return cv
 
@@ -629,10 +629,10 @@ def brokebug(frame):
     smoke billows out of the jug, sparks flicker at the broken axle and the
     face is dazed."""
     cv = Canvas(20, 16)
-    body = sheared(buggy_body(broken=True), 17, -0.22, 1)
+    body = sheared(buggy_body(broken=True), 15, -0.22, 1)
     def hull(top):
         top.blit(body, 0, 0)
-        buggy_wheel(top, 16, 13, 3.2, 1.8, 0)
+        buggy_wheel(top, 14, 13, 3.2, 1.8, 0)
     layer(cv, hull)
     layer(cv, lambda top: loose_wheel(top, 3.6, 11.5, 4.0, 2.0, -0.5, 0.6))
     def smoke(top):

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,7 +22,7 @@ std::string at_line(const std::string& path, int line) {
 
 std::vector<std::string> read_lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure(path + ": cannot be opened");
+  if (!in) throw Failure(path + ": cannot be opened: " + std::strerror(errno));
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) {
@@ -191,6 +193,21 @@ Animation load_animation(const ManifestEntry& e, const std::string& path, const 
                         std::to_string(f * e.frame_width + x) + ", y " + std::to_string(y) +
                         " inside its square (the page is not cleared under terrain)");
   return a;
+}
+
+void check_allocation_margin(const Animation& a, const std::string& png_path) {
+  const ManifestEntry& e = a.entry;
+  if (a.frames.empty() || std::none_of(std::begin(allocation_pictures), std::end(allocation_pictures),
+                                       [&](const char* base) { return e.base == base; }))
+    return;
+  const int first = allocation_text_gap - allocation_text_margin;
+  for (int x = first; x < e.frame_width; ++x)
+    for (int y = 0; y < e.frame_height; ++y)
+      if (a.frames[0][size_t(y * e.frame_width + x)] != 0)
+        throw Failure(png_path + ": frame 1 has a pixel at x " + std::to_string(x) + ", y " +
+                      std::to_string(y) + "; the allocation screen shows this frame with text " +
+                      std::to_string(allocation_text_gap) + " columns right of its left edge, so " +
+                      "columns " + std::to_string(first) + " and up must stay clear");
 }
 
 std::vector<uint8_t> read_font(const std::string& path) {

@@ -44,6 +44,20 @@ struct MapSource {
 constexpr int max_frames = 9;
 constexpr uint8_t never_index = 255;
 
+// The allocation screen (game/allocate.cpp) draws the first frame of each
+// piece's facing-5 animation with the text of its line (the label, or the
+// counter on the Grumjugs' side) starting 20 columns to the right of the
+// picture's left edge. Those frames keep the last 2 of the 20 columns clear.
+inline constexpr const char* allocation_pictures[] = {
+    "dorplett", "dorple", "dorplino", "dorpwiz", "bblast",
+    "grumking", "cgrumjug", "grumbugg", "grumbomb"};
+constexpr int allocation_text_gap = 20;
+constexpr int allocation_text_margin = 2;
+
+// Refuses an allocation screen picture whose first frame reaches into the
+// margin before its text; names the file and the first such pixel.
+void check_allocation_margin(const Animation& a, const std::string& png_path);
+
 Palette read_gpl(const std::string& path);
 std::vector<ManifestEntry> read_manifest(const std::string& path);
 

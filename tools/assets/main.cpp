@@ -106,6 +106,7 @@ int run(const Options& o) {
   for (const ManifestEntry& e : read_manifest((src / "manifest.txt").string())) {
     fs::path png = src / "art" / (e.base + ".png");
     animations.push_back(load_animation(e, png.string(), palette, map.square));
+    check_allocation_margin(animations.back(), png.string());
   }
   std::map<std::string, Frame> files = frame_files(animations, src / "art");
   check_terrain_names(map, animations, map_path);

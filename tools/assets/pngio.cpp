@@ -3,8 +3,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace assets {
@@ -78,7 +80,7 @@ bool encode(png_structp png, png_infop info, std::FILE* f, const IndexedImage* i
 IndexedImage read_indexed_png(const std::string& path) {
   File file;
   file.f = std::fopen(path.c_str(), "rb");
-  if (!file.f) throw Failure(path + ": cannot be opened");
+  if (!file.f) throw Failure(path + ": cannot be opened: " + std::strerror(errno));
   unsigned char sig[8] = {};
   if (std::fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8) != 0)
     throw Failure(path + ": not a PNG file");
@@ -104,7 +106,7 @@ IndexedImage read_indexed_png(const std::string& path) {
 void write_indexed_png(const std::string& path, const IndexedImage& image) {
   File file;
   file.f = std::fopen(path.c_str(), "wb");
-  if (!file.f) throw Failure(path + ": cannot be written");
+  if (!file.f) throw Failure(path + ": cannot be written: " + std::strerror(errno));
   std::string error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error,
                                             on_png_warning);

@@ -1,0 +1,241 @@
+// safefile.cpp: reading only regular data files, and writing every file
+// whole or not at all (a temporary name in the same directory, renamed on
+// success, removed on failure).
+#include "platform/safefile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+int write_dir = AT_FDCWD;
+std::string write_dir_name = ".";
+
+// Signals that end the program are held back while a file is written, so
+// that an interrupted run leaves the old file or the new one, never a torn
+// one, and no temporary file behind.
+class HoldSignals {
+ public:
+  HoldSignals() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&hold, s);
+    pthread_sigmask(SIG_BLOCK, &hold, &saved_);
+  }
+  ~HoldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  HoldSignals(const HoldSignals&) = delete;
+  HoldSignals& operator=(const HoldSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// The directory part of a path opened as a handle, and the last part.
+struct Place {
+  int dir = -1;
+  bool owned = false;
+  std::string base;
+  ~Place() {
+    if (owned) ::close(dir);
+  }
+};
+
+bool find_place(const char* given, Place* p) {
+  // "sub/../b.png" names b.png beside the start, whether or not sub exists;
+  // under /proc (a handle's name) ".." must leave the directory the handle
+  // names, so there the kernel resolves it.
+  const bool handle = std::string_view(given).substr(0, 6) == "/proc/";
+  const std::string path =
+      handle ? std::string(given) : std::filesystem::path(given).lexically_normal().string();
+  const size_t slash = path.rfind('/');
+  p->base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (p->base.empty() || p->base == "." || p->base == "..") return errno = EISDIR, false;
+  if (slash == std::string::npos) {
+    p->dir = write_dir;
+    return true;
+  }
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  p->dir = ::openat(write_dir, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  p->owned = p->dir >= 0;
+  return p->owned;
+}
+
+// A new file under a free temporary name beside the final one, with the
+// final file's permissions when it exists.
+int create_temporary(const Place& p, const struct stat* old, std::string* name) {
+  static std::minstd_rand pick(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(time(nullptr)));
+  const mode_t mode = old ? (old->st_mode & 07777) : 0666;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%06x~", static_cast<unsigned>(pick() & 0xffffff));
+    name->assign(1, '.');
+    name->append(p.base, 0, 200);
+    name->append(suffix);
+    const int fd = ::openat(p.dir, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      if (old) (void)::fchmod(fd, mode);  // the umask may have taken bits away
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Gives the temporary file its final name; `exclusive` never replaces one.
+bool put_in_place(const Place& p, const std::string& temporary, bool exclusive) {
+  if (!exclusive) return ::renameat(p.dir, temporary.c_str(), p.dir, p.base.c_str()) == 0;
+  if (::renameat2(p.dir, temporary.c_str(), p.dir, p.base.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second link cannot replace either.
+  if (::linkat(p.dir, temporary.c_str(), p.dir, p.base.c_str(), 0) != 0) return false;
+  ::unlinkat(p.dir, temporary.c_str(), 0);
+  return true;
+}
+
+// Runs `fill` on an open descriptor; errno holds the first failure's reason.
+bool fill_stream(int fd, const std::function<bool(std::FILE*)>& fill) {
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    return errno = e, false;
+  }
+  errno = 0;
+  bool ok = fill(f);
+  int e = errno;
+  if (ok && (std::fflush(f) != 0 || std::ferror(f))) ok = false, e = errno;
+  if (std::fclose(f) != 0 && ok) ok = false, e = errno;
+  errno = e;
+  return ok;
+}
+
+bool complain(const char* what, const char* path, int e);
+
+bool write_through(const Place& p, const char* what, const char* path,
+                   const std::function<bool(std::FILE*)>& fill) {
+  const int fd =
+      ::openat(p.dir, p.base.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0 || !fill_stream(fd, fill)) return complain(what, path, errno);
+  return true;
+}
+
+// A new file under a temporary name, renamed over the final one when it is
+// complete, removed when anything failed.
+bool replace(const Place& p, const struct stat* old, const char* what, const char* path,
+             const std::function<bool(std::FILE*)>& fill, bool exclusive) {
+  std::string temporary;
+  const int fd = create_temporary(p, old, &temporary);
+  if (fd < 0) return complain(what, path, errno);
+  if (!fill_stream(fd, fill) || !put_in_place(p, temporary, exclusive)) {
+    const int e = errno;
+    ::unlinkat(p.dir, temporary.c_str(), 0);
+    if (exclusive && e == EEXIST) return errno = EEXIST, false;
+    return complain(what, path, e);
+  }
+  return true;
+}
+
+bool is_link(const Place& p) {
+  struct stat st;
+  return ::fstatat(p.dir, p.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The absolute name of the regular file `st` that a link leads to.
+bool follow_link(const Place& p, const struct stat& st, std::string* target) {
+  const std::string name =
+      p.dir == AT_FDCWD ? p.base : "/proc/self/fd/" + std::to_string(p.dir) + "/" + p.base;
+  char resolved[PATH_MAX];
+  struct stat found;
+  if (!::realpath(name.c_str(), resolved) || ::lstat(resolved, &found) != 0 ||
+      found.st_dev != st.st_dev || found.st_ino != st.st_ino)
+    return false;
+  *target = resolved;
+  return true;
+}
+
+bool complain(const char* what, const char* path, int e) {
+  if (e)
+    plat_message("cannot write %s%s: %s", what, path, std::strerror(e));
+  else
+    plat_message("cannot write %s%s", what, path);
+  return false;
+}
+
+}  // namespace
+
+std::FILE* open_regular(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  std::FILE* f = nullptr;
+  if (::fstat(fd, &st) != 0) {
+  } else if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    errno = NOT_REGULAR;
+  } else if (::fcntl(fd, F_SETFL, 0) == 0) {
+    f = ::fdopen(fd, "rb");
+  }
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
+}
+
+const char* open_error(int error) {
+  return error == NOT_REGULAR ? "not a regular file" : std::strerror(error);
+}
+
+bool write_file(const char* path, const char* what, const std::function<bool(std::FILE*)>& fill,
+                bool exclusive) {
+  HoldSignals hold;
+  Place p;
+  if (!find_place(path, &p)) return complain(what, path, errno);
+  struct stat st;
+  const bool exists = ::fstatat(p.dir, p.base.c_str(), &st, 0) == 0;
+  if (exists && exclusive) return errno = EEXIST, false;
+  if (exists && S_ISREG(st.st_mode) && is_link(p)) {
+    // The file a link names is replaced, the link kept; a link that names
+    // no file in a directory (a descriptor's /proc name) is written through.
+    std::string target;
+    Place q;
+    if (!follow_link(p, st, &target)) return write_through(p, what, path, fill);
+    if (!find_place(target.c_str(), &q)) return complain(what, path, errno);
+    return replace(q, &st, what, path, fill, false);
+  }
+  // A device or a pipe cannot be left half written: write it as it is; so
+  // is a link to a file that is not there yet, which it then makes.
+  if (exists ? !S_ISREG(st.st_mode) : is_link(p)) return write_through(p, what, path, fill);
+  return replace(p, exists ? &st : nullptr, what, path, fill, exclusive);
+}
+
+void set_write_directory_here() {
+  // Should even this fail, relative names fail rather than land elsewhere.
+  write_dir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here))
+    write_dir_name = here;
+  else if (write_dir >= 0)
+    write_dir_name = "/proc/self/fd/" + std::to_string(write_dir);
+}
+
+std::string write_directory_name() { return write_dir_name; }
+
+}  // namespace plat
