@@ -47,6 +47,7 @@ struct view {
   std::vector<prey> targets;  // the Dorplettah first, then nearest home first
   std::vector<int> way;       // steps home over open ground, GrumJugs in the way
   std::vector<uint8_t> ahead; // squares the Dorple side's next moves may cross
+  bool predicted = false;     // the targets' ways further on are worked out
 
   explicit view(const board& b)
       : b(b), o(b), ground(jug_ground(b, o)), way(open_way(b, o)), ahead(b.terrain.size(), 0) {
@@ -95,6 +96,8 @@ struct view {
   // Every target's way home further on: the falling cost to the safe zone,
   // a GrumJug's square counted as three steps (it may be gone by then).
   void predict() {
+    if (predicted) return;
+    predicted = true;
     const std::vector<int> home = home_cost(b, o, 3);
     for (prey& t : targets) {
       int cur = t.square;
@@ -279,7 +282,8 @@ int step_toward(const view& v, int from, int target) {
 
 // On the way of a Dorple-side character, a few squares ahead of it: a
 // bomb set here is in its way.
-bool bomb_site(const view& v, int square) {
+bool bomb_site(view& v, int square) {
+  v.predict();
   for (const prey& t : v.targets)
     for (size_t i = 1; i < t.way.size() && i < 12; ++i)
       if (t.way[i] == square) return true;

@@ -26,7 +26,6 @@ struct memory {
   int piece = -1;
   int stale = 0;
   long signature = 0;
-  int last_key = 0;
 
   // Starts a new phase when the board's turn or phase differs.
   void follow(const board& b);
