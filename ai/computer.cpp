@@ -40,8 +40,7 @@ namespace {
 class computer : public keysource {
  public:
   explicit computer(const playerconfig& config)
-      : side_(config.side),
-        buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.dorplepoints)
+      : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.dorplepoints)
                                           : ai::grumjug_purchases(config.grumpoints)) {}
 
   int answer(const keyquestion& q) override {
@@ -60,7 +59,6 @@ class computer : public keysource {
   }
 
  private:
-  keyside side_;
   std::vector<int> buys_;
   size_t next_ = 0;
   ai::memory memory_;
