@@ -4,12 +4,14 @@
 // covers, worked out once while the square's occupants sleep); and steps
 // every square and every occupant of the whole map by one tick, passing the
 // squares whose occupants all sleep.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "anim/anim.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -65,40 +67,106 @@ private:
   }
 };
 
-// The draws of crowded squares whose occupants all sleep, by square: a
-// sleeping occupant draws the same frame at the same place until it wakes,
-// and a wake or a change of the list changes the square's version.
-class sleeping_crowds {
-public:
-  struct draws {
-    uint64_t version = 0;
-    std::vector<animactor*> list;
-  };
-
-  // The draws kept for the square, or null when they are not known.
-  const std::vector<animactor*>* find(const animapsquare& sq) const {
-    auto it = kept.find(&sq);
-    return it != kept.end() && it->second.version == sq.version ? &it->second.list : nullptr;
-  }
-
-  void keep(const animapsquare& sq, const crowd& c) {
-    if (kept.size() >= MOST) kept.clear();
-    draws& d = kept[&sq];
-    d.version = sq.version;
-    d.list.clear();
-    for (size_t i = 0; i < c.list.size(); ++i)
-      if (!c.covered[i]) d.list.push_back(c.list[i]);
-  }
-
-private:
-  static constexpr size_t MOST = 4096;
-  std::unordered_map<const animapsquare*, draws> kept;
-};
-
 void draw_actor(animactor* a, int left, int top, unsigned page) {
   const icon& image = a->frame->image;
   a->draw(left + a->finex - image.width, top + a->finey - image.height, page);
 }
+
+// The draws of a crowded square whose occupants all sleep, made into one
+// planar image with colour 0 where no draw sets a pixel (a masked draw never
+// sets colour 0): each pixel holds what the last draw setting it sets, so one
+// masked draw of the image at (left + x, top + y) leaves every pixel of the
+// page as the draws one by one do, clipping included. Only planar frames
+// (format 0) are merged; otherwise the draws are kept as a list.
+class layer {
+public:
+  std::vector<animactor*> list;  // the draws, when they are not merged
+  std::vector<uint8_t> planar;   // the merged image; empty when not merged
+  int x = 0, y = 0;              // its top-left corner from the square's
+
+  bool merge() {
+    planar.clear();
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const animactor* a : list) {
+      const icon& image = a->frame->image;
+      if (image.format != 0) return false;
+      if (!image.bitmap) continue;
+      const int left = a->finex - image.width, top = a->finey - image.height;
+      const int right = left + image.bitmap[0] * 4, bottom = top + image.bitmap[1];
+      x0 = any ? std::min(x0, left) : left;
+      y0 = any ? std::min(y0, top) : top;
+      x1 = any ? std::max(x1, right) : right;
+      y1 = any ? std::max(y1, bottom) : bottom;
+      any = true;
+    }
+    const int bytewidth = (x1 - x0 + 3) / 4, height = y1 - y0;
+    if (!any || bytewidth > 255 || height > 255) return false;
+    const int width = bytewidth * 4;
+    std::vector<uint8_t> linear(size_t(width) * size_t(height), 0);
+    for (const animactor* a : list) {
+      const icon& image = a->frame->image;
+      const uint8_t* bm = image.bitmap;
+      if (!bm) continue;
+      const int bw = bm[0], h = bm[1];
+      const int left = a->finex - image.width - x0, top = a->finey - image.height - y0;
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < bw * 4; ++c)
+          if (const uint8_t v = bm[2 + (c & 3) * bw * h + r * bw + (c >> 2)])
+            linear[size_t(top + r) * size_t(width) + size_t(left + c)] = v;
+    }
+    planar.assign(2 + linear.size(), 0);
+    planar[0] = uint8_t(bytewidth);
+    planar[1] = uint8_t(height);
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < width; ++c)
+        planar[2 + size_t(c & 3) * size_t(bytewidth * height) + size_t(r * bytewidth + (c >> 2))] =
+            linear[size_t(r) * size_t(width) + size_t(c)];
+    x = x0;
+    y = y0;
+    return true;
+  }
+
+  void draw(int left, int top, unsigned page) const {
+    if (!planar.empty()) {
+      x_put_masked_pbm(left + x, top + y, page, planar.data());
+      return;
+    }
+    for (animactor* a : list) draw_actor(a, left, top, page);
+  }
+};
+
+// The layers of crowded squares whose occupants all sleep, by square: a
+// sleeping occupant draws the same frame at the same place until it wakes
+// (and has no child), and a wake or a change of the list changes the
+// square's version.
+class sleeping_crowds {
+public:
+  // The layer kept for the square, or null when it is not known.
+  const layer* find(const animapsquare& sq) const {
+    auto it = kept.find(&sq);
+    return it != kept.end() && it->second.version == sq.version ? &it->second.drawn : nullptr;
+  }
+
+  const layer& keep(const animapsquare& sq, const crowd& c) {
+    if (kept.size() >= MOST) kept.clear();
+    entry& e = kept[&sq];
+    e.version = sq.version;
+    e.drawn.list.clear();
+    for (size_t i = 0; i < c.list.size(); ++i)
+      if (!c.covered[i]) e.drawn.list.push_back(c.list[i]);
+    e.drawn.merge();
+    return e.drawn;
+  }
+
+private:
+  struct entry {
+    uint64_t version = 0;
+    layer drawn;
+  };
+  static constexpr size_t MOST = 4096;
+  std::unordered_map<const animapsquare*, entry> kept;
+};
 
 // Draws the occupants of one square in list order; the corner of each image
 // goes to the square's top-left corner plus the actor's pixel offsets. An
@@ -108,13 +176,16 @@ void draw_occupants(const animapsquare& sq, int left, int top, unsigned page) {
   static crowd c;
   static sleeping_crowds sleeping;
   if (sq.awake == 0) {
-    if (const std::vector<animactor*>* list = sleeping.find(sq)) {
-      for (animactor* a : *list) draw_actor(a, left, top, page);
+    if (const layer* kept = sleeping.find(sq)) {
+      kept->draw(left, top, page);
       return;
     }
   }
   c.take(sq);
-  if (sq.awake == 0 && c.list.size() > CROWD) sleeping.keep(sq, c);
+  if (sq.awake == 0 && c.list.size() > CROWD) {
+    sleeping.keep(sq, c).draw(left, top, page);
+    return;
+  }
   for (size_t i = 0; i < c.list.size(); ++i)
     if (!c.covered[i]) draw_actor(c.list[i], left, top, page);
 }
