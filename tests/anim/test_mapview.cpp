@@ -290,14 +290,19 @@ TEST_F(View, SleepingSquaresArePassedUntilAChangeWakesThem) {
   }
 }
 
-// A crowded square whose occupants all sleep is drawn as one merged image:
-// the picture is the one of every occupant drawn in list order, also where
-// the page's edge cuts the square, and again after one of them moved.
-TEST_F(View, SleepingCrowdLooksAsIfEveryOccupantWereDrawn) {
+// A crowded square keeps its runs of sleeping occupants merged into images
+// while its list and sleepers stay, and draws its awake occupants as they
+// stand: every draw gives the picture of every occupant drawn in list order,
+// also where the page's edge cuts the square, with an animated occupant
+// among the sleepers, and again after one of them moved.
+TEST_F(View, CrowdLooksAsIfEveryOccupantWereDrawnWhileItSleeps) {
   write_image("half.drw", 8, 8, 9, 0, 4);   // transparent below
   write_image("low.drw", 8, 8, 0, 10, 4);   // transparent above
   write_image("full.drw", 6, 6, 12);
+  write_image("blink.drw", 5, 5, 20);
+  write_image("blink2.drw", 7, 3, 21);
   animicon* frames[] = {load("half"), load("low"), load("full")};
+  animicon* blink = load("blink");
   struct view { const char* what; int px, py; };
   const view views[] = {{"inside the page", 100, 100}, {"cut by the top left", 10, 5},
                         {"cut by the bottom right", 378, 250}};
@@ -306,22 +311,25 @@ TEST_F(View, SleepingCrowdLooksAsIfEveryOccupantWereDrawn) {
     map->count_kind(11);
     std::vector<animactor> crowd(40);
     for (size_t i = 0; i < crowd.size(); i++) {
-      crowd[i].frame = frames[i % 3]->head;
-      place(crowd[i], map, 1, 1, 8 + int(i * 7 % 9), 6 + int(i * 3 % 11));
+      crowd[i].frame = (i == 20 ? blink : frames[i % 3])->head;
+      // the animated one mid-list, to the right of the others
+      place(crowd[i], map, 1, 1, i == 20 ? 22 : 8 + int(i * 7 % 9), 6 + int(i * 3 % 11));
     }
     for (int step = 0; step < 2; step++) {
-      map->advance();
-      ASSERT_EQ(map->squares[1][1].awake, 0u) << v.what;
-      page = clear_page();
-      map->draw(1, 1, v.px, v.py, 0, 0, page);
-      map->draw(1, 1, v.px, v.py, 0, 0, page);  // the kept image the second time
-      const picture got = page_picture(page);
-      clear_page();
-      for (animactor* a : occupants(map, 1, 1)) {
-        const icon& image = a->frame->image;
-        a->draw(v.px - 24 + a->finex - image.width, v.py - 24 + a->finey - image.height, page);
+      for (int frame = 0; frame < 4; frame++) {  // noted, built, then kept
+        map->advance();
+        ASSERT_EQ(map->squares[1][1].awake, 1u) << v.what;  // the animated one
+        page = clear_page();
+        for (animactor* a : occupants(map, 1, 1)) {
+          const icon& image = a->frame->image;
+          a->draw(v.px - 24 + a->finex - image.width, v.py - 24 + a->finey - image.height, page);
+        }
+        const picture want = page_picture(page);
+        clear_page();
+        map->draw(1, 1, v.px, v.py, 0, 0, page);
+        EXPECT_EQ(difference(page_picture(page), want), "")
+            << v.what << ", step " << step << ", frame " << frame;
       }
-      EXPECT_EQ(difference(got, page_picture(page)), "") << v.what << " step " << step;
       crowd[7].finemoverel(3, 4);  // moves within the square, later in the list
     }
     for (animactor& a : crowd) a.remove();
