@@ -1,40 +1,44 @@
 # The two commands a player or developer needs: `make play` and `make test`.
-# Both install what a fresh Debian or Ubuntu machine lacks, then build in build/.
+# Both install what a fresh Debian or Ubuntu machine lacks, then build in build/
+# (the release preset: warnings shown, not fatal, so a newer compiler still
+# builds the game). Developers and CI add PRESET=dev: the same build with
+# warnings as errors.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PRESET ?= release
 
-.PHONY: play test setup build bench fuzz randplay clean
+.PHONY: play test setup bench fuzz randplay clean
 
-play: build
-	./build/dorplewander $(ARGS)
+# The game and its data only. ARGS is split into words at blanks outside
+# quotes and outside <...> key-script tokens; nothing else in it is special
+# to make or the shell (see tools/play.sh).
+play: setup
+	@sh tools/build.sh $(PRESET) $(JOBS) dorplewander
+	@sh tools/play.sh ./build/dorplewander '$(subst ','\'',$(value ARGS))'
 
-test: build
-	ctest --preset release
-
-build: setup
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+test: setup
+	@sh tools/build.sh $(PRESET) $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS)
 
 setup:
 	@sh tools/setup.sh
 
-bench: build
-	cmake --build --preset release --target bench
+bench: setup
+	@sh tools/build.sh $(PRESET) $(JOBS) dorple_bench
+	cmake --build --preset $(PRESET) --target bench
 
 # Every fuzz target for SECONDS seconds each (clang, libFuzzer, sanitizers).
 SECONDS ?= 60
 fuzz:
 	@sh tools/setup.sh fuzz
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	@sh tools/build.sh fuzz $(JOBS) fuzzers fuzz_corpus
 	sh tests/fuzz/run.sh $(SECONDS) build-fuzz
 
 # GAMES random games under the sanitizers (see tools/randplay).
 GAMES ?= 200
 randplay: setup
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j $(JOBS) --target randplay dorplewander gamedata
+	@sh tools/build.sh asan $(JOBS) randplay dorplewander gamedata
 	./build-asan/tools/randplay/randplay --games $(GAMES) --jobs $(JOBS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-clang build-fuzz

@@ -1,16 +1,100 @@
-// greedy.cpp: the plain baseline player.
+// greedy.cpp: the plain baseline player. Dorple-side pieces walk the
+// shortest open path toward the safe zone and fight only when a GrumJug
+// blocks it (a Dorplino steps into it; the others end their move);
+// Grumjug-side pieces walk toward the nearest Dorple-side character and
+// attack it; nothing else. It buys plain forces: Dorples with a few
+// Dorplinos, and GrumJugs only.
 #include "ai/ai.h"
+#include "ai/board.h"
+#include "ai/gameview.h"
 
 namespace {
 
-// Placeholder until the baseline lands: ends every piece's turn and buying.
+using namespace ai;
+
+// The step along a shortest path from `from` to the nearest of `goals`
+// over `pass`, or 0.
+int step_to_nearest(const board& b, int from, const std::vector<int>& goals,
+                    const std::vector<uint8_t>& pass, const std::vector<uint8_t>* stop) {
+  const std::vector<int> d = distances(b, goals, pass, stop);
+  int best = 0, bestd = d[size_t(from)];
+  for (int dir : DIRS) {
+    const int s = b.step(from, dir);
+    if (d[size_t(s)] < bestd) {
+      best = dir;
+      bestd = d[size_t(s)];
+    }
+  }
+  return best;
+}
+
+int dorple_key(const board& b) {
+  const piece& p = b.dorples[size_t(b.current)];
+  if (p.movement <= 0 || !is_dorple_character(p.kind)) return ' ';
+  const int at = b.at(p.x, p.y);
+  std::vector<int> home;
+  for (int i = 0; i < int(b.terrain.size()); ++i)
+    if (b.safe(i)) home.push_back(i);
+  const occupancy o(b);
+  // Open ground is what the game lets a Dorple step onto; GrumJugs block it.
+  std::vector<uint8_t> terrain(b.terrain.size()), open(b.terrain.size());
+  for (size_t i = 0; i < open.size(); ++i) {
+    terrain[i] = b.open(int(i)) || b.safe(int(i));
+    open[i] = terrain[i] && !o.jug[i];
+  }
+  if (const int dir = step_to_nearest(b, at, home, open, nullptr)) return dir_key(dir);
+  // Blocked: the way through the GrumJugs; a Dorplino fights its way on.
+  const int dir = step_to_nearest(b, at, home, terrain, nullptr);
+  if (dir && (p.kind == DORPLINO || !o.jug[size_t(b.step(at, dir))])) return dir_key(dir);
+  return ' ';
+}
+
+int grumjug_key(const board& b) {
+  const piece& p = b.grumjugs[size_t(b.current)];
+  if (p.kind != GRUMJUG) return ' ';
+  const int at = b.at(p.x, p.y);
+  const occupancy o(b);
+  for (int dir : DIRS)
+    if (o.prey[size_t(b.step(at, dir))]) return dir_key(dir);
+  if (p.movement <= 0) return ' ';
+  std::vector<int> prey;
+  std::vector<uint8_t> ground(b.terrain.size());
+  for (size_t i = 0; i < ground.size(); ++i) {
+    ground[i] = b.open(int(i)) || o.prey[i];
+    if (o.prey[i]) prey.push_back(int(i));
+  }
+  if (prey.empty()) return ' ';
+  if (const int dir = step_to_nearest(b, at, prey, ground, nullptr)) return dir_key(dir);
+  return ' ';
+}
+
 class greedy : public keysource {
  public:
-  int answer(const keyquestion& q) override {
-    return q.asker == keyasker::allocation ? 'Q' : ' ';
+  explicit greedy(const playerconfig& config) {
+    int points = config.side == SIDE_DORPLES ? config.dorplepoints : config.grumpoints;
+    if (config.side == SIDE_DORPLES) {
+      for (int n = 4; n > 0 && points >= 4 * 4; --n, points -= 4) buys_.push_back('B');
+      for (; points > 0; --points) buys_.push_back('A');
+    } else {
+      for (; points > 0; points -= 3) buys_.push_back('1');
+    }
   }
+
+  int answer(const keyquestion& q) override {
+    if (q.asker == keyasker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
+    if (q.asker != keyasker::dorples && q.asker != keyasker::grumjugs) return '\r';
+    const board b = read_game(q.asker);
+    if (b.busy) return KEY_NONE;
+    const std::vector<piece>& list = q.asker == keyasker::dorples ? b.dorples : b.grumjugs;
+    if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
+    return q.asker == keyasker::dorples ? dorple_key(b) : grumjug_key(b);
+  }
+
+ private:
+  std::vector<int> buys_;
+  size_t next_ = 0;
 };
 
 }  // namespace
 
-keysource* make_greedy(const playerconfig&) { return new greedy; }
+keysource* make_greedy(const playerconfig& config) { return new greedy(config); }

@@ -253,6 +253,10 @@ extern int16_t allocation_points[2];  // points left on the buying screen, Dorpl
 // Writes the game state as one JSON object; false (with a message on stderr)
 // when the file cannot be written.
 bool write_state(const char* path);
+
+// True when the piece stands in its square's occupant list (a carried
+// piece does not): the dump's "onmap" (statedump.cpp).
+bool stands_on_map(const dorplepiece* p);
 // The same object as text: on one line (for the players that read it) or
 // as the file has it; `extra` (", \"name\": value" members) goes before the
 // closing brace.

@@ -11,6 +11,7 @@
 #include "game/aids/aids.h"
 #include "journal/journal.h"
 #include "journal/session.h"
+#include "net/netplay.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
@@ -113,14 +114,18 @@ void play(int argc, char** argv) {
   // The first-start hint comes before the journal opens: its key is no
   // question of the game.
   if (plat_take_first_start()) aids_first_start_hint();
-  // A replayed or resumed game is set up as its journal says.
-  const journalmode journalled = journal_open(&setup, resume_question, state_hash);
+  // A network game is set up by its host; a replayed or resumed game as
+  // its journal says.
+  const bool networked = net_open(&setup, state_hash);
+  const journalmode journalled =
+      journal_open(&setup, networked ? nullptr : resume_question, state_hash);
   aids_take_setting(setup.settings);
   dw::srandom16(setup.seed);
   key_start_game();
   // A replay answers every question itself: its players are never asked.
   if (journalled != journalmode::replay)
     install_players(setup.points[0], setup.points[1], setup.players);
+  net_install();
   showlogo(&map);
   allocate_forces(&map, setup.points[0], setup.points[1]);
   turn_loop(map);

@@ -62,15 +62,6 @@ void ref(dumpwriter& w, const dorplepiece* p) {
   w.put("null");
 }
 
-bool stands_on_map(dorplepiece* p) {
-  if (!p->map || !p->map->squares || p->x < 0 || p->y < 0 || p->x >= p->map->width ||
-      p->y >= p->map->height)
-    return false;
-  for (animactor* a = p->map->squares[p->x][p->y].occupants; a; a = a->next)
-    if (a == p) return true;
-  return false;
-}
-
 void piece(dumpwriter& w, dorplepiece* p) {
   w.put("{\"kind\": %d, \"x\": %d, \"y\": %d, \"finex\": %d, \"finey\": %d, "
         "\"movement\": %d, \"facing\": %d, \"onmap\": %s, \"cargo\": ",
@@ -147,6 +138,15 @@ std::string aids_fields() {
 }
 
 }  // namespace
+
+bool stands_on_map(const dorplepiece* p) {
+  if (!p->map || !p->map->squares || p->x < 0 || p->y < 0 || p->x >= p->map->width ||
+      p->y >= p->map->height)
+    return false;
+  for (animactor* a = p->map->squares[p->x][p->y].occupants; a; a = a->next)
+    if (a == p) return true;
+  return false;
+}
 
 std::string state_json(bool one_line, const std::string& extra) {
   dumpwriter w(one_line);

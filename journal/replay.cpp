@@ -23,7 +23,7 @@ int journalreplay::answer(const keyquestion& q) {
     if (gone() && on_gone) on_gone();
     return e.key;
   }
-  if (e.question < q.number || q.blocking)
+  if (e.question < q.number)
     mismatch("question " + std::to_string(q.number) + " waits for a key the journal gives at question " +
              std::to_string(e.question));
   return KEY_NONE;

@@ -140,7 +140,7 @@ class watched : public journalreplay {
       const int key = key_hold_tick();
       if (key != KEY_NONE) aside(key);
     }
-    if (gone()) plat_exit(0);
+    if (journalreplay::gone()) plat_exit(0);  // the journal is played to its end
     return journalreplay::answer(q);
   }
   bool gone() const override { return false; }

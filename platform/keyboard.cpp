@@ -168,17 +168,26 @@ bool override_with_script = true;
 std::vector<keyobserver*> observers;
 unsigned long questions = 0;
 bool done_buying[NUM_SIDES] = {};
+bool keyboard_done_buying = false;
+keyasker phase_asker = keyasker::title;  // the last asker that is not a still screen
+keysource* answered_by = nullptr;         // the source of the last answer (null: the keyboard)
+int answered_raw = KEY_NONE;              // its answer, before the buying screen's rules
 int pending = KEY_NONE;      // the key a test found, handed out by the next read
 int pending_scan = KEY_NONE;  // the scan code after an extended key's 0
 
-bool has_person() { return !sources[SIDE_DORPLES] || !sources[SIDE_GRUMJUGS]; }
+bool has_keyboard() { return !sources[SIDE_DORPLES] || !sources[SIDE_GRUMJUGS]; }
+bool is_person(int side) { return !sources[side] || sources[side]->person(); }
 
 int ask_source(keysource* source, const keyquestion& q) {
   beside_source(source);
-  return source->answer(q);
+  answered_by = source;
+  return answered_raw = source->answer(q);
 }
 
-int ask_person(const keyquestion& q) { return q.blocking ? person_read() : person_test(); }
+int ask_person(const keyquestion& q) {
+  answered_by = nullptr;
+  return answered_raw = q.blocking ? person_read() : person_test();
+}
 
 // A key that buys for a side other than `side` (-1: the person) is dropped.
 bool buys_for_other(int key, int side) {
@@ -189,26 +198,68 @@ bool buys_for_other(int key, int side) {
   return sources[s] != nullptr;
 }
 
+// The buyers in turn: the sources that are not people (the Dorples'
+// first), then the people by side: the keyboard (for every side without a
+// source) and the sources that are people. Each buys until its Q; the
+// last one's Q ends the buying.
 int route_allocation(const keyquestion& q) {
+  struct buyer_turn {
+    keysource* source;  // null: the keyboard
+    int side;           // -1: the keyboard
+    bool* done;
+  };
+  buyer_turn turns[NUM_SIDES + 1];
+  int n = 0;
+  for (int side = 0; side < NUM_SIDES; ++side)
+    if (!is_person(side)) turns[n++] = {sources[side], side, &done_buying[side]};
+  bool keyboard_listed = false;
   for (int side = 0; side < NUM_SIDES; ++side) {
-    if (!sources[side] || done_buying[side]) continue;
-    const int key = ask_source(sources[side], q);
-    if (key == 'Q') {
-      done_buying[side] = true;
-      if (!has_person() && done_buying[SIDE_DORPLES] && done_buying[SIDE_GRUMJUGS]) return key;
-      continue;
+    if (sources[side] && sources[side]->person()) turns[n++] = {sources[side], side, &done_buying[side]};
+    if (!sources[side] && !keyboard_listed) {
+      turns[n++] = {nullptr, -1, &keyboard_done_buying};
+      keyboard_listed = true;
     }
-    return buys_for_other(key, side) ? KEY_NONE : key;
   }
-  if (!has_person()) return 'Q';
-  const int key = ask_person(q);
-  return buys_for_other(key, -1) ? KEY_NONE : key;
+  for (int i = 0; i < n; ++i) {
+    if (*turns[i].done) continue;
+    const int key = turns[i].source ? ask_source(turns[i].source, q) : ask_person(q);
+    // The last buyer's Q ends the buying; any other ends its own turn and
+    // answers this question with no key, so that each question has one
+    // answerer (the next buyer gets the next question).
+    if (key == 'Q') {
+      if (i == n - 1) return key;
+      *turns[i].done = true;
+      return KEY_NONE;
+    }
+    return buys_for_other(key, turns[i].side) ? KEY_NONE : key;
+  }
+  return 'Q';
+}
+
+// Title, still screens and the ending: the keyboard when a side has no
+// source, else a source that is a person, else the Dorples' source. A
+// still screen drawn over a side's phase goes to that side's source when
+// it answers such screens itself (a remote player: each player's screens
+// are their own).
+int route_screen(const keyquestion& q) {
+  if (q.asker == keyasker::still &&
+      (phase_asker == keyasker::dorples || phase_asker == keyasker::grumjugs)) {
+    keysource* s = sources[phase_asker == keyasker::dorples ? SIDE_DORPLES : SIDE_GRUMJUGS];
+    if (s && s->answers_screens()) return ask_source(s, q);
+  }
+  if (has_keyboard()) return ask_person(q);
+  for (int side = 0; side < NUM_SIDES; ++side)
+    if (is_person(side)) return ask_source(sources[side], q);
+  return ask_source(sources[SIDE_DORPLES], q);
 }
 
 int route(const keyquestion& q) {
   if (override_source && override_source->gone()) override_source = nullptr;
-  if (override_source)
-    return override_with_script ? ask_source(override_source, q) : override_source->answer(q);
+  if (override_source) {
+    if (override_with_script) return ask_source(override_source, q);
+    answered_by = override_source;
+    return answered_raw = override_source->answer(q);
+  }
   switch (q.asker) {
     case keyasker::allocation:
       return route_allocation(q);
@@ -218,8 +269,7 @@ int route(const keyquestion& q) {
       return s ? ask_source(s, q) : ask_person(q);
     }
     default:
-      if (has_person()) return ask_person(q);
-      return ask_source(sources[SIDE_DORPLES], q);
+      return route_screen(q);
   }
 }
 
@@ -230,7 +280,10 @@ keyquestion next_question(bool blocking) {
 }
 
 void tell_observers(const keyquestion& q, int key) {
-  for (keyobserver* o : observers) o->answered(q, key);
+  for (keyobserver* o : observers) {
+    o->asked(q, answered_raw, answered_by);
+    if (key != KEY_NONE) o->answered(q, key);
+  }
 }
 
 // Hands a whole key to the game: an extended key as 0, its scan code next.
@@ -261,8 +314,8 @@ bool key_waiting() {
   if (pending != KEY_NONE || pending_scan != KEY_NONE) return true;
   const keyquestion q = next_question(false);
   const int key = route(q);
-  if (key == KEY_NONE) return false;
   tell_observers(q, key);
+  if (key == KEY_NONE) return false;
   pending = key;
   return true;
 }
@@ -284,10 +337,8 @@ int key_read() {
     const int key = route(q);
     // A source with no key yet is asked again; beside_source lets a tick
     // pass between questions that see no flip.
-    if (key != KEY_NONE) {
-      tell_observers(q, key);
-      return deliver(key);
-    }
+    tell_observers(q, key);
+    if (key != KEY_NONE) return deliver(key);
   }
 }
 
@@ -309,9 +360,10 @@ void plat_set_state_writer(bool (*writer)(const char* path)) { plat::state_write
 void key_set_asker(keyasker a) {
   using namespace plat;
   if (a == keyasker::allocation && asker != a)
-    done_buying[SIDE_DORPLES] = done_buying[SIDE_GRUMJUGS] = false;
+    done_buying[SIDE_DORPLES] = done_buying[SIDE_GRUMJUGS] = keyboard_done_buying = false;
   const bool phase = a != keyasker::still && asker != keyasker::still;
   asker = a;
+  if (a != keyasker::still) phase_asker = a;
   if (phase)
     for (keyobserver* o : observers) o->phase_began(a, questions);
 }

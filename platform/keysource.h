@@ -12,16 +12,20 @@
 //   - a side's phase: that side's source;
 //   - the buying screen: sources that are not people first (the Dorples'
 //     first), each until it answers Q, which ends only its own buying;
-//     then the person, if any. With no person the last source's Q ends the
-//     buying. Keys a side's player gives that buy for the other side are
-//     dropped (the game says which side a key buys for: key_set_buyer);
-//   - title, still screens and the ending: the person if any side has one,
-//     otherwise the Dorples' source (then the Grumjugs').
-// Live keys a person gives while a source that is not a person is asked
-// are dropped; Esc among them asks that source to hurry (skip its pauses).
+//     then the people by side (the keyboard for the sides without a
+//     source, and sources that are people), each until its Q; the last Q
+//     ends the buying. Keys a side's player gives that buy for the other
+//     side are dropped (the game says which side a key buys for:
+//     key_set_buyer);
+//   - title, still screens and the ending: the keyboard if a side has no
+//     source, else a source that is a person, else the Dorples' source; a
+//     still screen over a side's phase goes to that side's source when it
+//     answers such screens itself (a player at another machine).
+// Live keys a person gives while a source is asked are not the game's:
+// the source is told of them (Esc asks it to hurry: skip its pauses).
 //
-// An override source (a replay, a network guest) answers every question,
-// whoever is asked. Observers see every answered key, in order.
+// An override source (a replay) answers every question, whoever is asked.
+// Observers see every question and its answer, in order.
 #pragma once
 #include <cstdint>
 
@@ -61,6 +65,12 @@ class keysource {
   // True once the source has nothing more to say: the keyboard stops
   // asking it (an override hands the questions back to the sides).
   virtual bool gone() const { return false; }
+  // True when a person answers through this source (a player at another
+  // machine): the buying screen gives it its turn among the people.
+  virtual bool person() const { return false; }
+  // True when the source answers the still screens drawn over its side's
+  // phase itself, instead of the keyboard.
+  virtual bool answers_screens() const { return false; }
 };
 
 // Sees every key the keyboard hands to the game, with its question.
@@ -68,6 +78,10 @@ class keyobserver {
  public:
   virtual ~keyobserver() = default;
   virtual void answered(const keyquestion& q, int key) = 0;
+  // Every question, the answer its answerer gave (KEY_NONE too; before the
+  // buying screen's rules, which may drop it or end that buyer's turn) and
+  // the source that gave it (null: the person at the keyboard).
+  virtual void asked(const keyquestion& /*q*/, int /*key*/, keysource* /*by*/) {}
   // A phase began (the title, the buying screen, a side's phase, the
   // ending; still screens are not phases) after `questions` questions.
   virtual void phase_began(keyasker /*asker*/, unsigned long /*questions*/) {}

@@ -30,6 +30,12 @@ const aiside AI_SIDES[] = {{"dorples", true, false}, {"grumjugs", false, true}, 
 
 constexpr unsigned long MAX_AI_PAUSE = 700;
 
+constexpr int NET_PORT_DEFAULT = 47470;
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // A value that --resume does not take as its file: an option, or one of the
 // two point numbers.
 bool looks_like_option_or_number(std::string_view s) {
@@ -82,6 +88,10 @@ const char* usage_text() {
          "  --replay FILE     play a journal back (headless: check it)\n"
          "  --force           replay a journal of another version or other data\n"
          "  --export-script FILE  with --replay: write the journal as a key script\n"
+         "  --host [PORT]     host a game over the network (port 47470; 0: any free port)\n"
+         "  --join HOST[:PORT]  join the game HOST hosts\n"
+         "  --side SIDE       the host's side: dorples (default) or grumjugs\n"
+         "  --net-wait SECONDS  how long a lost network player is waited for (60)\n"
          "\n"
          "Key scripts: characters are keys, whitespace is ignored; tokens:\n"
          "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <F1>..<F10>\n"
@@ -196,6 +206,32 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (value.empty()) return bad_value();
       (name == "--journal" ? o->journal : name == "--replay" ? o->replay : o->export_script) =
           std::string(value);
+    } else if (name == "--host") {
+      // The port is optional: taken when an odd count of numbers follows
+      // (the port, then no or two point numbers).
+      int numbers = 0;
+      while (i + 1 + numbers < argc && all_digits(argv[i + 1 + numbers])) ++numbers;
+      if (!inline_value && numbers % 2 == 1) inline_value = argv[++i];
+      o->host_port = NET_PORT_DEFAULT;
+      if (inline_value) {
+        value = *inline_value;
+        if (!parse_uint(value, 65535, &n)) return bad_value();
+        o->host_port = int(n);
+      }
+    } else if (name == "--join") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      o->join = std::string(value);
+    } else if (name == "--net-wait") {
+      if (!take_value()) return false;
+      if (!parse_uint(value, 3600, &n) || n < 1) return bad_value();
+      o->net_wait = int(n);
+    } else if (name == "--side") {
+      if (!take_value()) return false;
+      if (value != "dorples" && value != "grumjugs")
+        return *error = "bad value '" + std::string(value) + "' for --side: dorples or grumjugs",
+               false;
+      o->side = value == "dorples" ? 0 : 1;
     } else if (name == "--no-journal") {
       if (!flag(&o->no_journal)) return false;
     } else if (name == "--force") {
@@ -225,6 +261,14 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
   }
   if (o->export_script && !o->replay) {
     *error = "--export-script needs --replay FILE (see --help)";
+    return false;
+  }
+  if (o->host_port && o->join) {
+    *error = "give either --host or --join, not both (see --help)";
+    return false;
+  }
+  if ((o->host_port || o->join) && (o->replay || o->resume)) {
+    *error = "a network game cannot be replayed or resumed from a journal (see --help)";
     return false;
   }
   if (o->replay && o->resume) {

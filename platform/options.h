@@ -27,6 +27,12 @@ struct Options {
   // --export-script FILE.
   std::optional<std::string> journal, resume, replay, export_script;
   bool no_journal = false, force = false;
+  // The network: --host [PORT] (0: any free port), --join HOST[:PORT],
+  // --side (the host's side: 0 Dorples, 1 Grumjugs).
+  std::optional<int> host_port;
+  std::optional<std::string> join;
+  int side = 0;
+  int net_wait = 60;  // --net-wait SECONDS (1 to 3600)
 };
 
 // The player names a side option takes, for messages and the usage text.

@@ -239,3 +239,13 @@ const plat_journalopts& plat_journal_options() {
   j.scripted = o.keys || o.keys_file;
   return j;
 }
+
+const plat_netopts& plat_net_options() {
+  static plat_netopts n;
+  const plat::Options& o = plat::given;
+  n.host_port = o.host_port.value_or(-1);
+  n.join = o.join ? o.join->c_str() : nullptr;
+  n.side = o.side;
+  n.wait_seconds = o.net_wait;
+  return n;
+}

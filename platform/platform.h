@@ -67,6 +67,16 @@ struct plat_journalopts {
 };
 const plat_journalopts& plat_journal_options();
 
+// The network's options: --host [PORT] (port -1 without --host), --join
+// HOST[:PORT] (null without), --side (the host's side, 0 or 1).
+struct plat_netopts {
+  int host_port = -1;
+  const char* join = nullptr;
+  int side = 0;
+  int wait_seconds = 60;  // --net-wait: how long a lost peer is waited for
+};
+const plat_netopts& plat_net_options();
+
 // The directory the program was started in (before --data moved it): the
 // directory outside programs run in.
 const char* plat_start_directory();

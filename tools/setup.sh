@@ -2,13 +2,22 @@
 # Installs the Debian packages the build needs, or says how to.
 #   tools/setup.sh          what the game, its tests and benchmarks need (the
 #                           window tests on a private X server need Xvfb)
-#   tools/setup.sh fuzz     that, and clang with its libFuzzer runtime
+#   tools/setup.sh clang    that, and the newest clang (the clang preset)
+#   tools/setup.sh fuzz     that, clang's libFuzzer runtime and its symbolizer (the fuzz preset)
+# The clang version is the one CMakePresets.json names (clang++-N).
 set -eu
-pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
+pkgs="g++ cmake make pkg-config libpng-dev libsdl2-dev libx11-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
+clang_version() {
+  v=$(sed -n 's/.*"CMAKE_CXX_COMPILER": *"clang++-\([0-9][0-9]*\)".*/\1/p' \
+    "$(dirname "$0")/../CMakePresets.json" | head -n 1)
+  [ -n "$v" ] || { echo "setup: no clang++-N in CMakePresets.json" >&2; exit 2; }
+  echo "$v"
+}
 case "${1:-}" in
   "") ;;
-  fuzz) pkgs="$pkgs clang libclang-rt-14-dev" ;;
-  *) echo "usage: tools/setup.sh [fuzz]" >&2; exit 2 ;;
+  clang) pkgs="$pkgs clang-$(clang_version)" ;;
+  fuzz) v=$(clang_version); pkgs="$pkgs clang-$v libclang-rt-$v-dev llvm-$v" ;;
+  *) echo "usage: tools/setup.sh [clang|fuzz]" >&2; exit 2 ;;
 esac
 command -v dpkg-query >/dev/null 2>&1 || {
   echo "setup: not a Debian or Ubuntu system; install a C++20 compiler, CMake 3.25+, libpng, SDL2, GoogleTest and Google Benchmark yourself." >&2

@@ -4,6 +4,7 @@
 # corpus in the build directory, not into the repository). Fails when a
 # target finds a crash, a leak, a hang or runs out of memory; the input that
 # did it is left in BUILD/fuzz-artifacts/.
+# The targets are those named in tests/fuzz/targets.txt, one a line.
 #   tests/fuzz/run.sh SECONDS [BUILD]      (BUILD defaults to build-fuzz)
 set -u
 seconds=${1:-60}
@@ -12,7 +13,8 @@ build=$(cd "${2:-$src/../../build-fuzz}" && pwd) || exit 2
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 failed=""
-for t in image palette font map keyscript journal; do
+targets=$(grep -E '^[a-z0-9_]+$' "$src/targets.txt") || { echo "fuzz: no targets in $src/targets.txt" >&2; exit 2; }
+for t in $targets; do
   work=$build/fuzz-corpus/$t
   log=$build/fuzz-$t.log
   mkdir -p "$work"

@@ -265,3 +265,27 @@ TEST_F(Journals, AGameWithoutAScriptIsJournalledAndTheNewestFiftyAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay in the window plays the journal to its end and stops by itself;
+// a script may take shots along the way.
+TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
+  if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
+  const std::string j = record("watched.journal");
+  support::RunOptions o;
+  o.env = env();
+  o.env.push_back("SDL_VIDEODRIVER=offscreen");
+  o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  o.timeout_seconds = 120;
+  const std::string shot = dir.file("replayed.png");
+  const RunResult r = support::run_program(
+      support::dorple_bin(),
+      {"--data", support::dorple_data(), "--replay", j, "--keys", "<wait 30><shot " + shot + ">"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.timed_out);
+  support::PngImage img;
+  EXPECT_TRUE(support::read_png(shot, &img));
+}
+
+}  // namespace

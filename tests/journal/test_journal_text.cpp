@@ -66,6 +66,20 @@ TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
   }
 }
 
+// A journal cut anywhere in its header still writes a header that reads
+// back the same (cut after its first line, the program is not yet known).
+TEST(JournalText, AHeaderCutAnywhereWritesBackTheSame) {
+  const std::string whole = sample();
+  for (size_t cut = whole.find('\n') + 1; cut <= whole.find("phase "); ++cut) {
+    journal j, k;
+    std::string error;
+    ASSERT_TRUE(read_journal(whole.substr(0, cut), &j, &error)) << cut << ": " << error;
+    const std::string again = journal_header_text(j.header);
+    ASSERT_TRUE(read_journal(again, &k, &error)) << cut << ": " << error;
+    EXPECT_EQ(journal_header_text(k.header), again) << cut;
+  }
+}
+
 TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
   const std::string head = "dorplewander journal 1\nprogram 0.1.0\n";
   struct Case {

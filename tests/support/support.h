@@ -46,6 +46,11 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
+// A UDP socket bound to a free port on loopback; *port is the port.
+int loopback_udp_socket(int* port);
+// A UDP port on loopback that was free a moment ago (taken and given back).
+int free_udp_port();
+
 // A fresh directory, removed with everything in it when destroyed.
 class TempDir {
  public:

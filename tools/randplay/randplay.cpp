@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "game/dorple.h"
+#include "tools/gamerun/gamerun.h"
 #include "tools/json/json.h"
 
 #ifndef RANDPLAY_BIN
@@ -261,11 +262,8 @@ std::string read_file(const fs::path& p) {
 // ---- running games -----------------------------------------------------------
 
 struct Running {
-  pid_t pid;
   Game game;
   fs::path dir;
-  std::chrono::steady_clock::time_point deadline;
-  bool killed = false;
 };
 
 pid_t start(const Options& o, const Game& g, const fs::path& dir) {
@@ -273,35 +271,13 @@ pid_t start(const Options& o, const Game& g, const fs::path& dir) {
   std::vector<std::string> args = {o.bin, "--headless", "--seed", std::to_string(g.seed % 65536),
                                    "--data", o.data, "--keys-file", "keys.txt"};
   args.insert(args.end(), g.args.begin(), g.args.end());
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  const int in = open("/dev/null", O_RDONLY);
-  const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0) _exit(126);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
+  return gamerun::start(dir, args);
 }
 
 // The reason a finished game fails, or "" when it passes.
-std::string judge(const Running& r, int status, int& dumps_checked) {
-  if (r.killed) return "did not end within the time limit (killed)";
-  const std::string err = read_file(r.dir / "stderr.txt");
-  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:",
-                             "UndefinedBehaviorSanitizer"})
-    if (err.find(report) != std::string::npos) return std::string("sanitizer report (") + report + ")";
-  if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) != 0) {
-    const std::string first = err.substr(0, err.find('\n'));
-    return "exit status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
-  }
+std::string judge(const Running& r, int status, bool killed, int& dumps_checked) {
+  const std::string failed = gamerun::failure(killed, status, read_file(r.dir / "stderr.txt"));
+  if (!failed.empty()) return failed;
   History h;
   for (int i = 0; i < r.game.dumps; ++i) {
     char name[32];
@@ -358,45 +334,31 @@ int main(int argc, char** argv) {
   }
   const fs::path work = tmpl;
   const auto t0 = std::chrono::steady_clock::now();
-  std::vector<Running> running;
-  int next = 0, failed = 0, dumps = 0;
-  while (next < o.games || !running.empty()) {
-    while (next < o.games && int(running.size()) < o.jobs) {
-      Game g = make_game(o.first + next++, o.keys);
-      const fs::path dir = work / ("game-" + std::to_string(g.seed));
-      fs::create_directories(dir);
-      const auto deadline = std::chrono::steady_clock::now() +
-                            std::chrono::milliseconds(long(o.timeout * 1000));
-      const pid_t pid = start(o, g, dir);
-      running.push_back({pid, std::move(g), dir, deadline});
-    }
-    int status = 0;
-    const pid_t done = waitpid(-1, &status, WNOHANG);
-    if (done <= 0) {
-      const auto now = std::chrono::steady_clock::now();
-      for (Running& r : running)
-        if (!r.killed && now > r.deadline) {
-          kill(r.pid, SIGKILL);
-          r.killed = true;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      continue;
-    }
-    auto it = std::find_if(running.begin(), running.end(), [&](const Running& r) { return r.pid == done; });
-    if (it == running.end()) continue;
-    const std::string why = judge(*it, status, dumps);
+  std::vector<Running> games(size_t(std::max(o.games, 0)));
+  int failed = 0, dumps = 0;
+  auto launch = [&](int i) {
+    Running& r = games[size_t(i)];
+    r.game = make_game(o.first + i, o.keys);
+    r.dir = work / ("game-" + std::to_string(r.game.seed));
+    fs::create_directories(r.dir);
+    return start(o, r.game, r.dir);
+  };
+  auto finished = [&](int i, int status, bool killed) {
+    Running& r = games[size_t(i)];
+    const std::string why = judge(r, status, killed, dumps);
     if (!why.empty()) {
       ++failed;
       std::fprintf(stderr, "randplay: game %ld FAILED: %s\n  kept in %s; replay: cd %s && %s --headless --seed %ld --data %s --keys-file keys.txt%s%s\n",
-                   it->game.seed, why.c_str(), it->dir.c_str(), it->dir.c_str(), o.bin.c_str(),
-                   it->game.seed % 65536, o.data.c_str(), it->game.args.empty() ? "" : " ",
-                   it->game.args.empty() ? "" : (it->game.args[0] + " " + it->game.args[1]).c_str());
+                   r.game.seed, why.c_str(), r.dir.c_str(), r.dir.c_str(), o.bin.c_str(),
+                   r.game.seed % 65536, o.data.c_str(), r.game.args.empty() ? "" : " ",
+                   r.game.args.empty() ? "" : (r.game.args[0] + " " + r.game.args[1]).c_str());
     } else {
-      if (o.verbose) std::printf("randplay: game %ld passed\n", it->game.seed);
-      if (!o.keep) fs::remove_all(it->dir);
+      if (o.verbose) std::printf("randplay: game %ld passed\n", r.game.seed);
+      if (!o.keep) fs::remove_all(r.dir);
     }
-    running.erase(it);
-  }
+    r.game = Game();
+  };
+  gamerun::run_all(o.games, o.jobs, o.timeout, launch, finished);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("randplay: %d state dumps checked in %.0f s\n", dumps, secs);
   std::printf("randplay: %d passed, %d failed\n", o.games - failed, failed);

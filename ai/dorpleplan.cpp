@@ -1,0 +1,333 @@
+// dorpleplan.cpp: the computer's Dorple side. Every key is decided afresh
+// from the board: the piece under command looks at every square it can
+// reach with its points and ends its move where the way home is shortest
+// and the Grumjugs' next phase is least likely to kill it; the Dorplettah
+// home is worth more than anything. Dorplinos first attack GrumJugs in the
+// way (two in three attacks win, and an attack costs no points, so the
+// Dorplino still walks on after it); a DorpleWiz casts where GrumBuggies
+// stand in its area; a blaster is picked up and set to fly over what blocks
+// the way. Pieces that would move before such a Dorplino or DorpleWiz wait
+// (W) once, so that the lanes are cleared and the buggies stopped first.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "ai/plan.h"
+
+namespace ai {
+namespace {
+
+constexpr int JUGCOST = 6;        // a GrumJug's square on the way home, in steps
+constexpr double HOME = -1000;    // ending a move in the safe zone
+constexpr double HER_HOME = -10000;
+constexpr int SPELL_REACH = 3;    // the spell's area: 7 x 7 squares
+constexpr int BLAST_REACH = 3;
+constexpr double BLAST_GAIN = 4;  // a blast is kept for a way blocked by more than this
+constexpr double FETCH_GAIN = 3;  // steps worth a detour for a blaster
+constexpr int STALE_LIMIT = 25;   // keys that change nothing before the piece ends
+
+double death_weight(uint8_t kind) { return kind == DORPLETTAH ? 60 : 14; }
+
+// Everything a decision of the Dorple side looks at, worked out once per key.
+struct view {
+  const board& b;
+  occupancy o;
+  std::vector<uint8_t> ground, zone;
+  std::vector<int> home;
+
+  explicit view(const board& b)
+      : b(b), o(b), ground(dorple_ground(b, o)), zone(b.terrain.size()),
+        home(home_cost(b, o, JUGCOST)) {
+    for (size_t i = 0; i < zone.size(); ++i) zone[i] = b.safe(int(i));
+  }
+
+  std::vector<int> reach(int from, int limit) const {
+    return distances(b, {from}, ground, &zone, limit);
+  }
+
+  // GrumJugs two squares away: they may step next to the piece or into
+  // its way before it moves again.
+  int jugs_near(int square) const {
+    int n = 0;
+    for (const piece& g : b.grumjugs)
+      if (g.onmap && g.kind == GRUMJUG && b.chebyshev(square, b.at(g.x, g.y)) == 2) ++n;
+    return n;
+  }
+
+  double end_cost(int square, uint8_t kind, const std::vector<float>& risk) const {
+    if (b.safe(square)) return kind == DORPLETTAH ? HER_HOME : HOME;
+    return home[size_t(square)] + death_weight(kind) * risk[size_t(square)] +
+           0.5 * jugs_near(square);
+  }
+
+  // The Dorplettah takes a blaster lying within her reach along: it can fly
+  // her over what blocks her way later.
+  double fetch_bonus(int square, const piece& p) const {
+    if (p.kind != DORPLETTAH || p.cargo != NOTHING) return 0;
+    for (const piece& q : b.dorples)
+      if (q.onmap && q.kind == BLASTER && b.at(q.x, q.y) == square) return -FETCH_GAIN;
+    return 0;
+  }
+};
+
+// The best square to end the move on, and its cost.
+struct choice {
+  int square = -1;
+  double cost = 1e18;
+};
+
+choice best_end(const view& v, int from, int points, const piece& p,
+                const std::vector<int>& d) {
+  const uint8_t kind = p.kind;
+  const std::vector<float> risk = danger(v.b, v.o, kind);
+  choice best;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i] > points) continue;
+    const double c = v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
+    if (c < best.cost) best = {int(i), c};
+  }
+  if (best.square < 0) best = {from, v.end_cost(from, kind, risk)};
+  return best;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+int direction_of(int dx, int dy) {
+  for (int dir : DIRS) {
+    int ex, ey;
+    dir_delta(dir, ex, ey);
+    if (ex == dx && ey == dy) return dir;
+  }
+  return 0;
+}
+
+// ---- Dorplinos: attacks on GrumJugs in the way ------------------------------
+
+// A GrumJug worth fighting: near the Dorplettah, or nearer home than the
+// Dorplino, in its way.
+bool worth_fighting(const view& v, int jugsquare, int from) {
+  const board& b = v.b;
+  if (!b.dorples.empty()) {
+    const piece& her = b.dorples[0];
+    if (her.onmap && her.kind == DORPLETTAH && b.chebyshev(jugsquare, b.at(her.x, her.y)) <= 4)
+      return true;
+  }
+  return v.home[size_t(jugsquare)] <= v.home[size_t(from)] + 1;
+}
+
+// The square to attack from and the GrumJug's square, the nearest first.
+struct attack { int from = -1, target = -1; };
+
+attack find_attack(const view& v, int from, int points) {
+  const board& b = v.b;
+  const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
+  attack best;
+  int bestd = FAR;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i] >= points && d[i] != 0) continue;
+    if (d[i] >= bestd || b.safe(int(i))) continue;
+    for (int dir : DIRS) {
+      const int t = b.step(int(i), dir);
+      if (!v.o.jug[size_t(t)] || !worth_fighting(v, t, from)) continue;
+      best = {int(i), t};
+      bestd = d[i];
+      break;
+    }
+  }
+  return best;
+}
+
+// ---- DorpleWizzes: the spell ----------------------------------------------
+
+int buggies_in_area(const board& b, int square) {
+  int n = 0;
+  for (const piece& g : b.grumjugs)
+    if (g.onmap && g.kind == GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_REACH) ++n;
+  return n;
+}
+
+// The square to cast from (reached with a point to spare), or -1.
+int find_cast(const view& v, int from, int points) {
+  const board& b = v.b;
+  const std::vector<float> risk = danger(b, v.o, DORPLEWIZ);
+  const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
+  int best = -1, bestn = 0;
+  double bestc = 1e18;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if ((d[i] >= points && d[i] != 0) || b.safe(int(i)) || risk[i] > 0.5f) continue;
+    const int n = buggies_in_area(b, int(i));
+    const double c = v.home[i] + 0.01 * d[i];
+    if (n > bestn || (n == bestn && n > 0 && c < bestc)) {
+      best = int(i);
+      bestn = n;
+      bestc = c;
+    }
+  }
+  return best;
+}
+
+// ---- blasters ---------------------------------------------------------------
+
+bool lies_here(const board& b, int square, uint8_t kind) {
+  for (const piece& p : b.dorples)
+    if (p.onmap && p.kind == kind && b.at(p.x, p.y) == square) return true;
+  return false;
+}
+
+// The square a blast from `from` toward (dx, dy) lands on, or -1 when the
+// flight crosses an armed bomb. The flight is the game's: six equal moves
+// of the pixel distance, the square changing as the piece passes.
+int blast_landing(const view& v, const piece& p, int dx, int dy) {
+  const board& b = v.b;
+  const int s = b.squaresize;
+  const int stepx = (s * dx) / 6, stepy = (s * dy) / 6;
+  int px = p.x * s + p.finex, py = p.y * s + p.finey;
+  int square = b.at(p.x, p.y);
+  for (int k = 0; k < 6; ++k) {
+    px += stepx;
+    py += stepy;
+    const int fx = px >= 0 ? px / s : -((-px + s - 1) / s);
+    const int fy = py >= 0 ? py / s : -((-py + s - 1) / s);
+    square = b.at(fx, fy);
+    if (v.o.bomb[size_t(square)]) return -1;
+  }
+  return square;
+}
+
+// The aim (a target square) of the best blast, when it beats `walk`.
+struct blastplan { int target = -1; double cost = 1e18; };
+
+blastplan find_blast(const view& v, const piece& p, double walk) {
+  const board& b = v.b;
+  const std::vector<float> risk = danger(b, v.o, p.kind);
+  blastplan best;
+  for (int dy = -BLAST_REACH; dy <= BLAST_REACH; ++dy)
+    for (int dx = -BLAST_REACH; dx <= BLAST_REACH; ++dx) {
+      const int tx = p.x + dx, ty = p.y + dy;
+      if ((dx == 0 && dy == 0) || tx < 0 || ty < 0 || tx >= b.width || ty >= b.height) continue;
+      const int land = blast_landing(v, p, dx, dy);
+      if (land < 0 || !b.open(land) || v.o.jug[size_t(land)]) continue;
+      const double c = v.end_cost(land, p.kind, risk);
+      if (c < best.cost) best = {b.at(tx, ty), c};
+    }
+  if (best.cost + BLAST_GAIN >= walk) best.target = -1;
+  return best;
+}
+
+int aim_key(const board& b, memory& m) {
+  if (m.blast_target < 0) return ' ';
+  const int dx = sign(b.sx(m.blast_target) - b.aimx), dy = sign(b.sy(m.blast_target) - b.aimy);
+  if (dx == 0 && dy == 0) return ' ';
+  return dir_key(direction_of(dx, dy));
+}
+
+// ---- waiting for the Dorplinos and DorpleWizzes ---------------------------
+
+// A Dorplino with a GrumJug to fight, or a DorpleWiz with buggies to stop,
+// that has not moved yet in this phase.
+bool clearer_to_come(const view& v, int after) {
+  const board& b = v.b;
+  for (size_t i = size_t(after) + 1; i < b.dorples.size(); ++i) {
+    const piece& p = b.dorples[i];
+    if (!p.onmap || p.movement <= 0) continue;
+    const int at = b.at(p.x, p.y);
+    if (p.kind == DORPLINO && find_attack(v, at, p.movement).target >= 0) return true;
+    if (p.kind == DORPLEWIZ && find_cast(v, at, p.movement) >= 0) return true;
+  }
+  return false;
+}
+
+// ---- the key -----------------------------------------------------------------
+
+// What the piece under command looks like, so that keys that change
+// nothing are noticed.
+long signature(const board& b, const piece& p) {
+  long graves = 0;
+  for (const piece& g : b.grumjugs) graves += g.kind == GRAVE;
+  return ((((long(p.x) * 64 + p.y) * 32 + p.movement + 8) * 256 + p.cargo) * 128 + p.kind) * 256 +
+         graves;
+}
+
+int decide(const board& b, memory& m, const piece& p) {
+  const view v(b);
+  const int at = b.at(p.x, p.y);
+  const int points = std::max<int>(p.movement, 0);
+
+  if (p.cargo == NOTHING && lies_here(b, at, BLASTER)) return 'p';
+
+  if (p.kind == DORPLINO && points > 0) {
+    const attack a = find_attack(v, at, points);
+    if (a.target >= 0) {
+      if (a.from == at)
+        for (int dir : DIRS)
+          if (b.step(at, dir) == a.target) return dir_key(dir);
+      const std::vector<int> d = v.reach(at, points);
+      if (const int dir = first_step(b, d, at, a.from, &v.zone)) return dir_key(dir);
+    }
+  }
+  if (p.kind == DORPLEWIZ) {
+    const int cast = find_cast(v, at, std::max(points, 1));
+    if (cast == at) return 'C';
+    if (cast >= 0 && points > 0) {
+      const std::vector<int> d = v.reach(at, points);
+      if (const int dir = first_step(b, d, at, cast, &v.zone)) return dir_key(dir);
+    }
+  }
+
+  const std::vector<int> d = v.reach(at, points);
+  const choice walk = best_end(v, at, points, p, d);
+
+  const bool on_set = lies_here(b, at, BLASTER_SET);
+  if ((on_set || p.cargo == BLASTER) && !b.safe(walk.square)) {
+    const blastplan blast = find_blast(v, p, walk.cost);
+    if (blast.target >= 0) {
+      if (!on_set) return 'S';
+      m.blast_target = blast.target;
+      return 'B';
+    }
+  }
+
+  if (points > 0 && p.kind != DORPLINO && p.kind != DORPLEWIZ && !b.safe(walk.square) &&
+      !m.waited[size_t(b.current)] && clearer_to_come(v, b.current)) {
+    m.waited[size_t(b.current)] = 1;
+    return 'W';
+  }
+  if (walk.square == at || points == 0) return ' ';
+  if (const int dir = first_step(b, d, at, walk.square, &v.zone)) return dir_key(dir);
+  return ' ';
+}
+
+}  // namespace
+
+void memory::follow(const board& b) {
+  if (b.turns != turn || b.asker != phase) {
+    turn = b.turns;
+    phase = b.asker;
+    waited.assign(std::max(b.dorples.size(), b.grumjugs.size()), 0);
+    piece = -1;
+    bomb_square = -1;
+    targets.clear();
+  }
+  if (waited.size() < std::max(b.dorples.size(), b.grumjugs.size()))
+    waited.resize(std::max(b.dorples.size(), b.grumjugs.size()), 0);
+}
+
+int dorple_key(const board& b, memory& m) {
+  m.follow(b);
+  if (b.aiming) return aim_key(b, m);
+  if (b.busy) return KEY_NONE;
+  if (b.current < 0 || size_t(b.current) >= b.dorples.size()) return ' ';
+  const piece& p = b.dorples[size_t(b.current)];
+  if (!is_dorple_character(p.kind)) return ' ';
+  const long sig = signature(b, p);
+  if (b.current != m.piece || sig != m.signature) {
+    m.piece = b.current;
+    m.signature = sig;
+    m.stale = 0;
+  } else if (++m.stale > STALE_LIMIT) {
+    return ' ';
+  }
+  return decide(b, m, p);
+}
+
+}  // namespace ai

@@ -1,0 +1,71 @@
+// gameview.cpp: the players' view of the game (gameview.h): copies the
+// game's state, read-only, into the players' model of the board.
+#include "ai/gameview.h"
+
+#include "game/dorple.h"
+
+namespace ai {
+namespace {
+
+int index_of(dorplepiece* const* list, int n, const dorplepiece* p) {
+  for (int i = 0; p && i < n; ++i)
+    if (list[i] == p) return i;
+  return -1;
+}
+
+std::vector<piece> read_list(dorplepiece* const* list, int n) {
+  std::vector<piece> out;
+  out.reserve(size_t(n > 0 ? n : 0));
+  for (int i = 0; i < n; ++i) {
+    const dorplepiece* p = list[i];
+    piece c;
+    c.kind = p->kind;
+    c.x = p->x;
+    c.y = p->y;
+    c.finex = p->finex;
+    c.finey = p->finey;
+    c.movement = p->movement;
+    c.onmap = stands_on_map(p);
+    c.cargo = p->cargo ? p->cargo->kind : NOTHING;
+    c.cargo2 = p->cargo2 ? p->cargo2->kind : NOTHING;
+    c.cargoref = index_of(list, n, p->cargo);
+    c.cargo2ref = index_of(list, n, p->cargo2);
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+board read_game(keyasker asker) {
+  board b;
+  b.asker = asker;
+  b.turns = turns;
+  b.score = score;
+  const animap* map = game_map && game_map->built() ? game_map : nullptr;
+  if (map) {
+    b.width = map->width;
+    b.height = map->height;
+    b.squaresize = map->squaresize;
+    b.terrain.resize(size_t(b.width) * b.height);
+    b.spell.resize(b.terrain.size());
+    for (int x = 0; x < b.width; ++x)
+      for (int y = 0; y < b.height; ++y) {
+        const uint8_t state = map->squares[x][y].state;
+        b.terrain[size_t(x + y * b.width)] = uint8_t(state & 0xef);
+        b.spell[size_t(x + y * b.width)] = (state & 0x10) != 0;
+      }
+  }
+  if (dorples) b.dorples = read_list(dorples, numdorples);
+  if (grumjugs) b.grumjugs = read_list(grumjugs, numgrumjugs);
+  dorplepiece* const* list = asker == keyasker::grumjugs ? grumjugs : dorples;
+  const int n = asker == keyasker::grumjugs ? numgrumjugs : numdorples;
+  if (list) b.current = index_of(list, n, current_piece);
+  b.busy = current_piece && (current_piece->commands.current || current_piece->child);
+  b.aiming = aiming;
+  b.aimx = aim_x;
+  b.aimy = aim_y;
+  return b;
+}
+
+}  // namespace ai

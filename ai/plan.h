@@ -1,0 +1,42 @@
+// plan.h: the computer opponent's decisions, one key at a time, from the
+// players' model of the board (board.h). The computer's key source
+// (computer.cpp) reads the game into a board and asks these; the benchmark
+// asks them on boards of its own.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "ai/board.h"
+
+namespace ai {
+
+// What the computer remembers between its keys: the phase it plays, the
+// pieces told to wait in it, where its GrumJugs are sent, the square a
+// blast is aimed at, a bomb just set
+// (its carrier must step off), and how many keys the piece under command
+// has had without anything changing.
+struct memory {
+  int turn = -1;
+  keyasker phase = keyasker::title;
+  std::vector<uint8_t> waited;
+  std::vector<int> targets;   // where each GrumJug is sent this phase
+  std::vector<uint8_t> posts; // and whether it is to hold that square
+  int blast_target = -1;
+  int bomb_square = -1;
+  int piece = -1;
+  int stale = 0;
+  long signature = 0;
+
+  // Starts a new phase when the board's turn or phase differs.
+  void follow(const board& b);
+};
+
+// The next key for the piece under command, or KEY_NONE while it is busy.
+int dorple_key(const board& b, memory& m);
+int grumjug_key(const board& b, memory& m);
+
+// The allocation keys for a side with these points (then Q).
+std::vector<int> dorple_purchases(int points);
+std::vector<int> grumjug_purchases(int points);
+
+}  // namespace ai

@@ -1,0 +1,307 @@
+// Games over the network between two real processes on loopback: a scripted
+// game played to its end gives both the same journal (every key at the same
+// question, every phase hash equal) and the same final state; and each fault
+// ends cleanly: data that differ, a guest killed mid-phase that joins again
+// and catches up, the host gone, a relay that drops and delays packets, a
+// rogue guest and a flood of garbage.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "net/protocol.h"
+#include "support/support.h"
+
+namespace {
+
+using support::RunResult;
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+
+// The journal's entries without the frames (each machine counts its own
+// idle ticks) and without its data lines.
+std::string game_of(const std::string& journal) {
+  std::istringstream in(slurp(journal));
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.rfind("data ", 0) == 0) continue;
+    if (line.rfind("key ", 0) == 0) {
+      std::istringstream w(line);
+      std::string k, q, f, token;
+      w >> k >> q >> f;
+      std::getline(w, token);
+      line = k + " " + q + token;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The host plays the Dorples, the guest the Grumjugs; both write the result.
+const char* const HOST_KEYS =
+    "<Enter>aabcQ<Right><wait 10><Space>C<wait 30><Space><Space><Space><Space><Space>"
+    "<Left><wait 10><Space><Space><Space><Space><Space><Space>Q";
+const char* const GUEST_KEYS =
+    "<Enter>1123Q<Up><wait 10><Space><Space><Space><Space><Space><Space><Space><Space>";
+
+class NetGames : public ::testing::Test {
+ protected:
+  support::TempDir dir;
+  int port = support::free_udp_port();
+
+  support::RunOptions options(double timeout = 60) const {
+    support::RunOptions o;
+    o.env = {"XDG_STATE_HOME=" + dir.file("state"), "HOME=" + dir.file("home")};
+    o.timeout_seconds = timeout;
+    return o;
+  }
+  std::future<RunResult> host(const std::string& keys, std::vector<std::string> more = {},
+                              double timeout = 60) const {
+    std::vector<std::string> args = {"--headless", "--seed", "5", "--data", support::dorple_data(),
+                                     "--host", std::to_string(port), "--journal", dir.file("host.journal"),
+                                     "--keys", keys, "--result", dir.file("host.json")};
+    args.insert(args.end(), more.begin(), more.end());
+    support::RunOptions o = options(timeout);
+    auto f = std::async(std::launch::async, [args, o] {
+      return support::run_program(support::dorple_bin(), args, o);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return f;
+  }
+  RunResult guest(const std::string& keys, std::vector<std::string> more = {}, double timeout = 60,
+                  int to_port = 0, const std::string& data = support::dorple_data(),
+                  const std::string& journal = "guest.journal") const {
+    std::vector<std::string> args = {"--headless", "--data", data, "--join",
+                                     "127.0.0.1:" + std::to_string(to_port ? to_port : port),
+                                     "--journal", dir.file(journal),
+                                     "--keys", keys, "--result", dir.file("guest.json")};
+    args.insert(args.end(), more.begin(), more.end());
+    return support::run_program(support::dorple_bin(), args, options(timeout));
+  }
+  void expect_same_game() const {
+    const std::string h = game_of(dir.file("host.journal")), g = game_of(dir.file("guest.journal"));
+    EXPECT_FALSE(h.empty());
+    EXPECT_TRUE(h == g) << "host:\n" << h.substr(0, 2000) << "\nguest:\n" << g.substr(0, 2000);
+    EXPECT_NE(h.find("\nend "), std::string::npos);
+    EXPECT_FALSE(slurp(dir.file("host.json")).empty());
+    EXPECT_EQ(slurp(dir.file("host.json")), slurp(dir.file("guest.json")));
+  }
+};
+
+TEST_F(NetGames, AScriptedGameIsTheSameOnBothMachines) {
+  auto h = host(HOST_KEYS);
+  const RunResult g = guest(GUEST_KEYS);
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_NE(hr.out.find("hosting a game on port " + std::to_string(port)), std::string::npos);
+  expect_same_game();
+}
+
+TEST_F(NetGames, DataThatDifferIsRefusedOnBothSides) {
+  const fs::path other = dir.file("otherdata");
+  fs::copy(support::dorple_data(), other);
+  { std::ofstream(other / "dorple.map", std::ios::app) << " "; }
+  auto h = host(HOST_KEYS, {}, 20);
+  const RunResult g = guest(GUEST_KEYS, {}, 20, 0, other.string());
+  const RunResult hr = h.get();
+  EXPECT_EQ(g.status, 1);
+  EXPECT_EQ(hr.status, 1);
+  EXPECT_NE(g.err.find("the host refused to play: the data files differ"), std::string::npos) << g.err;
+  EXPECT_NE(hr.err.find("refused the guest: the data files differ"), std::string::npos) << hr.err;
+}
+
+// A guest killed in the middle of its phase joins again: it catches up with
+// the game so far from the host and the game goes on to the same end.
+TEST_F(NetGames, AKilledGuestJoinsAgainAndCatchesUp) {
+  auto h = host(HOST_KEYS);
+  // The first guest buys, then is killed in its phase (a long wait holds it there).
+  support::RunOptions o = options(3);
+  support::run_program(support::dorple_bin(),
+                       {"--headless", "--data", support::dorple_data(), "--join",
+                        "127.0.0.1:" + std::to_string(port), "--journal", dir.file("first.journal"),
+                        "--keys", "<Enter>1123Q<Up><wait 1000000>"},
+                       o);
+  const RunResult g = guest("<Space><Space><Space><Space><Space><Space><Space><Space>");
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  expect_same_game();
+}
+
+// The host killed in its phase: the guest waits for it, then stops.
+TEST_F(NetGames, AHostThatIsGoneEndsTheGuestsGameWithItsJournalKept) {
+  auto h = host("<Enter>aabcQ<Right><wait 1000000>", {}, 2);
+  const RunResult g = guest(GUEST_KEYS, {"--net-wait", "2"}, 30);
+  h.get();
+  EXPECT_EQ(g.status, 1);
+  EXPECT_NE(g.err.find("the other player has not come back; the game is kept in " +
+                       dir.file("guest.journal")),
+            std::string::npos)
+      << g.err;
+  EXPECT_NE(slurp(dir.file("guest.journal")).find("\nkey "), std::string::npos);
+}
+
+// A UDP relay between the two that drops 10 % of the packets each way and
+// delays the rest by 200 ms.
+class relay {
+ public:
+  relay(int to_port, double loss, int delay_ms) : to_(to_port), loss_(loss), delay_(delay_ms) {
+    sock_ = support::loopback_udp_socket(&port);
+    back_ = socket(AF_INET, SOCK_DGRAM, 0);
+    timeval tv{0, 2000};
+    setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(back_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    worker_ = std::thread([this] { run(); });
+  }
+  ~relay() {
+    stop_ = true;
+    worker_.join();
+    close(sock_);
+    close(back_);
+  }
+  int port = 0;
+
+ private:
+  struct held {
+    std::chrono::steady_clock::time_point due;
+    bool to_host;
+    std::string bytes;
+  };
+  void run() {
+    std::mt19937 pick(7);
+    std::vector<held> queue;
+    sockaddr_in guest{}, host{};
+    host.sin_family = AF_INET;
+    host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    host.sin_port = htons(uint16_t(to_));
+    char buf[4096];
+    while (!stop_) {
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      ssize_t n = recvfrom(sock_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n > 0) {
+        guest = from;
+        if (pick() % 1000 >= loss_ * 1000) queue.push_back({due(), true, std::string(buf, size_t(n))});
+      }
+      n = recv(back_, buf, sizeof buf, 0);
+      if (n > 0 && pick() % 1000 >= loss_ * 1000) queue.push_back({due(), false, std::string(buf, size_t(n))});
+      const auto now = std::chrono::steady_clock::now();
+      for (size_t i = 0; i < queue.size();) {
+        if (queue[i].due > now) {
+          ++i;
+          continue;
+        }
+        const held& h = queue[i];
+        if (h.to_host)
+          sendto(back_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<sockaddr*>(&host), sizeof host);
+        else
+          sendto(sock_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<sockaddr*>(&guest), sizeof guest);
+        queue.erase(queue.begin() + long(i));
+      }
+    }
+  }
+  std::chrono::steady_clock::time_point due() const {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_);
+  }
+  int to_, sock_ = -1, back_ = -1;
+  double loss_;
+  int delay_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
+
+TEST_F(NetGames, PacketsLostAndDelayedChangeNothing) {
+  relay r(port, 0.10, 200);
+  auto h = host(HOST_KEYS, {}, 120);
+  const RunResult g = guest(GUEST_KEYS, {}, 120, r.port);
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  expect_same_game();
+}
+
+// A rogue at the host's port: a connection that speaks before its hello,
+// one that sends bytes that are no message, while a flood of garbage
+// datagrams goes on; then the real guest joins and the game is whole.
+TEST_F(NetGames, RoguesAndGarbageNeverReachTheGame) {
+  auto h = host(HOST_KEYS);
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(uint16_t(port));
+    std::mt19937 pick(3);
+    while (flooding) {
+      char junk[64];
+      for (char& c : junk) c = char(pick());
+      sendto(s, junk, 1 + pick() % sizeof junk, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close(s);
+  });
+  ASSERT_EQ(enet_initialize(), 0);
+  auto rogue = [&](const std::vector<uint8_t>& bytes) {
+    ENetHost* me = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress a;
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = uint16_t(port);
+    ENetPeer* p = enet_host_connect(me, &a, 1, 0);
+    ENetEvent e;
+    bool dropped = false;
+    if (enet_host_service(me, &e, 2000) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) {
+      enet_peer_send(p, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+      for (int i = 0; i < 40 && !dropped; ++i)
+        while (enet_host_service(me, &e, 50) > 0) {
+          if (e.type == ENET_EVENT_TYPE_DISCONNECT) dropped = true;
+          if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        }
+    }
+    enet_host_destroy(me);
+    return dropped;
+  };
+  netmessage early;
+  early.kind = MSG_ANSWER;
+  early.question = 1;
+  early.key = 'Q';
+  EXPECT_TRUE(rogue(net_encode(early)));
+  EXPECT_TRUE(rogue({0xff, 0x00, 0x13}));
+  enet_deinitialize();
+  const RunResult g = guest(GUEST_KEYS);
+  flooding = false;
+  flood.join();
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_NE(hr.err.find("ended the guest's connection: it spoke before saying hello"), std::string::npos)
+      << hr.err;
+  EXPECT_NE(hr.err.find("ended the guest's connection: it sent an unknown kind of message"),
+            std::string::npos)
+      << hr.err;
+  expect_same_game();
+}
+
+}  // namespace
