@@ -2,7 +2,9 @@
 // squares, move pixel by pixel across squares and the map's edges, find each
 // other by kind, work off one command per tick and can hand their look over
 // to a substitute child. Entering and leaving a list and changing kind keep
-// the square's count of the map's counted kind.
+// the square's count of the map's counted kind. An actor that rests sleeps
+// until something changes it (wake()), and the map's sweep passes squares
+// whose occupants all sleep.
 #include "anim/anim.h"
 
 animicon animactor::actor_icons[20];
@@ -21,10 +23,12 @@ int animactor::load_actor(int n, const char* basename) {
 void animactor::assign_icon(uint8_t icon, uint8_t kind) {
   iconnum = icon;
   frame = icon < ACTOR_ICONS ? actor_icons[icon].head : nullptr;
+  wake();
   set_kind(kind == KIND_OF_SET ? icon : kind);
 }
 
 void animactor::set_kind(uint8_t kind) {
+  wake();
   if (listed && map->counted_kind >= 0) {
     animapsquare& sq = map->squares[x][y];
     sq.counted = sq.counted + (kind == map->counted_kind) - (this->kind == map->counted_kind);
@@ -42,7 +46,11 @@ void animactor::put(int x, int y) {
   next = *link;
   *link = this;
   listed = true;
-  if (kind == map->counted_kind) map->squares[this->x][this->y].counted++;
+  asleep = false;
+  animapsquare& sq = map->squares[this->x][this->y];
+  sq.awake++;
+  sq.changed();
+  if (kind == map->counted_kind) sq.counted++;
 }
 
 // Unlinks the actor only when it is found in its square's list; an actor
@@ -55,7 +63,10 @@ void animactor::remove() {
   *link = next;
   next = nullptr;
   listed = false;
-  if (kind == map->counted_kind) map->squares[x][y].counted--;
+  animapsquare& sq = map->squares[x][y];
+  if (!asleep) sq.awake--;
+  sq.changed();
+  if (kind == map->counted_kind) sq.counted--;
 }
 
 void animactor::moveto(int x, int y) {
@@ -90,6 +101,7 @@ animactor* animactor::isinsquare(uint8_t kind) {
 }
 
 void animactor::spawn(animactor* child) {
+  wake();
   this->child = child;
   child->parent = this;
   child->x = x;
@@ -111,6 +123,19 @@ void animactor::advance() {
   const script_node& c = *commands.current;
   if (c.command == CMD_STEP) finemoverel(c.dx, c.dy);
   commands.consume();
+}
+
+bool animactor::resting() const {
+  return !child && !(commands.head && commands.current) && (!frame || frame->next == frame);
+}
+
+void animactor::wake() {
+  if (!asleep) return;
+  asleep = false;
+  if (!listed) return;
+  animapsquare& sq = map->squares[x][y];
+  sq.awake++;
+  sq.changed();
 }
 
 void animactor::draw(int x, int y, unsigned page) {

@@ -111,12 +111,14 @@ public:
         dx(int16_t(dx)), dy(int16_t(dy)) {}
 };
 
-// A first-in, first-out queue of commands; owns its nodes.
+// A first-in, first-out queue of commands; owns its nodes. A queued command
+// wakes the owning actor (the map sweep passes sleeping ones).
 class script {
 public:
   script_node* head = nullptr;
   script_node* tail = nullptr;
   script_node* current = nullptr;
+  animactor* owner = nullptr;  // not owned; null for a queue of no actor
 
   script() = default;
   script(const script&) = delete;
@@ -149,11 +151,24 @@ public:
   animactor* parent = nullptr;  // spawner of this substitute
   animactor* child = nullptr;   // substitute spawned by this actor
   animap* map = nullptr;
+  // Known to rest (see resting()) since the map's sweep last looked, with
+  // no change since: the sweep passes a square whose occupants all sleep.
+  bool asleep = false;
 
   static animicon actor_icons[20];
 
+  animactor() { commands.owner = this; }
+
   using animslave::advance;
   void advance() override;
+  // True when a tick would change nothing of the actor (no child, no
+  // command, a frame that does not step), a search of its square for the
+  // map's counted kind aside. An actor's tick searches its square for no
+  // other kind; the sweep walks every square holding the counted kind.
+  virtual bool resting() const;
+  // Ends a sleep: every change of a listed actor that a tick or a draw sees
+  // (its frame, facing, child, commands, square) goes through here.
+  void wake();
   void show(int x, int y, unsigned page) override;
   virtual animactor* isinsquare(uint8_t kind);
   // Draws the frame (or the child in its place). The map view leaves out an
@@ -189,6 +204,7 @@ public:
   using animactor::advance;
   using animactor::assign_icon;
   void advance() override;
+  bool resting() const override;
   void spawn(animactor* child) override;
 
   // Ten base names, for facings 0 to 9; an empty name loads nothing.
@@ -207,6 +223,7 @@ public:
 
   using animactor::advance;
   void advance() override;
+  bool resting() const override { return false; }  // plays until it ends
 
   static int load_event(int n, const char* basename);
   void assign_event(uint8_t icon, uint8_t kind);
@@ -220,6 +237,7 @@ public:
 
   using factor::advance;
   void advance() override;
+  bool resting() const override { return false; }  // plays until it ends
 
   static void load_fevent(int set, const char* const names[10]);
   void assign_fevent(int set, int mode, uint8_t kind);
@@ -233,7 +251,15 @@ public:
   uint8_t terrain = 0;
   uint8_t state = 0;
   uint32_t counted = 0;  // occupants of the map's counted kind
+  uint32_t awake = 0;    // occupants not asleep
+  // Changes whenever the list or a sleeping occupant changes; unique across
+  // all squares ever made, so that the view can keep what it worked out
+  // about a square whose occupants all sleep.
+  uint64_t version = next_version();
   animactor* occupants = nullptr;
+
+  static uint64_t next_version();
+  void changed() { version = next_version(); }
 };
 
 // Drawn on a square of the view between its terrain and its occupants, so

@@ -385,6 +385,11 @@ int wrap(int v, int size) {
 
 }  // namespace
 
+uint64_t animapsquare::next_version() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 int animap::wrapcolumn(int x) const { return wrap(x, width); }
 
 int animap::wraprow(int y) const { return wrap(y, height); }

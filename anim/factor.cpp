@@ -37,6 +37,7 @@ void load_facings(animicon* table, int set, const char* const names[10]) {
 }
 
 void assign_facings(factor& a, animicon* table, int set, int mode, int kind) {
+  a.wake();
   a.set_kind(uint8_t(uint8_t(kind) == KIND_OF_SET ? set : kind));
   a.iconnum = uint8_t(set);
   for (int d = 0; d < 10; d++)
@@ -61,6 +62,7 @@ void factor::assign_icon(int set, int mode, int kind) {
 // Facing codes outside 0 to 9 name no animation and are ignored.
 void factor::turn(uint8_t facing) {
   if (facing > 9) return;
+  wake();
   this->facing = facing;
   frame = dirframes[facing];
 }
@@ -85,6 +87,11 @@ void factor::advance() {
     commands.consume();
   }
   if (next_facing != facing) turn(next_facing);
+}
+
+// With no command the tick only puts the facing's first frame back.
+bool factor::resting() const {
+  return !child && !(commands.head && commands.current) && frame == dirframes[facing];
 }
 
 void factor::spawn(animactor* child) {

@@ -41,6 +41,7 @@ void script::addcommand(uint8_t command, int param, int param2, int dx, int dy) 
 void script::addline(uint8_t command, int param, int param2, int dx, int dy) {
   script_node* node = new (std::nothrow) script_node(command, param, param2, dx, dy);
   if (!node) return;
+  if (owner) owner->wake();
   if (!head) {
     head = tail = current = node;
   } else {

@@ -1,6 +1,8 @@
 // The map view: placement of terrain and occupants by their bottom-right
 // corners, the drawing order, the wrap-around of the view, and the sweep that
 // steps every square and occupant.
+#include <functional>
+
 #include "map_fixture.h"
 
 using namespace mapfix;
@@ -237,4 +239,99 @@ TEST_F(View, CrowdedSquareLooksAsIfEveryOccupantWereDrawn) {
   EXPECT_EQ(difference(got, page_picture(page)), "");
   crowd[17].child = nullptr;
   for (animactor& a : crowd) a.remove();
+}
+
+// A resting occupant falls asleep in the sweep, and a square whose occupants
+// all sleep is passed while the map counts a kind the square does not hold;
+// every change a tick would see wakes the sleeper for the next sweep, and
+// without a counted kind every occupant is visited as before.
+TEST_F(View, SleepingSquaresArePassedUntilAChangeWakesThem) {
+  constexpr uint8_t COUNTED = 11;
+  animicon* one = ring(1);
+  animicon* two = ring(2);
+  struct change {
+    const char* what;
+    bool counts;       // the map counts a kind
+    int ticks_after;   // ticks of the sleeper in the sweep after the change
+    bool stays_awake;  // its square is walked in every sweep from then on
+    std::function<void(probe& sleeper, probe& other)> act;
+  };
+  const change changes[] = {
+      {"nothing changes", true, 0, false, [](probe&, probe&) {}},
+      {"no kind is counted", false, 1, true, [](probe&, probe&) {}},
+      {"a command", true, 1, false, [](probe& s, probe&) { s.commands.addcommand(CMD_IDLE, 0, 0, 0, 0); }},
+      {"a new frame", true, 1, false, [](probe& s, probe&) { s.assign_icon(0, 0); }},
+      {"a kind", true, 1, false, [](probe& s, probe&) { s.set_kind(3); }},
+      {"a newcomer", true, 1, false, [&](probe& s, probe& o) { place(o, s.map, 1, 1, 0, 9); }},
+      {"a counted newcomer", true, 1, true,
+       [&](probe& s, probe& o) { o.kind = COUNTED; place(o, s.map, 1, 1, 0, 9); }},
+      {"an animated newcomer", true, 1, true,
+       [&](probe& s, probe& o) { o.frame = two->head; place(o, s.map, 1, 1, 0, 9); }},
+  };
+  for (const change& c : changes) {
+    animap* map = newmap(3, 3);
+    if (c.counts) map->count_kind(COUNTED);
+    probe sleeper, other;
+    sleeper.frame = one->head;  // one frame: its tick changes nothing
+    place(sleeper, map, 1, 1, 0, 5);
+    map->advance();
+    EXPECT_EQ(sleeper.ticks, 1) << c.what;
+    EXPECT_TRUE(sleeper.asleep) << c.what;
+    c.act(sleeper, other);
+    sleeper.ticks = 0;
+    map->advance();
+    EXPECT_EQ(sleeper.ticks, c.ticks_after) << c.what;
+    map->advance();  // a command's tick, then one that finds it resting
+    sleeper.ticks = 0;
+    map->advance();  // asleep again, unless a counted kind or an animation is there
+    EXPECT_EQ(sleeper.ticks, c.stays_awake ? 1 : 0) << c.what;
+    sleeper.remove();
+    other.remove();
+  }
+}
+
+// A crowded square keeps its runs of sleeping occupants merged into images
+// while its list and sleepers stay, and draws its awake occupants as they
+// stand: every draw gives the picture of every occupant drawn in list order,
+// also where the page's edge cuts the square, with an animated occupant
+// among the sleepers, and again after one of them moved.
+TEST_F(View, CrowdLooksAsIfEveryOccupantWereDrawnWhileItSleeps) {
+  write_image("half.drw", 8, 8, 9, 0, 4);   // transparent below
+  write_image("low.drw", 8, 8, 0, 10, 4);   // transparent above
+  write_image("full.drw", 6, 6, 12);
+  write_image("blink.drw", 5, 5, 20);
+  write_image("blink2.drw", 7, 3, 21);
+  animicon* frames[] = {load("half"), load("low"), load("full")};
+  animicon* blink = load("blink");
+  struct view { const char* what; int px, py; };
+  const view views[] = {{"inside the page", 100, 100}, {"cut by the top left", 10, 5},
+                        {"cut by the bottom right", 378, 250}};
+  for (const view& v : views) {
+    animap* map = newmap(3, 3, 24, 1);
+    map->count_kind(11);
+    std::vector<animactor> crowd(40);
+    for (size_t i = 0; i < crowd.size(); i++) {
+      crowd[i].frame = (i == 20 ? blink : frames[i % 3])->head;
+      // the animated one mid-list, to the right of the others
+      place(crowd[i], map, 1, 1, i == 20 ? 22 : 8 + int(i * 7 % 9), 6 + int(i * 3 % 11));
+    }
+    for (int step = 0; step < 2; step++) {
+      for (int frame = 0; frame < 4; frame++) {  // noted, built, then kept
+        map->advance();
+        ASSERT_EQ(map->squares[1][1].awake, 1u) << v.what;  // the animated one
+        page = clear_page();
+        for (animactor* a : occupants(map, 1, 1)) {
+          const icon& image = a->frame->image;
+          a->draw(v.px - 24 + a->finex - image.width, v.py - 24 + a->finey - image.height, page);
+        }
+        const picture want = page_picture(page);
+        clear_page();
+        map->draw(1, 1, v.px, v.py, 0, 0, page);
+        EXPECT_EQ(difference(page_picture(page), want), "")
+            << v.what << ", step " << step << ", frame " << frame;
+      }
+      crowd[7].finemoverel(3, 4);  // moves within the square, later in the list
+    }
+    for (animactor& a : crowd) a.remove();
+  }
 }
