@@ -59,11 +59,15 @@ struct view {
       for (int s : t.next) ahead[size_t(s)] = 1;
       targets.push_back(std::move(t));
     }
-    std::stable_sort(targets.begin(), targets.end(), [&](const prey& a, const prey& c) {
+    // Ties keep the list order (a plain sort with the index as the last key:
+    // libstdc++'s stable sort draws on a buffer call newer compilers deprecate).
+    std::sort(targets.begin(), targets.end(), [&](const prey& a, const prey& c) {
       const bool ha = b.dorples[size_t(a.index)].kind == DORPLETTAH;
       const bool hc = b.dorples[size_t(c.index)].kind == DORPLETTAH;
       if (ha != hc) return ha;
-      return way[size_t(a.square)] < way[size_t(c.square)];
+      if (way[size_t(a.square)] != way[size_t(c.square)])
+        return way[size_t(a.square)] < way[size_t(c.square)];
+      return a.index < c.index;
     });
   }
 
@@ -148,16 +152,18 @@ void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
   const int limit = int(jugs.size());
   std::vector<int> cut = narrowest(b, v.o, all, limit);
   if (cut.empty() && !her.empty()) cut = narrowest(b, v.o, her, limit);
-  struct claim { int d, square, jug; };
+  struct claim { int d, square, jug, order; };
   std::vector<claim> claims;
   for (int c : cut) {
     const std::vector<int> d = distances(b, {c}, v.ground);
     for (int j : jugs) {
       const int at = b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y);
-      if (d[size_t(at)] < FAR) claims.push_back({d[size_t(at)], c, j});
+      if (d[size_t(at)] < FAR) claims.push_back({d[size_t(at)], c, j, int(claims.size())});
     }
   }
-  std::stable_sort(claims.begin(), claims.end(), [](const claim& a, const claim& c) { return a.d < c.d; });
+  std::sort(claims.begin(), claims.end(), [](const claim& a, const claim& c) {
+    return a.d != c.d ? a.d < c.d : a.order < c.order;  // ties in the order found
+  });
   // The Dorple side's turns to each square of the cut, at its average pace.
   const std::vector<int> reach = distances(b, all, dorple_ground(b, v.o));
   std::vector<uint8_t> held(b.terrain.size(), 0);

@@ -59,7 +59,7 @@ board shipped_map() {
 std::vector<uint8_t> dorple_kinds(int points) {
   std::vector<uint8_t> kinds = {DORPLETTAH};
   std::vector<int> keys = dorple_purchases(points);
-  std::stable_sort(keys.begin(), keys.end());  // the game's list order: A, B, C
+  std::sort(keys.begin(), keys.end());  // the game's list order: A, B, C
   for (int k : keys) kinds.push_back(k == 'A' ? DORPLE : k == 'B' ? DORPLINO : DORPLEWIZ);
   return kinds;
 }
