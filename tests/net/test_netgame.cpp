@@ -152,7 +152,7 @@ TEST_F(NetGames, AKilledGuestJoinsAgainAndCatchesUp) {
 
 // The host killed in its phase: the guest waits for it, then stops.
 TEST_F(NetGames, AHostThatIsGoneEndsTheGuestsGameWithItsJournalKept) {
-  auto h = host("<Enter>aabcQ<Right><wait 1000000>", {}, 2);
+  auto h = host("<Enter>aabcQ<Right><wait 1000000>", {}, 5);
   const RunResult g = guest(GUEST_KEYS, {"--net-wait", "2"}, 30);
   h.get();
   EXPECT_EQ(g.status, 1);
@@ -264,15 +264,22 @@ TEST_F(NetGames, RoguesAndGarbageNeverReachTheGame) {
     close(s);
   });
   ASSERT_EQ(enet_initialize(), 0);
+  // Connects (the host may still be starting: a slow build takes a while),
+  // sends the bytes and tells whether the host ended the connection.
   auto rogue = [&](const std::vector<uint8_t>& bytes) {
     ENetHost* me = enet_host_create(nullptr, 1, 1, 0, 0);
     ENetAddress a;
     enet_address_set_host(&a, "127.0.0.1");
     a.port = uint16_t(port);
-    ENetPeer* p = enet_host_connect(me, &a, 1, 0);
     ENetEvent e;
-    bool dropped = false;
-    if (enet_host_service(me, &e, 2000) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) {
+    ENetPeer* p = nullptr;
+    bool connected = false, dropped = false;
+    for (int attempt = 0; attempt < 10 && !connected; ++attempt) {
+      if (p) enet_peer_reset(p);
+      p = enet_host_connect(me, &a, 1, 0);
+      connected = enet_host_service(me, &e, 2000) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
+    }
+    if (connected) {
       enet_peer_send(p, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
       for (int i = 0; i < 40 && !dropped; ++i)
         while (enet_host_service(me, &e, 50) > 0) {
