@@ -214,21 +214,26 @@ TEST_F(Journals, TheWindowAsksToContinueAnInterruptedGame) {
   o.env = env();
   o.env.push_back("SDL_VIDEODRIVER=offscreen");
   o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
-  o.timeout_seconds = 4;
+  o.timeout_seconds = 120;
   auto window = [&](const std::string& keys) {
-    // The window waits for live keys once the script is done: the time limit ends it.
+    // Each script ends the game (Q, then a key at the ending), or the
+    // window would wait for live keys.
     return support::run_program(support::dorple_bin(),
                                 {"--data", support::dorple_data(), "--keys", keys}, o);
   };
   const std::string question = dir.file("question.png"), resumed = dir.file("resumed.json");
-  window("<shot " + question + ">C<state " + resumed + ">");
+  const std::string expected = state_after_keys(waiting);
+  // (a key given while the piece still steps is ignored: the wait lets it stop)
+  window("<shot " + question + ">C<state " + resumed + "><wait 40>Q<Space>");
   support::PngImage img;
   EXPECT_TRUE(support::read_png(question, &img));
-  EXPECT_TRUE(slurp(resumed) == state_after_keys(waiting));
+  EXPECT_TRUE(slurp(resumed) == expected);
+  EXPECT_NE(slurp(waiting).find("\nend "), std::string::npos);  // continued to its end
 
   // A new game instead: the interrupted one is kept but not offered again.
+  ASSERT_TRUE(support::write_text(waiting, whole.substr(0, cut)));
   const std::string fresh = dir.file("fresh.json");
-  window("N<state " + fresh + ">");
+  window("N<state " + fresh + "><Enter>QQ<Space>");
   EXPECT_NE(slurp(fresh).find("\"phase\": \"title\""), std::string::npos);
   EXPECT_NE(slurp(waiting).find("\nabandoned\n"), std::string::npos);
 }

@@ -136,8 +136,11 @@ TEST_F(NetGames, DataThatDifferIsRefusedOnBothSides) {
 // the game so far from the host and the game goes on to the same end.
 TEST_F(NetGames, AKilledGuestJoinsAgainAndCatchesUp) {
   auto h = host(HOST_KEYS);
-  // The first guest buys, then is killed in its phase (a long wait holds it there).
-  support::RunOptions o = options(3);
+  // The first guest buys, steps, and is killed in its phase once the host
+  // has its step (a long wait holds it there).
+  support::RunOptions o = options(60);
+  const std::string host_journal = dir.file("host.journal");
+  o.stop_when = [host_journal] { return slurp(host_journal).find(" <Up>\n") != std::string::npos; };
   support::run_program(support::dorple_bin(),
                        {"--headless", "--data", support::dorple_data(), "--join",
                         "127.0.0.1:" + std::to_string(port), "--journal", dir.file("first.journal"),

@@ -122,15 +122,16 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   while (out_open || err_open) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.timed_out = true;
+    if (left.count() <= 0 || (options.stop_when && options.stop_when())) {
+      result.timed_out = left.count() <= 0;
       kill(pid, options.kill_signal);
       break;
     }
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
                      {err_open ? err[0] : -1, POLLIN, 0},
                      {in_fd, POLLOUT, 0}};
-    if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    const long wait_ms = options.stop_when ? std::min<long>(50, left.count()) : long(left.count());
+    if (poll(fds, 3, static_cast<int>(wait_ms)) < 0 && errno != EINTR) break;
     char buf[65536];
     for (int i = 0; i < 2; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct RunOptions {
   std::vector<std::string> unset_env;         // names taken out of the environment
   double timeout_seconds = 60;
   int kill_signal = 9;                        // sent at the time limit (SIGKILL)
+  // Asked about every 50 ms while the program runs: true sends kill_signal
+  // now (a test that stops a program once it has reached some point).
+  std::function<bool()> stop_when;
 };
 
 struct RunResult {
