@@ -19,6 +19,7 @@
 #include "net/protocol.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 
 namespace {

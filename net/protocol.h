@@ -26,7 +26,6 @@
 
 constexpr uint32_t NET_MAGIC = 0x504e5744;  // "DWNP"
 constexpr uint16_t NET_PROTOCOL = 1;
-constexpr uint16_t NET_DEFAULT_PORT = 47470;
 constexpr size_t NET_MAX_TEXT = 120;        // REFUSE and BYE reasons, versions
 constexpr uint32_t NET_MAX_QUESTION = 0x7fffffff;
 

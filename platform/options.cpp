@@ -30,8 +30,6 @@ const aiside AI_SIDES[] = {{"dorples", true, false}, {"grumjugs", false, true}, 
 
 constexpr unsigned long MAX_AI_PAUSE = 700;
 
-constexpr int NET_PORT_DEFAULT = 47470;
-
 bool all_digits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -41,7 +39,7 @@ bool all_digits(std::string_view s) {
 bool looks_like_option_or_number(std::string_view s) {
   if (s.substr(0, 2) == "--") return true;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  return all_digits(s);
 }
 
 }  // namespace
@@ -212,7 +210,7 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       int numbers = 0;
       while (i + 1 + numbers < argc && all_digits(argv[i + 1 + numbers])) ++numbers;
       if (!inline_value && numbers % 2 == 1) inline_value = argv[++i];
-      o->host_port = NET_PORT_DEFAULT;
+      o->host_port = NET_DEFAULT_PORT;
       if (inline_value) {
         value = *inline_value;
         if (!parse_uint(value, 65535, &n)) return bad_value();

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The port a network game is hosted on and joined at unless one is given.
+constexpr int NET_DEFAULT_PORT = 47470;
+
 namespace plat {
 
 struct Options {
@@ -27,7 +30,8 @@ struct Options {
   // --export-script FILE.
   std::optional<std::string> journal, resume, replay, export_script;
   bool no_journal = false, force = false;
-  // The network: --host [PORT] (0: any free port), --join HOST[:PORT],
+  // The network: --host [PORT] (NET_DEFAULT_PORT without one; 0: any free
+  // port), --join HOST[:PORT] (the same default),
   // --side (the host's side: 0 Dorples, 1 Grumjugs).
   std::optional<int> host_port;
   std::optional<std::string> join;
