@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include "anim/anim.h"
+#include "game/phase.h"
 
 class dorplepiece;
 
@@ -224,9 +225,7 @@ int still_key();                                    // screens.cpp
 bool ask_resume(const char* date, int turn, int score);
 
 // ---- game flow: phase, command loop, keys, state dump ---------------------
-// (gamestate.cpp, commands.cpp, statedump.cpp)
-
-enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending };
+// (gamestate.cpp, commands.cpp, statedump.cpp; the phases in phase.h)
 
 extern gamephase phase;             // what the game is doing now
 // Sets the phase and tells the keyboard who is asked from now on.

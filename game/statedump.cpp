@@ -12,17 +12,6 @@
 
 namespace {
 
-const char* phasename(gamephase p) {
-  switch (p) {
-    case gamephase::title: return "title";
-    case gamephase::allocation: return "allocation";
-    case gamephase::dorple: return "dorple";
-    case gamephase::grumjug: return "grumjug";
-    case gamephase::ending: return "ending";
-  }
-  return "title";
-}
-
 // Builds the dump: printf-style pieces, and line breaks that a one-line
 // dump leaves out.
 class dumpwriter {
@@ -151,7 +140,7 @@ bool stands_on_map(const dorplepiece* p) {
 std::string state_json(bool one_line, const std::string& extra) {
   dumpwriter w(one_line);
   const animap* map = game_map && game_map->built() ? game_map : nullptr;
-  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phasename(phase), turns, score);
+  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phase_info(phase).name, turns, score);
   w.breakline(1);
   w.put("\"current\": ");
   ref(w, current_piece);

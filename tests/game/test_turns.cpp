@@ -1,6 +1,8 @@
 // The two phases of a game turn: movement handed out, the command passes
 // and the totals that end them, quitting, and the Grumjug phase's repair
-// and reinforcements.
+// and reinforcements; the phases: who each asks and its name.
+#include <string>
+
 #include "flow_fixture.h"
 
 using namespace pfix;
@@ -172,6 +174,33 @@ TEST_F(turns_test, NoReinforcementsOnceTheListHoldsAHundred) {
   makenewgrumpiece(map);
   makenewgrumpiece(map);
   EXPECT_EQ(numgrumjugs, 100);
+}
+
+// Each phase has the keyboard ask its side, and the journal's phase lines
+// name it as the state dump does: both names are read back from files.
+TEST_F(turns_test, EachPhaseAsksItsSideAndTheJournalNamesItAsTheDump) {
+  const struct {
+    gamephase phase;
+    keyasker asker;
+    const char* name;
+  } cases[] = {
+      {gamephase::title, keyasker::title, "title"},
+      {gamephase::allocation, keyasker::allocation, "allocation"},
+      {gamephase::dorple, keyasker::dorples, "dorple"},
+      {gamephase::grumjug, keyasker::grumjugs, "grumjug"},
+      {gamephase::ending, keyasker::ending, "ending"},
+  };
+  const gamephase was = phase;
+  for (const auto& c : cases) {
+    set_phase(c.phase);
+    EXPECT_EQ(key_asker(), c.asker) << c.name;
+    EXPECT_STREQ(asker_phase_name(key_asker()), c.name);
+    EXPECT_NE(state_json(true, "").find(std::string("\"phase\": \"") + c.name + "\""),
+              std::string::npos)
+        << c.name;
+  }
+  EXPECT_EQ(asker_phase_name(keyasker::still), nullptr);  // a still screen is no phase
+  set_phase(was);
 }
 
 }  // namespace
