@@ -33,7 +33,7 @@ std::string quoted(const char* s) {
 
 bool write_result(const char* path, const std::string players[2]) {
   std::string text = "{\"winner\": \"";
-  text += score > 3 ? "dorples" : "grumjugs";
+  text += score >= WINNING_SCORE ? "dorples" : "grumjugs";
   text += "\", \"score\": " + std::to_string(score) + ", \"turns\": " + std::to_string(turns) +
           ", \"seed\": " + std::to_string(dw::seed()) + ", \"dorples\": " + quoted(players[0].c_str()) +
           ", \"grumjugs\": " + quoted(players[1].c_str()) +
