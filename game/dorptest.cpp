@@ -103,8 +103,8 @@ void play(int argc, char** argv) {
   setup.seed = uint16_t(dw::seed());
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   setup.settings = aids_setting();
-  x_set_mode(2, 380);
-  x_set_doublebuffer(260);
+  x_set_mode();
+  x_set_doublebuffer();
   x_text_init();
   load_palette();
   load_dorple_icons();

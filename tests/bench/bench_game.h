@@ -34,8 +34,8 @@ inline void load_game_data() {
   if (loaded) return;
   loaded = true;
   in_data_dir([] {
-    x_set_mode(2, 380);
-    x_set_doublebuffer(260);
+    x_set_mode();
+    x_set_doublebuffer();
     x_text_init();
     _DMloadpal("dm256.pal");
     load_dorple_icons();

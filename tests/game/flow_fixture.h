@@ -57,8 +57,8 @@ protected:
   animap* map = nullptr;
   void SetUp() override {
     kit_reset();
-    x_set_mode(2, 380);
-    x_set_doublebuffer(260);
+    x_set_mode();
+    x_set_doublebuffer();
     score = turns = 0;
     side(dorples, numdorples, {});
     side(grumjugs, numgrumjugs, {});
