@@ -249,6 +249,11 @@ const char* kindname(uint8_t kind);
 extern bool quit_game;              // a player gave up with Q
 extern int16_t allocation_points[2];  // points left on the buying screen, Dorples first
 
+// A JSON string of the text, quotes, backslashes and control characters
+// escaped (the player names come from the command line or a journal); null
+// for a null pointer (statedump.cpp).
+std::string json_string(const char* s);
+
 // Writes the game state as one JSON object; false (with a message on stderr)
 // when the file cannot be written.
 bool write_state(const char* path);

@@ -97,8 +97,16 @@ void points_left(dumpwriter& w) {
         allocation_points[1]);
 }
 
-// A JSON string, or null; the messages are plain ASCII, but quotes and
-// control characters are escaped all the same.
+// The player aids' part of the dump file: whether they are on and the
+// message they show. It stays out of the state the journal hashes and the
+// players read: the aids change nothing of the game.
+std::string aids_fields() {
+  return std::string(",\n \"aids\": ") + (aids_on() ? "true" : "false") +
+         ", \"message\": " + json_string(aids_message());
+}
+
+}  // namespace
+
 std::string json_string(const char* s) {
   if (!s) return "null";
   std::string out = "\"";
@@ -117,16 +125,6 @@ std::string json_string(const char* s) {
   }
   return out + "\"";
 }
-
-// The player aids' part of the dump file: whether they are on and the
-// message they show. It stays out of the state the journal hashes and the
-// players read: the aids change nothing of the game.
-std::string aids_fields() {
-  return std::string(",\n \"aids\": ") + (aids_on() ? "true" : "false") +
-         ", \"message\": " + json_string(aids_message());
-}
-
-}  // namespace
 
 bool stands_on_map(const dorplepiece* p) {
   if (!p->map || !p->map->squares || p->x < 0 || p->y < 0 || p->x >= p->map->width ||
