@@ -106,7 +106,7 @@ void dorplepiece::move(uint8_t dir) {
   // Only a step that was taken can bring a piece into the safe zone.
   if (dorplepiece::stops_on(tx, ty)) {
     movement = 0;
-    score = int16_t(score + (kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE));
+    game.score = int16_t(game.score + (kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE));
     note_event(gameevent::home, this);
     factor::assign_icon(K_SAFE, 2, KIND_OF_SET);
   }

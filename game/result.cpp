@@ -10,12 +10,13 @@
 
 bool write_result(const char* path, const std::string players[2]) {
   std::string text = "{\"winner\": \"";
-  text += score >= WINNING_SCORE ? "dorples" : "grumjugs";
-  text += "\", \"score\": " + std::to_string(score) + ", \"turns\": " + std::to_string(turns) +
+  text += game.score >= WINNING_SCORE ? "dorples" : "grumjugs";
+  text += "\", \"score\": " + std::to_string(game.score) +
+          ", \"turns\": " + std::to_string(game.turns) +
           ", \"seed\": " + std::to_string(dw::seed()) +
           ", \"dorples\": " + json_string(players[0].c_str()) +
           ", \"grumjugs\": " + json_string(players[1].c_str()) +
-          ", \"quit\": " + (quit_game ? "true" : "false") + "}\n";
+          ", \"quit\": " + (game.quit_game ? "true" : "false") + "}\n";
   return plat::write_file(path, "the result file ", [&text](std::FILE* f) {
     return std::fwrite(text.data(), 1, text.size(), f) == text.size();
   });

@@ -119,7 +119,7 @@ void endgame() {
   set_phase(gamephase::ending);
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
-  if (score >= WINNING_SCORE) {
+  if (game.score >= WINNING_SCORE) {
     factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {

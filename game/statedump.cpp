@@ -90,11 +90,11 @@ void states(dumpwriter& w, const animap* map) {
 
 // Only while the forces are bought: the points each side has left.
 void points_left(dumpwriter& w) {
-  if (phase != gamephase::allocation) return;
+  if (game.phase != gamephase::allocation) return;
   w.put(",");
   w.breakline(1);
-  w.put("\"points\": {\"dorples\": %d, \"grumjugs\": %d}", allocation_points[0],
-        allocation_points[1]);
+  w.put("\"points\": {\"dorples\": %d, \"grumjugs\": %d}", game.allocation_points[0],
+        game.allocation_points[1]);
 }
 
 // The player aids' part of the dump file: whether they are on and the
@@ -138,12 +138,13 @@ bool stands_on_map(const dorplepiece* p) {
 std::string state_json(bool one_line, const std::string& extra) {
   dumpwriter w(one_line);
   const animap* map = game_map && game_map->built() ? game_map : nullptr;
-  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phase_info(phase).name, turns, score);
+  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phase_info(game.phase).name,
+        game.turns, game.score);
   w.breakline(1);
   w.put("\"current\": ");
-  ref(w, current_piece);
-  if (aiming)
-    w.put(", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
+  ref(w, game.current_piece);
+  if (game.aiming)
+    w.put(", \"cursor\": {\"x\": %d, \"y\": %d}", game.aim_x, game.aim_y);
   else
     w.put(", \"cursor\": null");
   w.put(",");

@@ -59,7 +59,7 @@ protected:
     kit_reset();
     x_set_mode();
     x_set_doublebuffer();
-    score = turns = 0;
+    ::game.score = ::game.turns = 0;
     side(dorples, numdorples, {});
     side(grumjugs, numgrumjugs, {});
     map = pfix::board(30, 20);

@@ -37,7 +37,7 @@ TEST_F(turns_test, WaitingPieceIsOfferedAgainUntilATotalOfZero) {
   EXPECT_TRUE(keys_used_up());
   EXPECT_EQ(a->movement, 3);
   EXPECT_EQ(b->movement, -1);
-  EXPECT_EQ(phase, gamephase::dorple);
+  EXPECT_EQ(::game.phase, gamephase::dorple);
 }
 
 TEST_F(turns_test, PiecesKeepingPointsAreOfferedAgainAfterThePass) {
@@ -90,7 +90,7 @@ TEST_F(turns_test, QuitEndsEitherPhaseAtOnce) {
   EXPECT_EQ(b->movement, 3);  // never offered
 
   // Quitting the Grumjug phase: no repair and no reinforcement.
-  turns = 3;
+  ::game.turns = 3;
   grumjug* j = at<grumjug>(map, 8, 8);
   grumbuggy* broke = at<grumbuggy>(map, 9, 9);
   broke->assign_icon(K_BROKEBUGGY, 2, 255);
@@ -109,12 +109,12 @@ TEST_F(turns_test, PassengersDoNotKeepTheGrumjugPhaseGoing) {
   g->pick_up();
   g->assign_icon(K_BROKEBUGGY, 2, 255);  // so that the buggy gets no points
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1), g, rider});
-  turns = 1;
+  ::game.turns = 1;
   keys("");
   EXPECT_EQ(grumturn(map), 'd');  // the last loop that ran was the Passenger's
   EXPECT_EQ(rider->movement, 1);
   EXPECT_EQ(g->kind, K_GRUMBUGGY);  // repaired at the end of the phase
-  EXPECT_EQ(phase, gamephase::grumjug);
+  EXPECT_EQ(::game.phase, gamephase::grumjug);
 
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1)});
   EXPECT_EQ(grumturn(map), 0);
@@ -124,7 +124,7 @@ TEST_F(turns_test, BoardedBuggyDrivesInTheNextPass) {
   grumbuggy* g = at<grumbuggy>(map, 6, 6);
   grumjug* j = at<grumjug>(map, 6, 6);
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1), g, j});
-  turns = 1;
+  ::game.turns = 1;
   keys("R <Right><wait 8><Right><wait 8><Space>");
   EXPECT_EQ(grumturn(map), ' ');
   EXPECT_TRUE(keys_used_up());
@@ -135,10 +135,10 @@ TEST_F(turns_test, BoardedBuggyDrivesInTheNextPass) {
 TEST_F(turns_test, ReinforcementsEveryThirdTurnBombBuggyGrumjug) {
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1)});
   const uint8_t expected[] = {K_GRUMBOMB, K_GRUMBUGGY, K_GRUMJUG, K_GRUMJUG};
-  for (turns = 1; turns <= 12; ++turns) {
-    keys(turns > 9 ? "<Space>" : "");  // the Grumjug of turn 9 moves from turn 10 on
+  for (::game.turns = 1; ::game.turns <= 12; ++::game.turns) {
+    keys(::game.turns > 9 ? "<Space>" : "");  // the Grumjug of turn 9 moves from turn 10 on
     grumturn(map);
-    ASSERT_EQ(numgrumjugs, 1 + turns / 3) << turns;
+    ASSERT_EQ(numgrumjugs, 1 + ::game.turns / 3) << ::game.turns;
   }
   for (int i = 0; i < 4; ++i) {
     dorplepiece* p = grumjugs[1 + i];
@@ -190,7 +190,7 @@ TEST_F(turns_test, EachPhaseAsksItsSideAndTheJournalNamesItAsTheDump) {
       {gamephase::grumjug, keyasker::grumjugs, "grumjug"},
       {gamephase::ending, keyasker::ending, "ending"},
   };
-  const gamephase was = phase;
+  const gamephase was = ::game.phase;
   for (const auto& c : cases) {
     set_phase(c.phase);
     EXPECT_EQ(key_asker(), c.asker) << c.name;
