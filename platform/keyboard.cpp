@@ -243,8 +243,8 @@ int route_allocation(const keyquestion& q) {
 // are their own).
 int route_screen(const keyquestion& q) {
   if (q.asker == keyasker::still &&
-      (phase_asker == keyasker::dorples || phase_asker == keyasker::grumjugs)) {
-    keysource* s = sources[phase_asker == keyasker::dorples ? SIDE_DORPLES : SIDE_GRUMJUGS];
+      (phase_asker == keyasker::dorple_phase || phase_asker == keyasker::grumjug_phase)) {
+    keysource* s = sources[phase_asker == keyasker::dorple_phase ? SIDE_DORPLES : SIDE_GRUMJUGS];
     if (s && s->answers_screens()) return ask_source(s, q);
   }
   if (has_keyboard()) return ask_person(q);
@@ -263,9 +263,9 @@ int route(const keyquestion& q) {
   switch (q.asker) {
     case keyasker::allocation:
       return route_allocation(q);
-    case keyasker::dorples:
-    case keyasker::grumjugs: {
-      keysource* s = sources[q.asker == keyasker::dorples ? SIDE_DORPLES : SIDE_GRUMJUGS];
+    case keyasker::dorple_phase:
+    case keyasker::grumjug_phase: {
+      keysource* s = sources[q.asker == keyasker::dorple_phase ? SIDE_DORPLES : SIDE_GRUMJUGS];
       return s ? ask_source(s, q) : ask_person(q);
     }
     default:

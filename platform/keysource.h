@@ -30,7 +30,7 @@
 #include <cstdint>
 
 // What the game is doing when it asks.
-enum class keyasker : uint8_t { title, allocation, dorples, grumjugs, still, ending };
+enum class keyasker : uint8_t { title, allocation, dorple_phase, grumjug_phase, still, ending };
 
 // The two sides.
 enum keyside : uint8_t { SIDE_DORPLES = 0, SIDE_GRUMJUGS = 1, NUM_SIDES = 2 };

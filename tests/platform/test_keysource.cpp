@@ -88,13 +88,13 @@ TEST_F(Sources, APhaseIsAnsweredByItsSideOnly) {
   listsource grum({'x', KEY_EXTENDED | SCAN_LEFT});
   key_set_source(SIDE_GRUMJUGS, &grum);
   ASSERT_TRUE(plat_test_keys("k"));
-  key_set_asker(keyasker::grumjugs);
+  key_set_asker(keyasker::grumjug_phase);
   EXPECT_TRUE(key_waiting());
   EXPECT_EQ(key_read(), 'x');
   EXPECT_EQ(key_read(), 0);
   EXPECT_EQ(key_read(), SCAN_LEFT);
   EXPECT_FALSE(key_waiting());  // the source has nothing more; the script's k waits
-  key_set_asker(keyasker::dorples);
+  key_set_asker(keyasker::dorple_phase);
   EXPECT_EQ(read_all(), (std::vector<int>{'k'}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(Sources, ObserversSeeEveryKeyAndTheOverrideAnswersAll) {
   key_add_observer(&rec);
   listsource all({'r', KEY_EXTENDED | SCAN_UP, 'z'});
   key_set_override(&all);
-  key_set_asker(keyasker::dorples);
+  key_set_asker(keyasker::dorple_phase);
   EXPECT_TRUE(key_waiting());
   EXPECT_EQ(key_read(), 'r');
   key_set_asker(keyasker::allocation);
