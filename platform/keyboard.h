@@ -1,6 +1,6 @@
 // keyboard.h: the person at the keyboard: the key script first, then the
 // front end's live keys. The key router (keyrouter.h) owns one and asks it
-// when the person is to answer. Internal to platform/.
+// when the person is to answer; nothing else uses it.
 #pragma once
 #include "platform/keyscript.h"
 
