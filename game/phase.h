@@ -19,8 +19,8 @@ struct phaseinfo {
 inline constexpr phaseinfo PHASES[] = {
     {gamephase::title, keyasker::title, "title"},
     {gamephase::allocation, keyasker::allocation, "allocation"},
-    {gamephase::dorple, keyasker::dorples, "dorple"},
-    {gamephase::grumjug, keyasker::grumjugs, "grumjug"},
+    {gamephase::dorple, keyasker::dorple_phase, "dorple"},
+    {gamephase::grumjug, keyasker::grumjug_phase, "grumjug"},
     {gamephase::ending, keyasker::ending, "ending"},
 };
 

@@ -186,8 +186,8 @@ TEST_F(turns_test, EachPhaseAsksItsSideAndTheJournalNamesItAsTheDump) {
   } cases[] = {
       {gamephase::title, keyasker::title, "title"},
       {gamephase::allocation, keyasker::allocation, "allocation"},
-      {gamephase::dorple, keyasker::dorples, "dorple"},
-      {gamephase::grumjug, keyasker::grumjugs, "grumjug"},
+      {gamephase::dorple, keyasker::dorple_phase, "dorple"},
+      {gamephase::grumjug, keyasker::grumjug_phase, "grumjug"},
       {gamephase::ending, keyasker::ending, "ending"},
   };
   const gamephase was = ::game.phase;
