@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
 
@@ -133,8 +133,8 @@ class execplayer : public keysource {
 
   int answer(const keyquestion& q) override {
     const std::string line =
-        state_json(true, std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
-                             "\", \"frame\": " + std::to_string(q.frame)) + "\n";
+        ai::state_line(std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
+                       "\", \"frame\": " + std::to_string(q.frame)) + "\n";
     const auto deadline = clock_type::now() + std::chrono::seconds(ANSWER_SECONDS);
     send(line, deadline);
     const std::string reply = receive(deadline);

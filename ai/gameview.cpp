@@ -68,4 +68,16 @@ board read_game(keyasker asker) {
   return b;
 }
 
+int points_left(keyside side) { return allocation_points[side]; }
+
+int game_turn() { return turns; }
+
+const dorplepiece* piece_in_command() { return current_piece; }
+
+bool piece_moving() { return current_piece && current_piece->commands.current; }
+
+bool blast_aimed() { return aiming; }
+
+std::string state_line(const std::string& extra) { return state_json(true, extra); }
+
 }  // namespace ai

@@ -148,17 +148,6 @@ struct reader {
 
 }  // namespace
 
-std::string journal_hash(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ULL;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-  return out;
-}
-
 std::string journal_key_token(int key) {
   std::string t = plat::key_token(key);
   return t.empty() ? "<code " + std::to_string(key) + ">" : t;
@@ -167,7 +156,7 @@ std::string journal_key_token(int key) {
 std::string journal_header_text(const journalheader& h) {
   std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
   if (!h.program.empty()) s += "program " + h.program + "\n";
-  for (const journalfile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
+  for (const datafile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
   s += "seed " + std::to_string(h.seed) + "\n";
   s += "points " + std::to_string(h.points[0]) + " " + std::to_string(h.points[1]) + "\n";
   s += "players " + h.players[0] + " " + h.players[1] + "\n";

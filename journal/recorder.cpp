@@ -61,7 +61,7 @@ class recorder : public keyobserver {
   void phase_began(keyasker a, unsigned long questions) override {
     if (questions < after) return;
     int turn = 0, score = 0;
-    const std::string hash = state_hash ? state_hash(&turn, &score) : journal_hash("");
+    const std::string hash = state_hash ? state_hash(&turn, &score) : hash_bytes("");
     put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, score, hash));
     if (fd >= 0) ::fsync(fd);
   }
@@ -105,18 +105,6 @@ std::string journal_new_path(const std::string& dir) {
   for (int n = 2; fs::exists(path, ec); ++n)
     path = dir + "/" + stamp + "-" + std::to_string(n) + ".journal";
   return path;
-}
-
-std::vector<journalfile> data_fingerprint(const std::string& dir) {
-  std::vector<journalfile> files;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    files.push_back({e.path().filename().string(), journal_hash(read_file(e.path()))});
-  }
-  std::sort(files.begin(), files.end(),
-            [](const journalfile& a, const journalfile& b) { return a.name < b.name; });
-  return files;
 }
 
 void journal_prune(const std::string& dir, size_t keep) {

@@ -48,10 +48,10 @@ void check_origin(const std::string& path, const journal& j, bool force) {
   if (j.header.program != plat_version()) {
     why = "it was made by version " + j.header.program + ", this is " + plat_version();
   } else {
-    std::vector<journalfile> now = data_fingerprint(".");
-    for (const journalfile& f : j.header.data) {
+    std::vector<datafile> now = data_fingerprint(".");
+    for (const datafile& f : j.header.data) {
       auto it = std::find_if(now.begin(), now.end(),
-                             [&](const journalfile& n) { return n.name == f.name; });
+                             [&](const datafile& n) { return n.name == f.name; });
       if (it == now.end() || it->hash != f.hash) {
         why = "the data file " + f.name + " differs";
         break;

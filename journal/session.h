@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// How a game is set up: what a journal holds before its first key.
-struct gamesetup {
-  uint16_t seed = 0;
-  int16_t points[2] = {35, 36};
-  std::string players[2] = {"human", "human"};
-  std::string settings;
-};
+#include "game/setup.h"
 
 // An unfinished journal, for the question whether to continue it.
 struct journalsummary {
@@ -30,8 +24,7 @@ enum class journalmode : uint8_t { none, record, resume, replay };
 // window only) and returns true to continue. `hash` gives the game state's
 // hash, turn and score at the start of every phase. --export-script writes
 // the script and ends the program.
-journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&),
-                         std::string (*hash)(int* turn, int* score));
+journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash);
 
 // The game has ended: its journal is finished.
 void journal_close(const char* winner, int score, int turns, bool quit);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "journal/journal.h"
 #include "net/protocol.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
@@ -40,6 +39,7 @@ bool hosting = false;
 int local_side = 0, remote_side = 1;
 bool remote_person = true;
 statehash state_hash = nullptr;
+const std::string& (*kept_in)() = nullptr;  // the journal's path, or empty
 uint64_t data_print = 0;
 clock_type::time_point lost_at;
 long give_up_ms = 60000;  // a peer gone this long ends the game (--net-wait)
@@ -117,7 +117,7 @@ netmessage text_message(netkind kind, const std::string& text) {
 [[noreturn]] void stop(const std::string& why) {
   send(text_message(MSG_BYE, why));
   if (peer) enet_peer_disconnect_now(peer, 0);
-  const std::string& journal = journal_path();
+  const std::string journal = kept_in ? kept_in() : std::string();
   if (journal.empty()) plat_fatal(1, "%s", why.c_str());
   plat_fatal(1, "%s; the game is kept in %s", why.c_str(), journal.c_str());
 }
@@ -409,12 +409,6 @@ void close_net() {
   enet_deinitialize();
 }
 
-uint64_t data_fingerprint_hash() {
-  std::string all;
-  for (const journalfile& f : data_fingerprint(".")) all += f.name + " " + f.hash + "\n";
-  return hex64(journal_hash(all));
-}
-
 bool is_person(const char* player) { return std::strcmp(player, "human") == 0; }
 
 // ---- host ----
@@ -554,14 +548,15 @@ void catch_up(const netmessage& w) {
 
 }  // namespace
 
-bool net_open(gamesetup* setup, statehash hash) {
+bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal)()) {
   const plat_netopts& o = plat_net_options();
   if (o.host_port < 0 && !o.join) return false;
   if (enet_initialize() != 0) plat_fatal(1, "cannot start the network");
   std::atexit(close_net);
   state_hash = hash;
+  kept_in = journal;
   give_up_ms = long(o.wait_seconds) * 1000;
-  data_print = data_fingerprint_hash();
+  data_print = hex64(fingerprint_hash(data_fingerprint(".")));
   lost_at = clock_type::now();
   if (o.host_port >= 0) {
     hosting = true;

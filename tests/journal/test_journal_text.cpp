@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/setup.h"
 #include "journal/journal.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
@@ -14,16 +15,16 @@ namespace {
 std::string sample() {
   journalheader h;
   h.program = "0.1.0";
-  h.data = {{"dorple.map", journal_hash("map")}, {"dm256.pal", journal_hash("pal")}};
+  h.data = {{"dorple.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
   h.seed = 7;
   h.points[0] = 40;
   h.points[1] = -5;
   h.players[1] = "computer";
   h.settings = "aids=off";
-  return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, journal_hash("s0")) +
+  return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, hash_bytes("s0")) +
          journal_key_line(1, 0, 13) + journal_key_line(9, 4, 'a') + journal_key_line(9, 4, '<') +
          journal_key_line(12, 30, KEY_EXTENDED | SCAN_RIGHT) + journal_key_line(14, 31, 1) +
-         journal_phase_line(20, "dorple", 1, 2, journal_hash("s1")) +
+         journal_phase_line(20, "dorple", 1, 2, hash_bytes("s1")) +
          journal_end_line("grumjugs", 2, 5, true);
 }
 
