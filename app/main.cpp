@@ -41,8 +41,7 @@ void play(int argc, char** argv) {
       journal_open(&setup, networked ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
-  if (journalled != journalmode::replay)
-    install_players(setup.points[0], setup.points[1], setup.players);
+  if (journalled != journalmode::replay) install_players(setup);
   net_install();
   play_game(map, setup);
   // The game is decided: the result is written before the ending is shown.

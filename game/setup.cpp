@@ -36,6 +36,7 @@ gamesetup command_line_setup(int argc, char** argv) {
   setup.seed = uint16_t(dw::seed());
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   setup.settings = aids_setting();
+  setup.data = data_fingerprint(".");
   return setup;
 }
 

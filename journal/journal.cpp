@@ -65,27 +65,27 @@ struct reader {
   }
 
   bool header(const std::vector<std::string_view>& w) {
-    journalheader& h = j->header;
+    gamesetup& g = j->header.game;
     const std::string_view what = w[0];
-    if (what == "program" && w.size() == 2) return h.program = std::string(w[1]), true;
+    if (what == "program" && w.size() == 2) return j->header.program = std::string(w[1]), true;
     if (what == "data" && w.size() == 3 && is_hash(w[2]))
-      return h.data.push_back({std::string(w[1]), std::string(w[2])}), true;
+      return g.data.push_back({std::string(w[1]), std::string(w[2])}), true;
     if (what == "seed" && w.size() == 2)
-      return number<uint16_t>(w[1], 0, 65535, &h.seed) || fail("bad seed");
+      return number<uint16_t>(w[1], 0, 65535, &g.seed) || fail("bad seed");
     if (what == "points" && w.size() == 3)
-      return (number<int16_t>(w[1], INT16_MIN, INT16_MAX, &h.points[0]) &&
-              number<int16_t>(w[2], INT16_MIN, INT16_MAX, &h.points[1])) ||
+      return (number<int16_t>(w[1], INT16_MIN, INT16_MAX, &g.points[0]) &&
+              number<int16_t>(w[2], INT16_MIN, INT16_MAX, &g.points[1])) ||
              fail("bad points");
     if (what == "players" && w.size() == 3) {
-      h.players[0] = std::string(w[1]);
-      h.players[1] = std::string(w[2]);
+      g.players[0] = std::string(w[1]);
+      g.players[1] = std::string(w[2]);
       return true;
     }
     if (what == "settings") {
-      h.settings.clear();
+      g.settings.clear();
       for (size_t i = 1; i < w.size(); ++i) {
-        if (i > 1) h.settings += ' ';
-        h.settings += w[i];
+        if (i > 1) g.settings += ' ';
+        g.settings += w[i];
       }
       return true;
     }
@@ -156,11 +156,12 @@ std::string journal_key_token(int key) {
 std::string journal_header_text(const journalheader& h) {
   std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
   if (!h.program.empty()) s += "program " + h.program + "\n";
-  for (const datafile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
-  s += "seed " + std::to_string(h.seed) + "\n";
-  s += "points " + std::to_string(h.points[0]) + " " + std::to_string(h.points[1]) + "\n";
-  s += "players " + h.players[0] + " " + h.players[1] + "\n";
-  s += "settings " + h.settings + "\n";
+  const gamesetup& g = h.game;
+  for (const datafile& f : g.data) s += "data " + f.name + " " + f.hash + "\n";
+  s += "seed " + std::to_string(g.seed) + "\n";
+  s += "points " + std::to_string(g.points[0]) + " " + std::to_string(g.points[1]) + "\n";
+  s += "players " + g.players[0] + " " + g.players[1] + "\n";
+  s += "settings " + g.settings + "\n";
   return s;
 }
 

@@ -33,11 +33,7 @@ constexpr const char* JOURNAL_MAGIC = "dorplewander journal";
 struct journalheader {
   int format = JOURNAL_FORMAT;
   std::string program;
-  std::vector<datafile> data;
-  uint16_t seed = 0;
-  int16_t points[2] = {35, 36};
-  std::string players[2] = {"human", "human"};
-  std::string settings;
+  gamesetup game;  // the data, seed, points, players and settings lines
 };
 
 struct journalentry {

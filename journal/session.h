@@ -17,9 +17,10 @@ struct journalsummary {
 
 enum class journalmode : uint8_t { none, record, resume, replay };
 
-// Decides and starts the journal's part. A replayed or resumed game takes
-// its setup from the journal (refused, with one line and status 1, when it
-// was made by another version or with other data, unless --force). `ask`
+// Decides and starts the journal's part; a recorded game's header is
+// `setup`. A replayed or resumed game takes its setup from the journal
+// (refused, with one line and status 1, when it was made by another
+// version or with other data than setup's, unless --force). `ask`
 // puts the question of continuing an interrupted game to the player (the
 // window only) and returns true to continue. `hash` gives the game state's
 // hash, turn and score at the start of every phase. --export-script writes

@@ -556,19 +556,16 @@ bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal)())
   state_hash = hash;
   kept_in = journal;
   give_up_ms = long(o.wait_seconds) * 1000;
-  data_print = hex64(fingerprint_hash(data_fingerprint(".")));
+  data_print = hex64(fingerprint_hash(setup->data));
   lost_at = clock_type::now();
   if (o.host_port >= 0) {
     hosting = true;
     local_side = o.side;
     remote_side = 1 - o.side;
     host_game.kind = MSG_WELCOME;
-    host_game.seed = setup->seed;
-    host_game.points[0] = setup->points[0];
-    host_game.points[1] = setup->points[1];
+    host_game.game = *setup;
     host_game.host_side = uint8_t(local_side);
     host_game.person = is_person(plat_player(local_side));
-    host_game.settings = setup->settings;
     host_lobby(o.host_port);
   } else {
     const uint8_t persons = uint8_t((is_person(plat_player(0)) ? 1 : 0) |
@@ -577,11 +574,12 @@ bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal)())
     remote_side = w.host_side;
     local_side = 1 - remote_side;
     remote_person = w.person;
-    setup->seed = w.seed;
-    setup->points[0] = w.points[0];
-    setup->points[1] = w.points[1];
-    setup->settings = w.settings;
-    setup->players[local_side] = plat_player(local_side);
+    // The host's game, with this machine's own player and data (the hello
+    // has shown the data to be the host's).
+    gamesetup game = w.game;
+    game.players[local_side] = setup->players[local_side];
+    game.data = setup->data;
+    *setup = game;
     catch_up(w);
   }
   // For the journal the other machine's side is a person's: resumed at one

@@ -15,12 +15,12 @@ namespace {
 std::string sample() {
   journalheader h;
   h.program = "0.1.0";
-  h.data = {{"dorple.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
-  h.seed = 7;
-  h.points[0] = 40;
-  h.points[1] = -5;
-  h.players[1] = "computer";
-  h.settings = "aids=off";
+  h.game.data = {{"dorple.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
+  h.game.seed = 7;
+  h.game.points[0] = 40;
+  h.game.points[1] = -5;
+  h.game.players[1] = "computer";
+  h.game.settings = "aids=off";
   return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, hash_bytes("s0")) +
          journal_key_line(1, 0, 13) + journal_key_line(9, 4, 'a') + journal_key_line(9, 4, '<') +
          journal_key_line(12, 30, KEY_EXTENDED | SCAN_RIGHT) + journal_key_line(14, 31, 1) +
@@ -33,13 +33,13 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   std::string error;
   ASSERT_TRUE(read_journal(sample(), &j, &error)) << error;
   EXPECT_EQ(j.header.program, "0.1.0");
-  ASSERT_EQ(j.header.data.size(), 2u);
-  EXPECT_EQ(j.header.data[1].name, "dm256.pal");
-  EXPECT_EQ(j.header.seed, 7);
-  EXPECT_EQ(j.header.points[1], -5);
-  EXPECT_EQ(j.header.players[0], "human");
-  EXPECT_EQ(j.header.players[1], "computer");
-  EXPECT_EQ(j.header.settings, "aids=off");
+  ASSERT_EQ(j.header.game.data.size(), 2u);
+  EXPECT_EQ(j.header.game.data[1].name, "dm256.pal");
+  EXPECT_EQ(j.header.game.seed, 7);
+  EXPECT_EQ(j.header.game.points[1], -5);
+  EXPECT_EQ(j.header.game.players[0], "human");
+  EXPECT_EQ(j.header.game.players[1], "computer");
+  EXPECT_EQ(j.header.game.settings, "aids=off");
   std::vector<int> keys;
   for (const journalentry& e : j.entries)
     if (e.kind == journalentry::KEY) keys.push_back(e.key);
