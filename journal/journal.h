@@ -18,6 +18,10 @@
 //   abandoned                        the player chose a new game instead of
 //                                    continuing this one
 //
+// A player's or a data file's name that holds a space or a control byte,
+// or begins with a double quote, is written in double quotes with
+// backslash escapes (plat::quote_word):
+//   players "exec:python3 player.py dorples" human
 // A line cut short (the machine died mid-write) ends the journal there.
 #pragma once
 #include <cstdint>

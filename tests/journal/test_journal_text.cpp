@@ -55,6 +55,43 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   EXPECT_NE(sample().find("key 14 31 <code 1>\n"), std::string::npos);
 }
 
+// Players' names (and data files') with spaces, quotes and other bytes
+// read back whole; plain ones are written as journals always held them.
+TEST(JournalText, AnyNameReadsBackWhole) {
+  struct Case {
+    std::string dorples, grumjugs;
+    const char* line;  // the players line, when it is pinned
+  };
+  const Case cases[] = {
+      {"human", "computer", "players human computer\n"},
+      {"exec:./bot", "greedy", "players exec:./bot greedy\n"},
+      {"exec:python3 player.py dorples", "human",
+       "players \"exec:python3 player.py dorples\" human\n"},
+      {"exec:echo \"a b\" \\", "exec:python3 gr\xc3\xbcn.py \xe2\x9c\x93", nullptr},
+      {"\"", "exec:tab\there\nand a line", nullptr},
+  };
+  for (const Case& c : cases) {
+    journalheader h;
+    h.program = "0.1.0";
+    h.game.players[0] = c.dorples;
+    h.game.players[1] = c.grumjugs;
+    h.game.data = {{"dorple map copy.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
+    const std::string text = journal_header_text(h);
+    if (c.line) {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("\ndata dm256.pal "), std::string::npos) << text;
+    journal j;
+    std::string error;
+    ASSERT_TRUE(read_journal(text, &j, &error)) << error << "\n" << text;
+    EXPECT_EQ(j.header.game.players[0], c.dorples);
+    EXPECT_EQ(j.header.game.players[1], c.grumjugs);
+    ASSERT_EQ(j.header.game.data.size(), 2u);
+    EXPECT_EQ(j.header.game.data[0].name, "dorple map copy.map");
+    EXPECT_EQ(journal_header_text(j.header), text);
+  }
+}
+
 TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
   const std::string whole = sample();
   const size_t last = whole.rfind('\n', whole.size() - 2) + 1;
@@ -107,6 +144,11 @@ TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
       {head + "phase 3 dorple 1 0\n", "line 3: unknown entry 'phase'"},
       {head + "end dorples 4 2 quit=0\nkey 9 9 a\n", "line 4: entries after the end"},
       {head + "frobnicate 1\n", "line 3: unknown entry 'frobnicate'"},
+      {head + "players human\n", "line 3: bad players"},
+      {head + "players human computer greedy\n", "line 3: bad players"},
+      {head + "players \"exec:a b human\n", "line 3: bad players"},
+      {head + "players \"exec:a\\q\" human\n", "line 3: bad players"},
+      {head + "players \"human\"computer\n", "line 3: bad players"},
   };
   for (const Case& c : cases) {
     journal j;
