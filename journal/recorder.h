@@ -33,8 +33,12 @@ bool journal_start(const std::string& path, const journalheader& header);
 // Goes on writing a journal that was replayed: the file is cut to its
 // first `length` bytes (its header and keys: the phase lines after the last
 // key come again as the game reaches them) and keys after question
-// `after` are appended. False, with one warning, when it cannot be written.
-bool journal_continue(const std::string& path, size_t length, unsigned long after);
+// `after` are appended. Their frames count on from `frame`, the journal's
+// frame of that question's key (a replay runs through its frames
+// differently), so that they never go backwards. False, with one warning,
+// when it cannot be written.
+bool journal_continue(const std::string& path, size_t length, unsigned long after,
+                      unsigned long frame);
 
 // Marks an unfinished journal as given up (a new game was chosen instead),
 // so that it is not offered again; it is kept like a finished one.

@@ -164,7 +164,7 @@ class checked : public journalreplay {
 // its journal goes on.
 void handed_back() {
   plat_set_presenting(1);
-  journal_continue(resumed_path, resumed_length, replay->last_question());
+  journal_continue(resumed_path, resumed_length, replay->last_question(), replay->last_frame());
 }
 
 void install(journalreplay* r, bool with_script) {

@@ -186,6 +186,27 @@ TEST_F(Journals, PlayersWithAnyNameReplayAndResume) {
   EXPECT_GT(slurp(quoted_log).size(), asked.size()) << "the resumed game asks the same bot";
 }
 
+// A resumed game goes on writing its journal: the keys after the cut count
+// their frames on from the journal's (the replayed part runs through its
+// frames differently), so that the journal reads back and replays, and can
+// be resumed again.
+TEST_F(Journals, AResumedGamesJournalReplays) {
+  const std::string path = dir.file("computers.journal");
+  RunResult r = game({"--headless", "--seed", "11", "--journal", path, "--dorples", "computer",
+                      "--grumjugs", "computer"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string whole = slurp(path);
+  size_t cut = whole.find("\nkey ");
+  for (int k = 0; k < 300 && cut != std::string::npos; ++k) cut = whole.find("\nkey ", cut + 1);
+  ASSERT_NE(cut, std::string::npos) << "a game of more than 300 keys";
+  ASSERT_TRUE(support::write_text(path, whole.substr(0, cut + 1)));
+  r = game({"--headless", "--resume", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = game({"--headless", "--replay", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("phases match the journal"), std::string::npos) << r.out;
+}
+
 // The journal cut after some of its keys, or inside its last line at every
 // byte, resumes to the state the original game had after those keys.
 TEST_F(Journals, ACutJournalResumesWhereTheGameWas) {
