@@ -548,13 +548,13 @@ void catch_up(const netmessage& w) {
 
 }  // namespace
 
-bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal)()) {
+bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal_file)()) {
   const plat_netopts& o = plat_net_options();
   if (o.host_port < 0 && !o.join) return false;
   if (enet_initialize() != 0) plat_fatal(1, "cannot start the network");
   std::atexit(close_net);
   state_hash = hash;
-  kept_in = journal;
+  kept_in = journal_file;
   give_up_ms = long(o.wait_seconds) * 1000;
   data_print = hex64(fingerprint_hash(setup->data));
   lost_at = clock_type::now();
