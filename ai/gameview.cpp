@@ -58,8 +58,8 @@ board read_game(keyasker asker) {
   }
   if (dorples) b.dorples = read_list(dorples, numdorples);
   if (grumjugs) b.grumjugs = read_list(grumjugs, numgrumjugs);
-  dorplepiece* const* list = asker == keyasker::grumjugs ? grumjugs : dorples;
-  const int n = asker == keyasker::grumjugs ? numgrumjugs : numdorples;
+  dorplepiece* const* list = asker == keyasker::grumjug_phase ? grumjugs : dorples;
+  const int n = asker == keyasker::grumjug_phase ? numgrumjugs : numdorples;
   if (list) b.current = index_of(list, n, current_piece);
   b.busy = current_piece && (current_piece->commands.current || current_piece->child);
   b.aiming = aiming;

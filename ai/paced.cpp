@@ -28,8 +28,8 @@ class paced : public keysource {
     switch (q.asker) {
       case keyasker::allocation:
         return buying(q);
-      case keyasker::dorples:
-      case keyasker::grumjugs:
+      case keyasker::dorple_phase:
+      case keyasker::grumjug_phase:
         return in_phase(q);
       default:
         return still_screen(q);

@@ -25,8 +25,8 @@ bool quit_game = false;
 int16_t allocation_points[2] = {};
 
 void set_phase(gamephase p) {
-  static const keyasker askers[] = {keyasker::title, keyasker::allocation, keyasker::dorples,
-                                    keyasker::grumjugs, keyasker::ending};
+  static const keyasker askers[] = {keyasker::title, keyasker::allocation, keyasker::dorple_phase,
+                                    keyasker::grumjug_phase, keyasker::ending};
   phase = p;
   key_set_asker(askers[static_cast<int>(p)]);
 }

@@ -108,10 +108,11 @@ TEST_F(Paced, EachPieceStartsAfterThePause) {
     SCOPED_TRACE(std::to_string(c.pause) + (c.headless ? " headless" : " window"));
     auto p = player(' ', c.headless, c.pause);
     current_piece = &a;
-    EXPECT_EQ(first_key(*p, keyasker::dorples, 0), c.wait);
-    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 2000}), ' ') << "no pause within a piece";
+    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 0), c.wait);
+    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 2000}), ' ')
+        << "no pause within a piece";
     current_piece = &b;
-    EXPECT_EQ(first_key(*p, keyasker::dorples, 3000), c.wait);
+    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 3000), c.wait);
   }
 }
 
@@ -119,14 +120,14 @@ TEST_F(Paced, EscSkipsTheRestOfThePhasesPauses) {
   dorple a, b;
   auto p = player(' ');
   current_piece = &a;
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 0}), KEY_NONE);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 0}), KEY_NONE);
   p->hurry();
   EXPECT_EQ(brain->hurried, 1);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 2, 1}), ' ');
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 2, 1}), ' ');
   current_piece = &b;
-  EXPECT_EQ(first_key(*p, keyasker::dorples, 2), 0);
+  EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 2), 0);
   // The next phase pauses again.
-  EXPECT_EQ(first_key(*p, keyasker::grumjugs, 100), 20);
+  EXPECT_EQ(first_key(*p, keyasker::grumjug_phase, 100), 20);
 }
 
 TEST_F(Paced, APieceThatMovesIsNotAsked) {
@@ -134,11 +135,11 @@ TEST_F(Paced, APieceThatMovesIsNotAsked) {
   auto p = player('x', true);
   current_piece = &a;
   a.commands.addcommand(0, 0, 0, 0, 0);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), KEY_NONE);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), KEY_NONE);
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(p->answer({keyasker::dorples, true, 2, 1}), 'x') << "a read needs its key";
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, true, 2, 1}), 'x') << "a read needs its key";
   a.commands.consume();
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 3, 2}), 'x');
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 3, 2}), 'x');
   EXPECT_EQ(asked, 2);
 }
 
@@ -147,10 +148,10 @@ TEST_F(Paced, APieceGetsAHundredKeysThenItsTurnEnds) {
   auto p = player(SCAN_LEFT | KEY_EXTENDED, true);
   current_piece = &a;
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
-    ASSERT_EQ(p->answer({keyasker::dorples, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 200}), ' ');
+    ASSERT_EQ(p->answer({keyasker::dorple_phase, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 200}), ' ');
   current_piece = &b;
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
 }
 
 TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
@@ -168,7 +169,7 @@ TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
     turns = int16_t(c.turns);
     key_set_source(SIDE_DORPLES, p.get());
     key_set_source(SIDE_GRUMJUGS, c.person ? nullptr : &other);
-    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), c.key) << c.turns;
+    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), c.key) << c.turns;
   }
 }
 
