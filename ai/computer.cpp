@@ -40,8 +40,8 @@ namespace {
 class computer : public keysource {
  public:
   explicit computer(const playerconfig& config)
-      : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.dorplepoints)
-                                          : ai::grumjug_purchases(config.grumpoints)) {}
+      : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.points)
+                                          : ai::grumjug_purchases(config.points)) {}
 
   int answer(const keyquestion& q) override {
     switch (q.asker) {

@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
+#include "platform/words.h"
 
 extern char** environ;
 
@@ -36,18 +37,6 @@ constexpr int EXIT_GRACE_MS = 1000;  // a program's time to end after its input 
 constexpr int ENDED_WAIT_MS = 500;   // after its output closed, the time to learn its status
 
 using clock_type = std::chrono::steady_clock;
-
-std::vector<std::string> split_words(const std::string& command) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < command.size()) {
-    while (i < command.size() && command[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < command.size() && command[i] != ' ') ++i;
-    if (i > start) words.push_back(command.substr(start, i - start));
-  }
-  return words;
-}
 
 // The answer as the message shows it: printable, cut short.
 std::string shown(const std::string& answer) {
@@ -133,8 +122,8 @@ class execplayer : public keysource {
 
   int answer(const keyquestion& q) override {
     const std::string line =
-        state_json(true, std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
-                             "\", \"frame\": " + std::to_string(q.frame)) + "\n";
+        ai::state_line(std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
+                       "\", \"frame\": " + std::to_string(q.frame)) + "\n";
     const auto deadline = clock_type::now() + std::chrono::seconds(ANSWER_SECONDS);
     send(line, deadline);
     const std::string reply = receive(deadline);
@@ -249,7 +238,8 @@ void stop_all() {
 
 keysource* make_exec(const std::string& command, const playerconfig&, std::string* error) {
   const std::string label = "exec:" + command;
-  const std::vector<std::string> words = split_words(command);
+  const std::vector<std::string_view> split = plat::split_words(command);
+  const std::vector<std::string> words(split.begin(), split.end());
   if (words.empty()) return *error = label + ": no program named", nullptr;
   auto* player = new execplayer(label);
   if (!player->start(words, error)) {

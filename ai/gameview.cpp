@@ -69,4 +69,16 @@ board read_game(keyasker asker) {
   return b;
 }
 
+int points_left(keyside side) { return game.allocation_points[side]; }
+
+int game_turn() { return game.turns; }
+
+const dorplepiece* piece_in_command() { return game.current_piece; }
+
+bool piece_moving() { return game.current_piece && game.current_piece->commands.current; }
+
+bool blast_aimed() { return game.aiming; }
+
+std::string state_line(const std::string& extra) { return state_json(true, extra); }
+
 }  // namespace ai

@@ -71,7 +71,7 @@ int grumjug_key(const board& b) {
 class greedy : public keysource {
  public:
   explicit greedy(const playerconfig& config) {
-    int points = config.side == SIDE_DORPLES ? config.dorplepoints : config.grumpoints;
+    int points = config.points;
     if (config.side == SIDE_DORPLES) {
       for (int n = 4; n > 0 && points >= 4 * 4; --n, points -= 4) buys_.push_back('B');
       for (; points > 0; --points) buys_.push_back('A');

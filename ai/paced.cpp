@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class paced : public keysource {
   // (the keyboard drops those that buy for the other side) end its buying
   // after KEYS_PER_PIECE of them in a row.
   int buying(const keyquestion& q) {
-    const int points = game.allocation_points[config_.side];
+    const int points = ai::points_left(config_.side);
     if (points != last_points_) {
       last_points_ = points;
       idle_buys_ = 0;
@@ -74,8 +74,8 @@ class paced : public keysource {
   }
 
   int in_phase(const keyquestion& q) {
-    if (game.current_piece != piece_ || !piece_started_) {
-      piece_ = game.current_piece;
+    if (ai::piece_in_command() != piece_ || !piece_started_) {
+      piece_ = ai::piece_in_command();
       piece_started_ = true;
       waiting_ = false;
       paused_ = false;
@@ -84,9 +84,9 @@ class paced : public keysource {
     }
     if (!paused_ && !waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
     paused_ = true;
-    if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
+    if (!q.blocking && ai::piece_moving() && ++busy_ < BUSY_LIMIT) return KEY_NONE;
     busy_ = 0;
-    if (game.turns > TURN_LIMIT && no_person()) return 'Q';
+    if (ai::game_turn() > TURN_LIMIT && no_person()) return 'Q';
     if (keys_ >= KEYS_PER_PIECE) return ' ';
     const int key = brain_->answer(q);
     if (key != KEY_NONE) ++keys_;

@@ -34,15 +34,14 @@ keysource* make_player(const std::string& name, const playerconfig& config, std:
   return brain ? make_paced(brain, config) : nullptr;
 }
 
-void install_players(int dorplepoints, int grumpoints, const std::string names[2]) {
+void install_players(const gamesetup& setup) {
   for (keyside side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
     playerconfig config;
     config.side = side;
-    config.dorplepoints = dorplepoints;
-    config.grumpoints = grumpoints;
+    config.points = setup.points[side];
     config.paced = !plat_headless();
     config.pause = config.paced ? plat_ai_pause() : 0;
-    const std::string& name = names[side];
+    const std::string& name = setup.players[side];
     std::string error;
     keysource* player = make_player(name, config, &error);
     if (!player && name != "human") {

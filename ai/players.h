@@ -21,6 +21,7 @@
 #include <string>
 
 #include "ai/ai.h"
+#include "game/setup.h"
 
 // A game with no person is given up by the side in command after this many turns.
 constexpr int TURN_LIMIT = 500;
@@ -36,10 +37,11 @@ constexpr int STILL_PAUSE = 35;
 // gives null with the reason in *error.
 keysource* make_player(const std::string& name, const playerconfig& config, std::string* error);
 
-// Builds both sides' players from their names (the command line's, or a
-// journal's) and installs them as the sides' key sources; the game's seed
-// is drawn already. An unusable player ends the program with one line and status 1.
-void install_players(int dorplepoints, int grumpoints, const std::string names[2]);
+// Builds both sides' players from the setup's names (the command line's,
+// or a journal's) and points, and installs them as the sides' key sources;
+// the game's seed is drawn already. An unusable player ends the program
+// with one line and status 1.
+void install_players(const gamesetup& setup);
 
 // The pacing layer around a brain; owns it.
 keysource* make_paced(keysource* brain, const playerconfig& config);

@@ -3,8 +3,8 @@
 // draws stay the same whoever plays).
 #include <random>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,7 +21,7 @@ class randomplayer : public keysource {
 
   int answer(const keyquestion& q) override {
     if (q.asker == keyasker::allocation) return purchase();
-    if (game.aiming) return pick(100) < 80 ? arrow() : ' ';
+    if (ai::blast_aimed()) return pick(100) < 80 ? arrow() : ' ';
     const int r = pick(100);
     if (r < 70) return arrow();
     if (r < 80) return ' ';
