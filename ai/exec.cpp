@@ -244,7 +244,8 @@ class execplayer : public keysource {
     for (int waited = 0; !exited() && waited < ENDED_WAIT_MS; waited += 10) sleep_ms(10);
     if (status_known_ && WIFSIGNALED(status_))
       fail("the program was ended by signal " + std::to_string(WTERMSIG(status_)));
-    if (status_known_) fail("the program exited with status " + std::to_string(WEXITSTATUS(status_)));
+    if (status_known_)
+      fail("the program exited with status " + std::to_string(WEXITSTATUS(status_)));
     fail("the program ended its output");
   }
 

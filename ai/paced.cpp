@@ -1,6 +1,6 @@
 // paced.cpp: the pacing layer every player that is not a person shares
 // (see players.h): still screens, the end of buying, the pause before each
-// piece, waiting while a piece moves, and the turn limit of a game with no
+// piece, waiting while a piece moves, the turn limit of a game with no
 // person, and the end of a brain that only ever answers <none>.
 #include <cstdint>
 #include <memory>
@@ -113,8 +113,8 @@ class paced : public keysource {
     }
     last_none_ = q.number;
     if (q.frame - none_since_ >= NONE_FRAMES)
-      plat_fatal(1, "%s: no key within %d seconds of game time (only <none> answers)", name_.c_str(),
-                 NONE_SECONDS);
+      plat_fatal(1, "%s: no key within %d seconds of game time (only <none> answers)",
+                 name_.c_str(), NONE_SECONDS);
   }
 
   static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }

@@ -193,8 +193,8 @@ void plat_before_ending_signal(void (*before)()) {
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending.sa_mask, s);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old;
-    if (sigaction(s, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL)
-      sigaction(s, &ending, nullptr);
+    if (sigaction(s, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO)) continue;
+    if (old.sa_handler == SIG_DFL) sigaction(s, &ending, nullptr);
   }
 }
 

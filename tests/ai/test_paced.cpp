@@ -184,9 +184,10 @@ TEST_F(Paced, ABrainThatOnlyAnswersNoneIsGivenUp) {
     unsigned long number = 1, frame = 100;
     for (; frame < 100 + NONE_FRAMES; frame += step)
       ASSERT_EQ(p->answer({keyasker::dorples, false, number++, frame}), KEY_NONE);
-    EXPECT_EXIT(p->answer({keyasker::dorples, false, number, 100 + NONE_FRAMES}),
-                ::testing::ExitedWithCode(1),
-                "^dorplewander: stub: no key within 10 seconds of game time \\(only <none> answers\\)\n$");
+    const keyquestion last{keyasker::dorples, false, number, 100 + NONE_FRAMES};
+    EXPECT_EXIT(
+        p->answer(last), ::testing::ExitedWithCode(1),
+        "^dorplewander: stub: no key within 10 seconds of game time \\(only <none> answers\\)\n$");
   }
 }
 
@@ -233,7 +234,7 @@ class pointed : public keysource {
 
 TEST_F(Paced, OnlyAnUnbrokenRunOfNoneCounts) {
   const noneruns cases[] = {
-      {"a question to another player", [](unsigned long i) { return i % 500 == 499; }, never, never},
+      {"another player's question", [](unsigned long i) { return i % 500 == 499; }, never, never},
       {"a piece that moves", never, [](unsigned long i) { return i >= 400 && i < 1000; }, never},
       {"a key", never, never, [](unsigned long i) { return i % 600 == 599; }},
   };
