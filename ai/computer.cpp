@@ -47,11 +47,11 @@ class computer : public keysource {
     switch (q.asker) {
       case keyasker::allocation:
         return next_ < buys_.size() ? buys_[next_++] : 'Q';
-      case keyasker::dorples:
-      case keyasker::grumjugs: {
+      case keyasker::dorple_phase:
+      case keyasker::grumjug_phase: {
         const ai::board b = ai::read_game(q.asker);
-        return q.asker == keyasker::dorples ? ai::dorple_key(b, memory_)
-                                            : ai::grumjug_key(b, memory_);
+        return q.asker == keyasker::dorple_phase ? ai::dorple_key(b, memory_)
+                                                 : ai::grumjug_key(b, memory_);
       }
       default:
         return '\r';

@@ -82,12 +82,12 @@ class greedy : public keysource {
 
   int answer(const keyquestion& q) override {
     if (q.asker == keyasker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
-    if (q.asker != keyasker::dorples && q.asker != keyasker::grumjugs) return '\r';
+    if (q.asker != keyasker::dorple_phase && q.asker != keyasker::grumjug_phase) return '\r';
     const board b = read_game(q.asker);
     if (b.busy) return KEY_NONE;
-    const std::vector<piece>& list = q.asker == keyasker::dorples ? b.dorples : b.grumjugs;
+    const std::vector<piece>& list = q.asker == keyasker::dorple_phase ? b.dorples : b.grumjugs;
     if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
-    return q.asker == keyasker::dorples ? dorple_key(b) : grumjug_key(b);
+    return q.asker == keyasker::dorple_phase ? dorple_key(b) : grumjug_key(b);
   }
 
  private:

@@ -31,8 +31,8 @@ class paced : public keysource {
     switch (q.asker) {
       case keyasker::allocation:
         return buying(q);
-      case keyasker::dorples:
-      case keyasker::grumjugs:
+      case keyasker::dorple_phase:
+      case keyasker::grumjug_phase:
         return in_phase(q);
       default:
         return still_screen(q);
@@ -63,7 +63,7 @@ class paced : public keysource {
   // (the keyboard drops those that buy for the other side) end its buying
   // after KEYS_PER_PIECE of them in a row.
   int buying(const keyquestion& q) {
-    const int points = allocation_points[config_.side];
+    const int points = game.allocation_points[config_.side];
     if (points != last_points_) {
       last_points_ = points;
       idle_buys_ = 0;
@@ -77,8 +77,8 @@ class paced : public keysource {
   }
 
   int in_phase(const keyquestion& q) {
-    if (current_piece != piece_ || !piece_started_) {
-      piece_ = current_piece;
+    if (game.current_piece != piece_ || !piece_started_) {
+      piece_ = game.current_piece;
       piece_started_ = true;
       waiting_ = false;
       paused_ = false;
@@ -89,7 +89,7 @@ class paced : public keysource {
     paused_ = true;
     if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
     busy_ = 0;
-    if (turns > TURN_LIMIT && no_person()) return 'Q';
+    if (game.turns > TURN_LIMIT && no_person()) return 'Q';
     if (keys_ >= KEYS_PER_PIECE) return ' ';
     const int key = brain_->answer(q);
     if (key != KEY_NONE) ++keys_;

@@ -21,7 +21,7 @@ class randomplayer : public keysource {
 
   int answer(const keyquestion& q) override {
     if (q.asker == keyasker::allocation) return purchase();
-    if (aiming) return pick(100) < 80 ? arrow() : ' ';
+    if (game.aiming) return pick(100) < 80 ? arrow() : ' ';
     const int r = pick(100);
     if (r < 70) return arrow();
     if (r < 80) return ' ';

@@ -61,9 +61,9 @@ void check_map(animap& map) {
 void turn_loop(animap& map) {
   char lastkey = 'd';
   for (;;) {
-    ++turns;
+    ++game.turns;
     if (dorpleturn(&map) == 0) break;
-    if (score >= WINNING_SCORE) break;
+    if (game.score >= WINNING_SCORE) break;
     lastkey = grumturn(&map);
     for (int x = 0; x < map.width; ++x)
       for (int y = 0; y < map.height; ++y) map.squares[x][y].state &= uint8_t(~SPELL_MARK);
@@ -73,8 +73,8 @@ void turn_loop(animap& map) {
 
 // The game state's hash for the journal's phase lines.
 std::string state_hash(int* turn, int* game_score) {
-  *turn = turns;
-  *game_score = score;
+  *turn = game.turns;
+  *game_score = game.score;
   return journal_hash(state_json(true, ""));
 }
 
@@ -103,8 +103,8 @@ void play(int argc, char** argv) {
   setup.seed = uint16_t(dw::seed());
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   setup.settings = aids_setting();
-  x_set_mode(2, 380);
-  x_set_doublebuffer(260);
+  x_set_mode();
+  x_set_doublebuffer();
   x_text_init();
   load_palette();
   load_dorple_icons();
@@ -132,7 +132,7 @@ void play(int argc, char** argv) {
   // The game is decided: the result is written before the ending is shown.
   if (const char* result = plat_result_file(); result && !write_result(result, setup.players))
     fail_quietly();
-  journal_close(score > 3 ? "dorples" : "grumjugs", score, turns, quit_game);
+  journal_close(game.score > 3 ? "dorples" : "grumjugs", game.score, game.turns, game.quit_game);
   endgame();
   x_text_mode();
   farewell();

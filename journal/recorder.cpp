@@ -16,14 +16,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/phase.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const phase_names[] = {"title", "allocation", "dorple", "grumjug", "still", "ending"};
 
 statehash state_hash = nullptr;
 
@@ -59,10 +58,11 @@ class recorder : public keyobserver {
   }
 
   void phase_began(keyasker a, unsigned long questions) override {
-    if (questions < after) return;
+    const char* name = asker_phase_name(a);
+    if (questions < after || !name) return;
     int turn = 0, score = 0;
     const std::string hash = state_hash ? state_hash(&turn, &score) : journal_hash("");
-    put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, score, hash));
+    put(journal_phase_line(questions + 1, name, turn, score, hash));
     if (fd >= 0) ::fsync(fd);
   }
 };

@@ -430,7 +430,7 @@ void host_lobby(int port) {
   std::printf("dorplewander: hosting a game on port %u; the other player joins with "
               "--join %s:%u\n", net->address.port, name, net->address.port);
   std::fflush(stdout);
-  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
   x_printf(40, 80, VisiblePageOffs, 15, "Waiting for the other player on port %u.", net->address.port);
   x_printf(40, 92, VisiblePageOffs, 15, "They join with: --join %s:%u", name, net->address.port);
   x_printf(40, 116, VisiblePageOffs, 15, "Esc: give up");

@@ -34,9 +34,9 @@ class stub : public keysource {
 class Paced : public ::testing::Test {
  protected:
   void SetUp() override {
-    current_piece = nullptr;
-    turns = 1;
-    allocation_points[0] = allocation_points[1] = 5;
+    game.current_piece = nullptr;
+    game.turns = 1;
+    game.allocation_points[0] = game.allocation_points[1] = 5;
     key_set_source(SIDE_DORPLES, nullptr);
     key_set_source(SIDE_GRUMJUGS, nullptr);
   }
@@ -79,9 +79,9 @@ TEST_F(Paced, StillScreensGoOnByThemselves) {
 TEST_F(Paced, BuyingAsksTheBrainUntilThePointsAreSpent) {
   auto p = player('A', true);
   EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'A');
-  allocation_points[SIDE_DORPLES] = 0;
+  game.allocation_points[SIDE_DORPLES] = 0;
   EXPECT_EQ(p->answer({keyasker::allocation, true, 2, 0}), 'Q');
-  allocation_points[SIDE_DORPLES] = -3;
+  game.allocation_points[SIDE_DORPLES] = -3;
   EXPECT_EQ(p->answer({keyasker::allocation, true, 3, 0}), 'Q');
   EXPECT_EQ(asked, 1);
 }
@@ -93,7 +93,7 @@ TEST_F(Paced, BuyingEndsAfterAHundredKeysThatBuyNothing) {
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
     ASSERT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
   EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'Q');
-  allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
+  game.allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
   EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
 }
 
@@ -107,55 +107,56 @@ TEST_F(Paced, EachPieceStartsAfterThePause) {
   for (const Case c : {Case{false, 20, 20}, Case{false, 0, 0}, Case{false, 700, 700}, Case{true, 20, 0}}) {
     SCOPED_TRACE(std::to_string(c.pause) + (c.headless ? " headless" : " window"));
     auto p = player(' ', c.headless, c.pause);
-    current_piece = &a;
-    EXPECT_EQ(first_key(*p, keyasker::dorples, 0), c.wait);
-    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 2000}), ' ') << "no pause within a piece";
-    current_piece = &b;
-    EXPECT_EQ(first_key(*p, keyasker::dorples, 3000), c.wait);
+    game.current_piece = &a;
+    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 0), c.wait);
+    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 2000}), ' ')
+        << "no pause within a piece";
+    game.current_piece = &b;
+    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 3000), c.wait);
   }
 }
 
 TEST_F(Paced, EscSkipsTheRestOfThePhasesPauses) {
   dorple a, b;
   auto p = player(' ');
-  current_piece = &a;
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 0}), KEY_NONE);
+  game.current_piece = &a;
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 0}), KEY_NONE);
   p->hurry();
   EXPECT_EQ(brain->hurried, 1);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 2, 1}), ' ');
-  current_piece = &b;
-  EXPECT_EQ(first_key(*p, keyasker::dorples, 2), 0);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 2, 1}), ' ');
+  game.current_piece = &b;
+  EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 2), 0);
   // The next phase pauses again.
-  EXPECT_EQ(first_key(*p, keyasker::grumjugs, 100), 20);
+  EXPECT_EQ(first_key(*p, keyasker::grumjug_phase, 100), 20);
 }
 
 TEST_F(Paced, APieceThatMovesIsNotAsked) {
   dorple a;
   auto p = player('x', true);
-  current_piece = &a;
+  game.current_piece = &a;
   a.commands.addcommand(0, 0, 0, 0, 0);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), KEY_NONE);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), KEY_NONE);
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(p->answer({keyasker::dorples, true, 2, 1}), 'x') << "a read needs its key";
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, true, 2, 1}), 'x') << "a read needs its key";
   a.commands.consume();
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 3, 2}), 'x');
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 3, 2}), 'x');
   EXPECT_EQ(asked, 2);
 }
 
 TEST_F(Paced, APieceGetsAHundredKeysThenItsTurnEnds) {
   dorple a, b;
   auto p = player(SCAN_LEFT | KEY_EXTENDED, true);
-  current_piece = &a;
+  game.current_piece = &a;
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
-    ASSERT_EQ(p->answer({keyasker::dorples, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 200}), ' ');
-  current_piece = &b;
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
+    ASSERT_EQ(p->answer({keyasker::dorple_phase, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 200}), ' ');
+  game.current_piece = &b;
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
 }
 
 TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
   dorple a;
-  current_piece = &a;
+  game.current_piece = &a;
   auto p = player('x', true);
   stub other(' ', &asked);
   struct Case {
@@ -165,10 +166,10 @@ TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
   };
   for (const Case c : {Case{TURN_LIMIT, false, 'x'}, Case{TURN_LIMIT + 1, false, 'Q'},
                        Case{TURN_LIMIT + 1, true, 'x'}}) {
-    turns = int16_t(c.turns);
+    game.turns = int16_t(c.turns);
     key_set_source(SIDE_DORPLES, p.get());
     key_set_source(SIDE_GRUMJUGS, c.person ? nullptr : &other);
-    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), c.key) << c.turns;
+    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), c.key) << c.turns;
   }
 }
 
