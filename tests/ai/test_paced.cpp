@@ -180,12 +180,12 @@ TEST_F(Paced, ABrainThatOnlyAnswersNoneIsGivenUp) {
   for (unsigned long step : {1ul, 7ul}) {
     SCOPED_TRACE(step);
     dorple a;
-    current_piece = &a;
+    game.current_piece = &a;
     auto p = player(KEY_NONE, true);
     unsigned long number = 1, frame = 100;
     for (; frame < 100 + NONE_FRAMES; frame += step)
-      ASSERT_EQ(p->answer({keyasker::dorples, false, number++, frame}), KEY_NONE);
-    const keyquestion last{keyasker::dorples, false, number, 100 + NONE_FRAMES};
+      ASSERT_EQ(p->answer({keyasker::dorple_phase, false, number++, frame}), KEY_NONE);
+    const keyquestion last{keyasker::dorple_phase, false, number, 100 + NONE_FRAMES};
     EXPECT_EXIT(
         p->answer(last), ::testing::ExitedWithCode(1),
         "^dorplewander: stub: no key within 10 seconds of game time \\(only <none> answers\\)\n$");
@@ -218,7 +218,7 @@ class pointed : public keysource {
 // unless the player was given up on.
 [[noreturn]] void answer_runs(const noneruns& c) {
   dorple a, effect;
-  current_piece = &a;
+  game.current_piece = &a;
   int key = KEY_NONE;
   playerconfig config;
   config.paced = false;
@@ -228,7 +228,7 @@ class pointed : public keysource {
     if (c.skipped(i)) continue;
     a.child = c.moving(i) ? &effect : nullptr;
     key = c.key(i) ? ' ' : KEY_NONE;
-    p->answer({keyasker::dorples, false, i + 1, i});
+    p->answer({keyasker::dorple_phase, false, i + 1, i});
   }
   std::_Exit(0);
 }
