@@ -61,8 +61,7 @@ board read_game(keyasker asker) {
   dorplepiece* const* list = asker == keyasker::grumjug_phase ? grumjugs : dorples;
   const int n = asker == keyasker::grumjug_phase ? numgrumjugs : numdorples;
   if (list) b.current = index_of(list, n, game.current_piece);
-  b.busy =
-      game.current_piece && (game.current_piece->commands.current || game.current_piece->child);
+  b.busy = piece_busy();
   b.aiming = game.aiming;
   b.aimx = game.aim_x;
   b.aimy = game.aim_y;
@@ -76,6 +75,10 @@ int game_turn() { return game.turns; }
 const dorplepiece* piece_in_command() { return game.current_piece; }
 
 bool piece_moving() { return game.current_piece && game.current_piece->commands.current; }
+
+bool piece_busy() {
+  return game.current_piece && (game.current_piece->commands.current || game.current_piece->child);
+}
 
 bool blast_aimed() { return game.aiming; }
 

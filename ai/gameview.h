@@ -17,11 +17,13 @@ board read_game(keyasker asker);
 // What the pacing layer reads at every question, without copying the
 // board: the side's points left on the buying screen, the game turn, the
 // piece under command (null between pieces; only compared, never read
-// through) and whether that piece moves (its command script runs).
+// through), whether that piece moves (its command script runs) and
+// whether it is busy (it moves, or an effect it started still plays).
 int points_left(keyside side);
 int game_turn();
 const dorplepiece* piece_in_command();
 bool piece_moving();
+bool piece_busy();
 
 // Whether a blast is being aimed.
 bool blast_aimed();

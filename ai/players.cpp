@@ -31,7 +31,7 @@ keysource* make_brain(const std::string& name, const playerconfig& config, std::
 keysource* make_player(const std::string& name, const playerconfig& config, std::string* error) {
   if (name == "human") return nullptr;
   keysource* brain = make_brain(name, config, error);
-  return brain ? make_paced(brain, config) : nullptr;
+  return brain ? make_paced(brain, config, name) : nullptr;
 }
 
 void install_players(const gamesetup& setup) {

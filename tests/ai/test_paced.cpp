@@ -50,7 +50,7 @@ class Paced : public ::testing::Test {
     c.paced = !headless;
     c.pause = headless ? 0 : pause;
     brain = new stub(key, &asked);
-    return std::unique_ptr<keysource>(make_paced(brain, c));
+    return std::unique_ptr<keysource>(make_paced(brain, c, "stub"));
   }
 
   // The frame at which the player first gives a key to tests asked once a
@@ -170,6 +170,78 @@ TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
     key_set_source(SIDE_DORPLES, p.get());
     key_set_source(SIDE_GRUMJUGS, c.person ? nullptr : &other);
     EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), c.key) << c.turns;
+  }
+}
+
+// A brain that answers nothing but <none> to question after question while
+// its piece stands still is given up on once the run has lasted
+// NONE_FRAMES frames, however many questions that takes.
+TEST_F(Paced, ABrainThatOnlyAnswersNoneIsGivenUp) {
+  for (unsigned long step : {1ul, 7ul}) {
+    SCOPED_TRACE(step);
+    dorple a;
+    game.current_piece = &a;
+    auto p = player(KEY_NONE, true);
+    unsigned long number = 1, frame = 100;
+    for (; frame < 100 + NONE_FRAMES; frame += step)
+      ASSERT_EQ(p->answer({keyasker::dorple_phase, false, number++, frame}), KEY_NONE);
+    const keyquestion last{keyasker::dorple_phase, false, number, 100 + NONE_FRAMES};
+    EXPECT_EXIT(
+        p->answer(last), ::testing::ExitedWithCode(1),
+        "^dorplewander: stub: no key within 10 seconds of game time \\(only <none> answers\\)\n$");
+  }
+}
+
+// Only an unbroken run counts: a question the brain is not asked (another
+// player's), a piece that moves or a key starts it again.
+struct noneruns {
+  const char* name;
+  // What happens at question i (from 0): not asked, the piece moves, a key.
+  bool (*skipped)(unsigned long i);
+  bool (*moving)(unsigned long i);
+  bool (*key)(unsigned long i);
+};
+
+bool never(unsigned long) { return false; }
+
+// A brain that answers *key.
+class pointed : public keysource {
+ public:
+  explicit pointed(const int* key) : key_(key) {}
+  int answer(const keyquestion&) override { return *key_; }
+
+ private:
+  const int* key_;
+};
+
+// Twice NONE_FRAMES questions, a frame each, as the case says; exits 0
+// unless the player was given up on.
+[[noreturn]] void answer_runs(const noneruns& c) {
+  dorple a, effect;
+  game.current_piece = &a;
+  int key = KEY_NONE;
+  playerconfig config;
+  config.paced = false;
+  config.pause = 0;
+  std::unique_ptr<keysource> p(make_paced(new pointed(&key), config, "stub"));
+  for (unsigned long i = 0; i < 2 * NONE_FRAMES; ++i) {
+    if (c.skipped(i)) continue;
+    a.child = c.moving(i) ? &effect : nullptr;
+    key = c.key(i) ? ' ' : KEY_NONE;
+    p->answer({keyasker::dorple_phase, false, i + 1, i});
+  }
+  std::_Exit(0);
+}
+
+TEST_F(Paced, OnlyAnUnbrokenRunOfNoneCounts) {
+  const noneruns cases[] = {
+      {"another player's question", [](unsigned long i) { return i % 500 == 499; }, never, never},
+      {"a piece that moves", never, [](unsigned long i) { return i >= 400 && i < 1000; }, never},
+      {"a key", never, never, [](unsigned long i) { return i % 600 == 599; }},
+  };
+  for (const noneruns& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(answer_runs(c), ::testing::ExitedWithCode(0), "");
   }
 }
 
