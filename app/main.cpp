@@ -4,7 +4,9 @@
 // installed before the title; the result file is written once the game is
 // decided.
 #include <exception>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "ai/players.h"
 #include "game/dorple.h"
@@ -13,6 +15,7 @@
 #include "journal/recorder.h"
 #include "journal/session.h"
 #include "net/netplay.h"
+#include "platform/keyrouter.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 
@@ -29,6 +32,22 @@ bool resume_question(const journalsummary& s) {
   return ask_resume(s.date.c_str(), s.turn, s.score);
 }
 
+// The network game the command line asks for (--host, --join).
+NetConfig net_config() {
+  const plat_netopts& o = plat_net_options();
+  NetConfig c;
+  c.host_port = o.host_port;
+  c.join = o.join ? o.join : "";
+  c.side = o.side;
+  c.give_up_ms = long(o.wait_seconds) * 1000;
+  c.program = plat_version();
+  c.headless = plat_headless();
+  c.hash = state_dump_hash;
+  c.kept_in = journal_path;
+  c.seat_dir = journal_directory();
+  return c;
+}
+
 void play(int argc, char** argv) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
@@ -36,16 +55,20 @@ void play(int argc, char** argv) {
   animap* map = open_game();
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
-  const bool networked = net_open(&setup, state_dump_hash, journal_path);
+  plat::KeyRouter& keys = plat::key_router();
+  const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const journalmode journalled =
-      journal_open(&setup, networked ? nullptr : resume_question, state_dump_hash);
+      journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
   if (journalled != journalmode::replay) install_players(setup);
-  net_install();
+  if (net) net->install();
   play_game(map, setup);
-  // The game is decided: the result is written before the ending is shown.
-  if (const char* result = plat_result_file(); result && !write_result(result, setup.players))
+  // The game is decided: the result is written before the ending is shown,
+  // naming the player each side really had.
+  std::string played[2] = {setup.players[0], setup.players[1]};
+  if (net) net->name_players(played);
+  if (const char* result = plat_result_file(); result && !write_result(result, played))
     fail_quietly();
   journal_close(game_winner(), game.score, game.turns, game.quit_game);
   close_game();

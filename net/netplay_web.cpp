@@ -5,11 +5,8 @@
 
 #include "platform/platform.h"
 
-bool net_open(gamesetup*, statehash, const std::string& (*)()) {
-  const plat_netopts& o = plat_net_options();
-  if (o.host_port >= 0 || o.join)
+std::unique_ptr<NetGame> net_open(plat::KeyRouter&, const NetConfig& config, gamesetup*) {
+  if (config.host_port >= 0 || !config.join.empty())
     plat_fatal(2, "the web page cannot play over the network (--host, --join)");
-  return false;
+  return nullptr;
 }
-
-void net_install() {}

@@ -5,20 +5,20 @@
 
 namespace {
 
-struct writer {
+struct Writer {
   std::vector<uint8_t> out;
-  void u8(uint64_t v) { out.push_back(uint8_t(v)); }
   void n(uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
   }
+  void u8(uint64_t v) { n(v, 1); }
   void text(const std::string& s) {
     const size_t len = s.size() < NET_MAX_TEXT ? s.size() : NET_MAX_TEXT;
     u8(len);
-    out.insert(out.end(), s.begin(), s.begin() + long(len));
+    out.insert(out.end(), s.begin(), s.begin() + std::ptrdiff_t(len));
   }
 };
 
-struct reader {
+struct Reader {
   const uint8_t* p;
   size_t left;
   bool ok = true;
@@ -44,10 +44,82 @@ struct reader {
 
 bool valid_key(int key) { return key >= -1 && key <= 0x1ff; }
 
+// A run of none answers, or one key.
+bool valid_answer(const NetMessage& m) {
+  if (m.question == 0 || !valid_key(m.key) || m.count == 0) return false;
+  if (m.key != -1 && m.count != 1) return false;
+  return m.count <= NET_MAX_RUN && m.question <= NET_MAX_QUESTION - m.count;
+}
+
+// What a game joined again can have after `done` questions.
+bool valid_history(const NetMessage& m) {
+  const uint64_t phases = uint64_t(NET_PHASES_PER_QUESTION) * (uint64_t(m.done) + 1);
+  return m.done <= NET_MAX_DONE && m.keys <= m.done && m.keys <= NET_MAX_HISTORY_KEYS &&
+         m.hashes <= phases && m.hashes <= NET_MAX_HISTORY_PHASES;
+}
+
+void write_hello(Writer& w, const NetMessage& m) {
+  w.n(m.magic, 4);
+  w.n(m.protocol, 2);
+  w.text(m.program);
+  w.n(m.data, 8);
+  w.u8(m.persons);
+  w.n(m.token, 8);
+  w.text(m.players[0]);
+  w.text(m.players[1]);
+}
+
+const char* read_hello(Reader& r, NetMessage* m) {
+  m->magic = uint32_t(r.n(4));
+  m->protocol = uint16_t(r.n(2));
+  if (r.ok && net_foreign_hello(*m)) {
+    r.left = 0;  // the rest is that protocol's
+    return nullptr;
+  }
+  m->program = r.text();
+  m->data = r.n(8);
+  m->persons = uint8_t(r.n(1));
+  m->token = r.n(8);
+  m->players[0] = r.text();
+  m->players[1] = r.text();
+  return r.ok && m->persons > 3 ? "a bad player kind" : nullptr;
+}
+
+void write_welcome(Writer& w, const NetMessage& m) {
+  w.n(m.game.seed, 2);
+  w.n(uint16_t(m.game.points[0]), 2);
+  w.n(uint16_t(m.game.points[1]), 2);
+  w.u8(m.host_side);
+  w.u8(m.person);
+  w.n(m.done, 4);
+  w.n(m.keys, 4);
+  w.n(m.hashes, 4);
+  w.text(m.game.settings);
+  w.n(m.token, 8);
+  w.text(m.host_player);
+}
+
+const char* read_welcome(Reader& r, NetMessage* m) {
+  m->game.seed = uint16_t(r.n(2));
+  m->game.points[0] = int16_t(uint16_t(r.n(2)));
+  m->game.points[1] = int16_t(uint16_t(r.n(2)));
+  m->host_side = uint8_t(r.n(1));
+  const uint64_t person = r.n(1);
+  m->done = uint32_t(r.n(4));
+  m->keys = uint32_t(r.n(4));
+  m->hashes = uint32_t(r.n(4));
+  m->game.settings = r.text();
+  m->token = r.n(8);
+  m->host_player = r.text();
+  m->person = person == 1;
+  if (r.ok && (m->host_side > 1 || person > 1 || !valid_history(*m))) return "a bad welcome";
+  return nullptr;
+}
+
 }  // namespace
 
-netmessage net_answer(uint32_t question, int16_t key, uint16_t count) {
-  netmessage m;
+NetMessage net_answer(uint32_t question, int16_t key, uint16_t count) {
+  NetMessage m;
   m.kind = MSG_ANSWER;
   m.question = question;
   m.key = key;
@@ -55,35 +127,35 @@ netmessage net_answer(uint32_t question, int16_t key, uint16_t count) {
   return m;
 }
 
-netmessage net_hash(uint32_t question, uint64_t hash) {
-  netmessage m;
+NetMessage net_hash(uint32_t question, uint8_t phase, uint64_t hash) {
+  NetMessage m;
   m.kind = MSG_HASH;
   m.question = question;
+  m.phase = phase;
   m.hash = hash;
   return m;
 }
 
-std::vector<uint8_t> net_encode(const netmessage& m) {
-  writer w;
+NetMessage net_text(NetKind kind, const std::string& text) {
+  NetMessage m;
+  m.kind = kind;
+  m.program = text;
+  return m;
+}
+
+bool net_foreign_hello(const NetMessage& m) {
+  return m.kind == MSG_HELLO && (m.magic != NET_MAGIC || m.protocol != NET_PROTOCOL);
+}
+
+std::vector<uint8_t> net_encode(const NetMessage& m) {
+  Writer w;
   w.u8(m.kind);
   switch (m.kind) {
     case MSG_HELLO:
-      w.n(m.magic, 4);
-      w.n(m.protocol, 2);
-      w.text(m.program);
-      w.n(m.data, 8);
-      w.u8(m.persons);
+      write_hello(w, m);
       break;
     case MSG_WELCOME:
-      w.n(m.game.seed, 2);
-      w.n(uint16_t(m.game.points[0]), 2);
-      w.n(uint16_t(m.game.points[1]), 2);
-      w.u8(m.host_side);
-      w.u8(m.person);
-      w.n(m.done, 4);
-      w.n(m.keys, 4);
-      w.n(m.hashes, 4);
-      w.text(m.game.settings);
+      write_welcome(w, m);
       break;
     case MSG_REFUSE:
     case MSG_BYE:
@@ -97,46 +169,29 @@ std::vector<uint8_t> net_encode(const netmessage& m) {
     case MSG_HASH:
       w.n(m.question, 4);
       w.n(m.hash, 8);
+      w.u8(m.phase);
       break;
   }
   return w.out;
 }
 
-bool net_decode(const uint8_t* bytes, size_t size, netmessage* m, std::string* error) {
+bool net_decode(const uint8_t* bytes, size_t size, NetMessage* m, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
   };
   if (!bytes || size == 0) return fail("an empty message");
-  reader r{bytes + 1, size - 1};
-  *m = netmessage();
-  m->kind = netkind(bytes[0]);
+  Reader r{bytes + 1, size - 1};
+  *m = NetMessage();
+  m->kind = NetKind(bytes[0]);
+  const char* bad = nullptr;
   switch (m->kind) {
-    case MSG_HELLO: {
-      m->magic = uint32_t(r.n(4));
-      m->protocol = uint16_t(r.n(2));
-      m->program = r.text();
-      m->data = r.n(8);
-      m->persons = uint8_t(r.n(1));
-      if (r.ok && m->persons > 3) return fail("a bad player kind");
+    case MSG_HELLO:
+      bad = read_hello(r, m);
       break;
-    }
-    case MSG_WELCOME: {
-      m->game.seed = uint16_t(r.n(2));
-      m->game.points[0] = int16_t(uint16_t(r.n(2)));
-      m->game.points[1] = int16_t(uint16_t(r.n(2)));
-      m->host_side = uint8_t(r.n(1));
-      const uint64_t person = r.n(1);
-      m->done = uint32_t(r.n(4));
-      m->keys = uint32_t(r.n(4));
-      m->hashes = uint32_t(r.n(4));
-      m->game.settings = r.text();
-      if (r.ok && (m->host_side > 1 || person > 1 || m->done > NET_MAX_QUESTION ||
-                   m->keys > m->done || m->hashes > m->done))
-        return fail("a bad welcome");
-      m->person = person == 1;
+    case MSG_WELCOME:
+      bad = read_welcome(r, m);
       break;
-    }
     case MSG_REFUSE:
     case MSG_BYE:
       m->program = r.text();
@@ -145,24 +200,25 @@ bool net_decode(const uint8_t* bytes, size_t size, netmessage* m, std::string* e
       m->question = uint32_t(r.n(4));
       m->key = int16_t(uint16_t(r.n(2)));
       m->count = uint16_t(r.n(2));
-      if (r.ok && (m->question == 0 || m->question > NET_MAX_QUESTION - m->count ||
-                   !valid_key(m->key) || m->count == 0 || (m->key != -1 && m->count != 1)))
-        return fail("a bad answer");
+      if (r.ok && !valid_answer(*m)) bad = "a bad answer";
       break;
     case MSG_HASH:
       m->question = uint32_t(r.n(4));
       m->hash = r.n(8);
-      if (r.ok && (m->question == 0 || m->question > NET_MAX_QUESTION)) return fail("a bad hash");
+      m->phase = uint8_t(r.n(1));
+      if (r.ok && (m->question == 0 || m->question > NET_MAX_QUESTION || m->phase >= NUM_PHASES))
+        bad = "a bad hash";
       break;
     default:
       return fail("an unknown kind of message");
   }
+  if (bad) return fail(bad);
   if (!r.ok) return fail("a message cut short or with a bad text");
   if (r.left != 0) return fail("a message longer than its kind");
   return true;
 }
 
-std::string net_check_hello(const netmessage& hello, const std::string& program, uint64_t data) {
+std::string net_check_hello(const NetMessage& hello, const std::string& program, uint64_t data) {
   if (hello.kind != MSG_HELLO || hello.magic != NET_MAGIC) return "not a Dorplewander game";
   if (hello.protocol != NET_PROTOCOL) {
     char why[96];

@@ -4,20 +4,31 @@
 // fails any check is not one.
 //
 //   HELLO    guest -> host   magic, protocol, program version, data fingerprint,
-//                            whether a person plays each side it may get
+//                            whether a person plays each side it may get, the
+//                            seat's token when it joins again (0 the first
+//                            time), the names of the players it would give
+//                            each side
 //   WELCOME  host -> guest   the game: seed, points, the host's side, whether a
 //                            person plays it, the settings that change what keys
-//                            do (the aids), and how many questions are done;
-//                            their keys and phase hashes follow (a guest that
-//                            joins again catches up with them)
+//                            do (the aids), how many questions are done, the
+//                            seat's token and the host's player; the keys and
+//                            phase hashes of those questions follow (a guest
+//                            that joins again catches up with them)
 //   REFUSE   host -> guest   why the guest cannot play (one line)
 //   ANSWER   both            the answer of numbered keyboard questions that the
 //                            sender's side answered: a key, or none to a run of
 //                            `count` questions from `question` on
-//   HASH     both            the game state's hash at the start of a phase
+//   HASH     both            the game state's hash at the start of a phase, and
+//                            which phase it is
 //   BYE      both            the game stops: why (one line)
 //
 // Numbers are little-endian. A key is -1 (none), 0 to 255, or 0x100 | scan.
+// A HELLO's magic and protocol come first in every protocol; the rest of a
+// HELLO of another protocol is not read (its layout is that protocol's), so
+// that the host can tell its guest which protocol it speaks.
+//
+// Protocol 2 (after 1) added the HELLO's token and players, the WELCOME's
+// token and host player, and the HASH's phase.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,16 +38,30 @@
 #include "game/setup.h"
 
 constexpr uint32_t NET_MAGIC = 0x504e5744;  // "DWNP"
-constexpr uint16_t NET_PROTOCOL = 1;
-constexpr size_t NET_MAX_TEXT = 120;        // REFUSE and BYE reasons, versions
+constexpr uint16_t NET_PROTOCOL = 2;
+constexpr size_t NET_MAX_TEXT = 120;  // REFUSE and BYE reasons, versions, player names
 constexpr uint32_t NET_MAX_QUESTION = 0x7fffffff;
+// The most questions one ANSWER of none covers (the sender's runs).
+constexpr uint16_t NET_MAX_RUN = 1024;
+// What a game joined again can have, as a WELCOME may claim it: questions
+// done (at about one a frame, 11 days of play), and the keys and phase
+// hashes of the history that follows (each at most one a question; a
+// question begins at most three phases: an empty Grumjug phase, the next
+// Dorple phase, and the ending).
+constexpr uint32_t NET_MAX_DONE = 1u << 26;
+constexpr uint32_t NET_MAX_HISTORY_KEYS = 1u << 20;
+constexpr uint32_t NET_MAX_HISTORY_PHASES = 1u << 16;
+constexpr uint32_t NET_PHASES_PER_QUESTION = 3;
 
-enum netkind : uint8_t {
-  MSG_HELLO = 1, MSG_WELCOME, MSG_REFUSE, MSG_ANSWER, MSG_HASH, MSG_BYE
+enum NetKind : uint8_t { MSG_HELLO = 1, MSG_WELCOME, MSG_REFUSE, MSG_ANSWER, MSG_HASH, MSG_BYE };
+
+// The phases a HASH names, as on the wire.
+enum NetPhase : uint8_t {
+  PHASE_TITLE = 0, PHASE_ALLOCATION, PHASE_DORPLES, PHASE_GRUMJUGS, PHASE_ENDING, NUM_PHASES
 };
 
-struct netmessage {
-  netkind kind = MSG_BYE;
+struct NetMessage {
+  NetKind kind = MSG_BYE;
   // HELLO
   uint32_t magic = NET_MAGIC;
   uint16_t protocol = NET_PROTOCOL;
@@ -45,10 +70,13 @@ struct netmessage {
   bool person = true;       // WELCOME: whether a person plays the host's side
   uint8_t persons = 3;      // HELLO: bit 0, 1: a person would play the guest's
                             // Dorples, Grumjugs (the side is the host's choice)
+  uint64_t token = 0;       // HELLO: the seat it held (0: none); WELCOME: its seat
+  std::string players[2] = {"human", "human"};  // HELLO: the guest's players by side
   // WELCOME
   gamesetup game;           // its seed, points and settings (the players and
                             // the data are each machine's own)
   uint8_t host_side = 0;    // 0 Dorples, 1 Grumjugs
+  std::string host_player = "human";  // the host's player of its side
   uint32_t done = 0;        // questions already answered (a game joined again)
   uint32_t keys = 0;        // the ANSWER messages of those questions that follow
   uint32_t hashes = 0;      // then the HASH messages of their phases
@@ -57,17 +85,24 @@ struct netmessage {
   int16_t key = -1;
   uint16_t count = 1;       // ANSWER: questions answered alike (more than 1: none)
   uint64_t hash = 0;
+  uint8_t phase = PHASE_TITLE;  // HASH
 };
 
-// An ANSWER (a key, or none to `count` questions) and a HASH.
-netmessage net_answer(uint32_t question, int16_t key, uint16_t count = 1);
-netmessage net_hash(uint32_t question, uint64_t hash);
+// An ANSWER (a key, or none to `count` questions), a HASH and a text
+// message (REFUSE, BYE).
+NetMessage net_answer(uint32_t question, int16_t key, uint16_t count = 1);
+NetMessage net_hash(uint32_t question, uint8_t phase, uint64_t hash);
+NetMessage net_text(NetKind kind, const std::string& text);
 
-std::vector<uint8_t> net_encode(const netmessage& m);
+std::vector<uint8_t> net_encode(const NetMessage& m);
 
 // False, with the reason in *error, when the bytes are not a message.
-bool net_decode(const uint8_t* bytes, size_t size, netmessage* m, std::string* error);
+bool net_decode(const uint8_t* bytes, size_t size, NetMessage* m, std::string* error);
+
+// True for a HELLO of another protocol, whose fields after the protocol
+// were not read.
+bool net_foreign_hello(const NetMessage& m);
 
 // The one-line reason a guest's HELLO cannot join this program's game, or
 // empty when it can.
-std::string net_check_hello(const netmessage& hello, const std::string& program, uint64_t data);
+std::string net_check_hello(const NetMessage& hello, const std::string& program, uint64_t data);

@@ -39,7 +39,7 @@ void BM_NetAnswerRoundTrip(benchmark::State& state) {
     enet_host_service(client, &e, 1);
     if (enet_host_service(server, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) to_client = e.peer;
   }
-  netmessage m;
+  NetMessage m;
   m.kind = MSG_ANSWER;
   m.question = 1000;
   m.key = 'a';

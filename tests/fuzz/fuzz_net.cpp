@@ -7,7 +7,7 @@
 #include "net/protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  netmessage m;
+  NetMessage m;
   std::string error;
   if (!net_decode(data, size, &m, &error)) {
     if (error.empty()) std::abort();

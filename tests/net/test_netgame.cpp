@@ -24,90 +24,18 @@
 #include <enet/enet.h>
 
 #include "net/protocol.h"
+#include "netgame.h"
 #include "support/support.h"
 
 namespace {
 
+using netgame::game_of;
+using netgame::GUEST_KEYS;
+using netgame::HOST_KEYS;
+using netgame::NetGames;
+using netgame::slurp;
 using support::RunResult;
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-
-// The journal's entries without the frames (each machine counts its own
-// idle ticks) and without its data lines.
-std::string game_of(const std::string& journal) {
-  std::istringstream in(slurp(journal));
-  std::string line, out;
-  while (std::getline(in, line)) {
-    if (line.rfind("data ", 0) == 0) continue;
-    if (line.rfind("key ", 0) == 0) {
-      std::istringstream w(line);
-      std::string k, q, f, token;
-      w >> k >> q >> f;
-      std::getline(w, token);
-      line = k + " " + q + token;
-    }
-    out += line + "\n";
-  }
-  return out;
-}
-
-// The host plays the Dorples, the guest the Grumjugs; both write the result.
-const char* const HOST_KEYS =
-    "<Enter>aabcQ<Right><wait 10><Space>C<wait 30><Space><Space><Space><Space><Space>"
-    "<Left><wait 10><Space><Space><Space><Space><Space><Space>Q";
-const char* const GUEST_KEYS =
-    "<Enter>1123Q<Up><wait 10><Space><Space><Space><Space><Space><Space><Space><Space>";
-
-class NetGames : public ::testing::Test {
- protected:
-  support::TempDir dir;
-  int port = support::free_udp_port();
-
-  support::RunOptions options(double timeout = 60) const {
-    support::RunOptions o;
-    o.env = {"XDG_STATE_HOME=" + dir.file("state"), "HOME=" + dir.file("home")};
-    o.timeout_seconds = timeout;
-    return o;
-  }
-  std::future<RunResult> host(const std::string& keys, std::vector<std::string> more = {},
-                              double timeout = 60) const {
-    std::vector<std::string> args = {"--headless", "--seed", "5", "--data", support::dorple_data(),
-                                     "--host", std::to_string(port), "--journal", dir.file("host.journal"),
-                                     "--keys", keys, "--result", dir.file("host.json")};
-    args.insert(args.end(), more.begin(), more.end());
-    support::RunOptions o = options(timeout);
-    auto f = std::async(std::launch::async, [args, o] {
-      return support::run_program(support::dorple_bin(), args, o);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return f;
-  }
-  RunResult guest(const std::string& keys, std::vector<std::string> more = {}, double timeout = 60,
-                  int to_port = 0, const std::string& data = support::dorple_data(),
-                  const std::string& journal = "guest.journal") const {
-    std::vector<std::string> args = {"--headless", "--data", data, "--join",
-                                     "127.0.0.1:" + std::to_string(to_port ? to_port : port),
-                                     "--journal", dir.file(journal),
-                                     "--keys", keys, "--result", dir.file("guest.json")};
-    args.insert(args.end(), more.begin(), more.end());
-    return support::run_program(support::dorple_bin(), args, options(timeout));
-  }
-  void expect_same_game() const {
-    const std::string h = game_of(dir.file("host.journal")), g = game_of(dir.file("guest.journal"));
-    EXPECT_FALSE(h.empty());
-    EXPECT_TRUE(h == g) << "host:\n" << h.substr(0, 2000) << "\nguest:\n" << g.substr(0, 2000);
-    EXPECT_NE(h.find("\nend "), std::string::npos);
-    EXPECT_FALSE(slurp(dir.file("host.json")).empty());
-    EXPECT_EQ(slurp(dir.file("host.json")), slurp(dir.file("guest.json")));
-  }
-};
 
 TEST_F(NetGames, AScriptedGameIsTheSameOnBothMachines) {
   auto h = host(HOST_KEYS);
@@ -119,17 +47,23 @@ TEST_F(NetGames, AScriptedGameIsTheSameOnBothMachines) {
   expect_same_game();
 }
 
+// A guest with other data is refused on both sides; the host says so and
+// goes on waiting, and the guest with the host's data plays the game.
 TEST_F(NetGames, DataThatDifferIsRefusedOnBothSides) {
   const fs::path other = dir.file("otherdata");
   fs::copy(support::dorple_data(), other);
   { std::ofstream(other / "dorple.map", std::ios::app) << " "; }
-  auto h = host(HOST_KEYS, {}, 20);
-  const RunResult g = guest(GUEST_KEYS, {}, 20, 0, other.string());
+  auto h = host(HOST_KEYS);
+  const RunResult refused = guest(GUEST_KEYS, {}, 20, 0, other.string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("the host refused to play: the data files differ"), std::string::npos)
+      << refused.err;
+  const RunResult g = guest(GUEST_KEYS);
   const RunResult hr = h.get();
-  EXPECT_EQ(g.status, 1);
-  EXPECT_EQ(hr.status, 1);
-  EXPECT_NE(g.err.find("the host refused to play: the data files differ"), std::string::npos) << g.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_EQ(hr.status, 0) << hr.err;
   EXPECT_NE(hr.err.find("refused the guest: the data files differ"), std::string::npos) << hr.err;
+  expect_same_game();
 }
 
 // A guest killed in the middle of its phase joins again: it catches up with
@@ -293,7 +227,7 @@ TEST_F(NetGames, RoguesAndGarbageNeverReachTheGame) {
     enet_host_destroy(me);
     return dropped;
   };
-  netmessage early;
+  NetMessage early;
   early.kind = MSG_ANSWER;
   early.question = 1;
   early.key = 'Q';

@@ -107,6 +107,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (options.started && pid > 0) options.started(pid);
   // Feed standard input, then close it (ignore a child that does not read).
   signal(SIGPIPE, SIG_IGN);
   size_t fed = 0;

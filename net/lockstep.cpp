@@ -1,0 +1,114 @@
+// lockstep.cpp: this machine's answers on their way out, the phase-by-phase
+// comparison of the two games, and the sources and the reporter the key
+// router asks and tells.
+#include "net/lockstep.h"
+
+#include <algorithm>
+
+namespace {
+
+long ms_since(std::chrono::steady_clock::time_point t) {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - t)
+                  .count());
+}
+
+}  // namespace
+
+uint8_t net_phase_of(keyasker asker) {
+  switch (asker) {
+    case keyasker::title:
+      return PHASE_TITLE;
+    case keyasker::allocation:
+      return PHASE_ALLOCATION;
+    case keyasker::dorple_phase:
+      return PHASE_DORPLES;
+    case keyasker::grumjug_phase:
+      return PHASE_GRUMJUGS;
+    case keyasker::ending:
+    case keyasker::still:
+      break;
+  }
+  return PHASE_ENDING;
+}
+
+bool screen_question(keyasker a) {
+  return a == keyasker::title || a == keyasker::still || a == keyasker::ending;
+}
+
+// ---- Outbox ---------------------------------------------------------------------
+
+void Outbox::flush() {
+  if (run_ == 0) return;
+  send_(net_answer(run_from_, -1, run_));
+  run_ = 0;
+}
+
+void Outbox::answer(uint32_t question, int key) {
+  if (key != KEY_NONE) {
+    flush();
+    send_(net_answer(question, int16_t(key)));
+    return;
+  }
+  if (run_ && (run_from_ + run_ != question || run_ == NET_MAX_RUN)) flush();
+  if (run_ == 0) {
+    run_from_ = question;
+    run_since_ = std::chrono::steady_clock::now();
+  }
+  ++run_;
+  if (ms_since(run_since_) >= RUN_MS) flush();
+}
+
+// ---- PhaseCheck -------------------------------------------------------------------
+
+// This machine's mark of the same phase, or null when it has none (yet).
+const PhaseMark* PhaseCheck::own_mark(const PhaseMark& m) const {
+  auto at = std::lower_bound(own_.begin(), own_.end(), m.question,
+                             [](const PhaseMark& o, uint32_t q) { return o.question < q; });
+  for (; at != own_.end() && at->question == m.question; ++at)
+    if (at->same_phase(m)) return &*at;
+  return nullptr;
+}
+
+PhaseCheck::Result PhaseCheck::theirs(const PhaseMark& m, uint32_t* at) {
+  *at = m.question;
+  if (const PhaseMark* mine = own_mark(m)) return mine->hash == m.hash ? Result::same : Result::differ;
+  // A phase this game went past without beginning it.
+  if (!own_.empty() && m.question < own_.back().question) return Result::differ;
+  if (theirs_.size() >= allowed_) return Result::too_far;
+  theirs_.push_back(m);
+  return Result::waiting;
+}
+
+PhaseCheck::Result PhaseCheck::own(const PhaseMark& m, uint32_t* at) {
+  own_.push_back(m);
+  Result result = Result::waiting;
+  for (auto it = theirs_.begin(); it != theirs_.end();) {
+    if (it->question > m.question) break;
+    *at = it->question;
+    if (it->same_phase(m)) {
+      if (it->hash != m.hash) return Result::differ;
+      result = Result::same;
+    } else if (it->question < m.question) {
+      return Result::differ;  // the other began a phase this game never did
+    } else {
+      ++it;  // the same question, a phase still to come here
+      continue;
+    }
+    it = theirs_.erase(it);
+  }
+  return result;
+}
+
+// ---- the sources and the reporter ---------------------------------------------------
+
+// The screens between phases are each player's own: dismissed here at once.
+int RemotePlayer::answer(const keyquestion& q) {
+  if (screen_question(q.asker)) return ' ';
+  return session_.remote_answer(q);
+}
+
+void Reporter::asked(const keyquestion& q, int key, keysource* by) {
+  const bool sent = !(by == &remote_ || by == &catching_up_ || screen_question(q.asker));
+  session_.asked(q, key, sent);
+}

@@ -1,0 +1,144 @@
+// lockstep.h: the two games in step on the keyboard's questions. Each
+// question belongs to one machine (the one whose player answers it); that
+// machine sends its answer, numbered (Outbox), and the other machine's game
+// takes it in that player's place (RemotePlayer). A guest that joins a game
+// under way answers every question up to the host's from the history, unseen
+// (CatchingUp). At the start of every phase each side tells the other its
+// game state's hash, and the two are compared phase by phase (PhaseCheck).
+// The session (session.h) behind the Lockstep interface does the waiting
+// and the talking.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "net/history.h"
+#include "net/protocol.h"
+#include "platform/keyrouter.h"
+#include "platform/keysource.h"
+
+// The wire code of a phase's asker (never a still screen).
+uint8_t net_phase_of(keyasker asker);
+
+// This machine's answers on their way out: a key at once; answers of no key
+// as one run, sent when a key is answered, when this machine waits for the
+// other, after RUN_MS or at NET_MAX_RUN questions.
+class Outbox {
+ public:
+  static constexpr int RUN_MS = 10;
+  using Send = std::function<void(const NetMessage&)>;
+  explicit Outbox(Send send) : send_(std::move(send)) {}
+  void answer(uint32_t question, int key);
+  void flush();
+  // Forgets the run not sent yet (a guest welcomed now is told those
+  // questions in the history).
+  void discard() { run_ = 0; }
+
+ private:
+  Send send_;
+  uint32_t run_from_ = 1;
+  uint16_t run_ = 0;  // 0: no run yet
+  std::chrono::steady_clock::time_point run_since_;
+};
+
+// The phases' hashes of both games, compared phase by phase: a phase is its
+// first question and which phase it is (several may begin at one question:
+// an empty Grumjug phase, the next Dorple phase, the ending). This
+// machine's are all kept; the other's wait, up to a bound, for this game to
+// reach their phase. The other's may come again (a guest that joins again
+// is told every phase of the game so far): a phase that was compared is
+// compared again.
+class PhaseCheck {
+ public:
+  enum class Result : uint8_t { same, waiting, differ, too_far };
+  // The other's hashes that may wait: this many, and what a history
+  // announced on top.
+  static constexpr size_t MAX_AHEAD = 64;
+
+  // This machine began a phase; `differ` with *at the question where the
+  // games part.
+  Result own(const PhaseMark& m, uint32_t* at);
+  // The other machine's hash of a phase.
+  Result theirs(const PhaseMark& m, uint32_t* at);
+  // `more` of the other's hashes may wait on top of MAX_AHEAD (a history).
+  void allow(size_t more) { allowed_ = MAX_AHEAD + more; }
+  size_t waiting() const { return theirs_.size(); }
+
+ private:
+  const PhaseMark* own_mark(const PhaseMark& m) const;
+
+  std::vector<PhaseMark> own_;
+  std::deque<PhaseMark> theirs_;
+  size_t allowed_ = MAX_AHEAD;
+};
+
+// The session as the lockstep's sources and reporter see it.
+class Lockstep {
+ public:
+  virtual ~Lockstep() = default;
+  // The other machine's answer to `q`: waits for it.
+  virtual int remote_answer(const keyquestion& q) = 0;
+  virtual bool remote_person() const = 0;
+  // A question of a game joined under way, up to the host's: its answer
+  // from the history.
+  virtual int replayed_answer(const keyquestion& q) = 0;
+  // True while questions up to `number` are answered from the history.
+  virtual bool replays(unsigned long number) const = 0;
+  // Every question and its answer; `sent` is false for an answer that is
+  // not this machine's to send (the other machine's, the history's, a
+  // still screen's).
+  virtual void asked(const keyquestion& q, int key, bool sent) = 0;
+  // A key the game took.
+  virtual void took(const keyquestion& q, int key) = 0;
+  virtual void phase_began(keyasker asker, unsigned long questions) = 0;
+};
+
+// The other machine's player, in its side's place here.
+class RemotePlayer : public keysource {
+ public:
+  explicit RemotePlayer(Lockstep& session) : session_(session) {}
+  int answer(const keyquestion& q) override;
+  bool person() const override { return session_.remote_person(); }
+  bool answers_screens() const override { return true; }
+
+ private:
+  Lockstep& session_;
+};
+
+// A guest that joins a game under way: every question up to the host's is
+// answered as the host's game answered it.
+class CatchingUp : public keysource {
+ public:
+  CatchingUp(Lockstep& session, const plat::KeyRouter& keys) : session_(session), keys_(keys) {}
+  int answer(const keyquestion& q) override { return session_.replayed_answer(q); }
+  // Asked when the question is already counted: gone from the first
+  // question after the host's.
+  bool gone() const override { return !session_.replays(keys_.questions()); }
+
+ private:
+  Lockstep& session_;
+  const plat::KeyRouter& keys_;
+};
+
+// Tells the session of every question, naming the answers it must send.
+class Reporter : public keyobserver {
+ public:
+  Reporter(Lockstep& session, const keysource& remote, const keysource& catching_up)
+      : session_(session), remote_(remote), catching_up_(catching_up) {}
+  void asked(const keyquestion& q, int key, keysource* by) override;
+  void answered(const keyquestion& q, int key) override { session_.took(q, key); }
+  void phase_began(keyasker asker, unsigned long questions) override {
+    session_.phase_began(asker, questions);
+  }
+
+ private:
+  Lockstep& session_;
+  const keysource& remote_;
+  const keysource& catching_up_;
+};
+
+// The title, still screens and the ending are each player's own.
+bool screen_question(keyasker asker);
