@@ -5,8 +5,8 @@
 #include <algorithm>
 
 bool GameLog::tellable() const {
-  return done_ <= NET_MAX_DONE && keys_.size() <= NET_MAX_HISTORY_KEYS &&
-         phases_.size() <= NET_MAX_HISTORY_PHASES;
+  return done_ <= NET_MAX_DONE && keys_.size() <= NET_MAX_GAME_KEYS &&
+         phases_.size() <= NET_MAX_GAME_PHASES;
 }
 
 void GameLog::count_into(NetMessage* w) const {

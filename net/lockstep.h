@@ -54,9 +54,10 @@ class Outbox {
 class PhaseCheck {
  public:
   enum class Result : uint8_t { same, waiting, differ, too_far };
-  // The other's hashes that may wait: this many, and what a history
-  // announced on top.
-  static constexpr size_t MAX_AHEAD = 64;
+  // The other's hashes that may wait: a whole game's (one machine may run
+  // far ahead: a side with nothing to move asks no question), and what a
+  // history announced on top.
+  static constexpr size_t MAX_AHEAD = NET_MAX_GAME_PHASES;
 
   // This machine began a phase; `differ` with *at the question where the
   // games part.

@@ -54,8 +54,8 @@ bool valid_answer(const NetMessage& m) {
 // What a game joined again can have after `done` questions.
 bool valid_history(const NetMessage& m) {
   const uint64_t phases = uint64_t(NET_PHASES_PER_QUESTION) * (uint64_t(m.done) + 1);
-  return m.done <= NET_MAX_DONE && m.keys <= m.done && m.keys <= NET_MAX_HISTORY_KEYS &&
-         m.hashes <= phases && m.hashes <= NET_MAX_HISTORY_PHASES;
+  return m.done <= NET_MAX_DONE && m.keys <= m.done && m.keys <= NET_MAX_GAME_KEYS &&
+         m.hashes <= phases && m.hashes <= NET_MAX_GAME_PHASES;
 }
 
 void write_hello(Writer& w, const NetMessage& m) {

@@ -43,14 +43,15 @@ constexpr size_t NET_MAX_TEXT = 120;  // REFUSE and BYE reasons, versions, playe
 constexpr uint32_t NET_MAX_QUESTION = 0x7fffffff;
 // The most questions one ANSWER of none covers (the sender's runs).
 constexpr uint16_t NET_MAX_RUN = 1024;
-// What a game joined again can have, as a WELCOME may claim it: questions
-// done (at about one a frame, 11 days of play), and the keys and phase
-// hashes of the history that follows (each at most one a question; a
+// What a game can have, which bounds what a peer may claim or send ahead
+// of this machine's game: questions (at about one a frame, 11 days of
+// play), keys (at one a second, six days of play; 40 games of two random
+// players to their 500 turns) and phases (each at most one a question; a
 // question begins at most three phases: an empty Grumjug phase, the next
 // Dorple phase, and the ending).
 constexpr uint32_t NET_MAX_DONE = 1u << 26;
-constexpr uint32_t NET_MAX_HISTORY_KEYS = 1u << 20;
-constexpr uint32_t NET_MAX_HISTORY_PHASES = 1u << 16;
+constexpr uint32_t NET_MAX_GAME_KEYS = 1u << 19;
+constexpr uint32_t NET_MAX_GAME_PHASES = 1u << 16;
 constexpr uint32_t NET_PHASES_PER_QUESTION = 3;
 
 enum NetKind : uint8_t { MSG_HELLO = 1, MSG_WELCOME, MSG_REFUSE, MSG_ANSWER, MSG_HASH, MSG_BYE };

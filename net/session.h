@@ -37,7 +37,9 @@ class NetSession final : public NetGame, private Lockstep {
   static constexpr long SHOW_WAITING_MS = 2000;  // "waiting for the other player" after this
   static constexpr long CONNECT_MS = 5000;       // a handshake's silence before it is given up
   static constexpr long REJOIN_MS = 1000;        // a guest's attempts to join, at most this often
-  static constexpr size_t MAX_ANSWERS_AHEAD = 4096;  // ANSWER messages ahead of the game
+  // ANSWER messages ahead of the game: a whole game's keys and the runs of
+  // no key between them (one machine may run far ahead of the other).
+  static constexpr size_t MAX_ANSWERS_AHEAD = 2 * size_t(NET_MAX_GAME_KEYS);
   static constexpr size_t LINKS = Door::MAX_LINKS + 4;  // the door, the seat and its successor
 
   NetSession(plat::KeyRouter& keys, NetConfig config);

@@ -28,12 +28,13 @@ inline std::string slurp(const std::string& path) {
 
 
 // The journal's entries without the frames (each machine counts its own
-// idle ticks) and without its data lines.
+// idle ticks), without its data lines and without its players (each
+// machine's journal names its own, and a person's place for the other's).
 inline std::string game_of(const std::string& journal) {
   std::istringstream in(slurp(journal));
   std::string line, out;
   while (std::getline(in, line)) {
-    if (line.rfind("data ", 0) == 0) continue;
+    if (line.rfind("data ", 0) == 0 || line.rfind("players ", 0) == 0) continue;
     if (line.rfind("key ", 0) == 0) {
       std::istringstream w(line);
       std::string k, q, f, token;

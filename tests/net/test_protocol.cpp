@@ -242,13 +242,13 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
       {"welcome keys at their bound", MSG_WELCOME,
        [](NetMessage& m) {
          m.done = NET_MAX_DONE;
-         m.keys = NET_MAX_HISTORY_KEYS;
+         m.keys = NET_MAX_GAME_KEYS;
        },
        true},
       {"welcome keys past it", MSG_WELCOME,
        [](NetMessage& m) {
          m.done = NET_MAX_DONE;
-         m.keys = NET_MAX_HISTORY_KEYS + 1;
+         m.keys = NET_MAX_GAME_KEYS + 1;
        },
        false},
       {"welcome hashes 3 a question", MSG_WELCOME,
@@ -266,13 +266,13 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
       {"welcome hashes at their bound", MSG_WELCOME,
        [](NetMessage& m) {
          m.done = NET_MAX_DONE;
-         m.hashes = NET_MAX_HISTORY_PHASES;
+         m.hashes = NET_MAX_GAME_PHASES;
        },
        true},
       {"welcome hashes past it", MSG_WELCOME,
        [](NetMessage& m) {
          m.done = NET_MAX_DONE;
-         m.hashes = NET_MAX_HISTORY_PHASES + 1;
+         m.hashes = NET_MAX_GAME_PHASES + 1;
        },
        false},
       {"welcome settings 120 long", MSG_WELCOME,
