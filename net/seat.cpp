@@ -34,6 +34,7 @@ bool draw_seat_token(uint64_t* token) {
   return true;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a directory, then a --join text
 std::string seat_file(const std::string& dir, const std::string& join) {
   if (dir.empty()) return {};
   std::string name = "seat-";

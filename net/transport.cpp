@@ -1,23 +1,18 @@
 // transport.cpp: the ENet host behind the network game's connections. Each
-// connection's id is kept in its ENet peer's data; a slot that ENet hands
-// to a new connection gets a new id.
+// slot of ENet's peer table keeps the id of its newest connection; a slot
+// that ENet hands to a new connection gets a new id.
 #include "net/transport.h"
 
 #include <chrono>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-uintptr_t id_of(const ENetPeer* p) { return reinterpret_cast<uintptr_t>(p->data); }
-
-}  // namespace
-
 NetTransport::~NetTransport() { shut(); }
 
 void NetTransport::shut() {
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;
+  ids_.clear();
   if (started_) enet_deinitialize();
   started_ = false;
 }
@@ -32,6 +27,7 @@ bool NetTransport::start() {
 void NetTransport::limit() {
   host_->maximumPacketSize = MAX_PACKET;
   host_->maximumWaitingData = MAX_WAITING;
+  ids_.assign(host_->peerCount, 0);
 }
 
 bool NetTransport::listen(uint16_t port, size_t links) {
@@ -62,18 +58,20 @@ bool NetTransport::resolve(const std::string& name, uint16_t port, ENetAddress* 
 
 ENetPeer* NetTransport::peer(NetLink link) const {
   if (!host_ || !link || link.slot >= host_->peerCount) return nullptr;
-  ENetPeer* p = &host_->peers[link.slot];
-  return id_of(p) == link.id ? p : nullptr;
+  return ids_[link.slot] == link.id ? &host_->peers[link.slot] : nullptr;
 }
 
 NetLink NetTransport::link_of(const ENetPeer* p) const {
-  return {uint32_t(p - host_->peers), uint32_t(id_of(p))};
+  const auto slot = uint32_t(p - host_->peers);
+  return {slot, ids_[slot]};
 }
+
+void NetTransport::new_id(const ENetPeer* p) { ids_[size_t(p - host_->peers)] = ++last_id_; }
 
 NetLink NetTransport::connect(const ENetAddress& address) {
   ENetPeer* p = host_ ? enet_host_connect(host_, &address, 1, 0) : nullptr;
   if (!p) return {};
-  p->data = reinterpret_cast<void*>(uintptr_t(++last_id_));
+  new_id(p);
   return link_of(p);
 }
 
@@ -94,7 +92,7 @@ bool NetTransport::poll(uint32_t ms, NetEvent* event) {
   switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
       // An incoming connection gets its id here; an outgoing one has it.
-      if (hosting_) e.peer->data = reinterpret_cast<void*>(uintptr_t(++last_id_));
+      if (hosting_) new_id(e.peer);
       event->type = NetEvent::Type::connected;
       break;
     case ENET_EVENT_TYPE_RECEIVE: {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/protocol.h"
 
@@ -88,9 +89,11 @@ class NetTransport {
   void limit();
   ENetPeer* peer(NetLink link) const;
   NetLink link_of(const ENetPeer* p) const;
+  void new_id(const ENetPeer* p);
 
   ENetHost* host_ = nullptr;
   bool started_ = false;
   bool hosting_ = false;
-  uint32_t last_id_ = 0;  // the newest connection's id
+  std::vector<uint32_t> ids_;  // by slot: the id of its newest connection
+  uint32_t last_id_ = 0;
 };
