@@ -444,9 +444,12 @@ void NetSession::join(gamesetup* setup) {
   hello_.players[1] = setup->players[1];
   attempt_at_ = Clock::now() - std::chrono::milliseconds(REJOIN_MS);
   const auto start = Clock::now();
+  // Up to the welcome; the game so far that follows it has the handshake's
+  // own deadline (CONNECT_MS of silence).
   while (state_ == NetState::waiting || state_ == NetState::hello) {
     service(10);
-    if (ms_since(start) > config_.give_up_ms || keys_.hold_tick() == KEY_ESC)
+    const bool gave_up = !welcomed_now_ && ms_since(start) > config_.give_up_ms;
+    if (gave_up || keys_.hold_tick() == KEY_ESC)
       plat_fatal(1, "no game is hosted at %s:%d, or it has another player", join_name_.c_str(),
                  join_port_);
   }
