@@ -8,9 +8,9 @@
 namespace {
 
 long ms_since(std::chrono::steady_clock::time_point t) {
-  return long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - t)
-                  .count());
+  return long(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
+          .count());
 }
 
 }  // namespace
@@ -72,7 +72,8 @@ const PhaseMark* PhaseCheck::own_mark(const PhaseMark& m) const {
 
 PhaseCheck::Result PhaseCheck::theirs(const PhaseMark& m, uint32_t* at) {
   *at = m.question;
-  if (const PhaseMark* mine = own_mark(m)) return mine->hash == m.hash ? Result::same : Result::differ;
+  if (const PhaseMark* mine = own_mark(m))
+    return mine->hash == m.hash ? Result::same : Result::differ;
   // A phase this game went past without beginning it.
   if (!own_.empty() && m.question < own_.back().question) return Result::differ;
   if (theirs_.size() >= allowed_) return Result::too_far;

@@ -25,15 +25,15 @@
 
 // What the network game is asked to do, from the command line.
 struct NetConfig {
-  int host_port = -1;          // --host PORT (0: any free port); -1: not hosting
-  std::string join;            // --join HOST[:PORT]; empty: not joining
-  int side = 0;                // --side: the host's side (0 Dorples, 1 Grumjugs)
-  long give_up_ms = 60000;     // --net-wait: how long a lost peer is waited for
-  std::string program;         // this program's version
-  bool headless = false;       // the bytes sent and received are told at the end
-  statehash hash = nullptr;    // the game state's hash, at the start of every phase
+  int host_port = -1;                         // --host PORT (0: any free port); -1: not hosting
+  std::string join;                           // --join HOST[:PORT]; empty: not joining
+  int side = 0;                               // --side: the host's side (0 Dorples, 1 Grumjugs)
+  long give_up_ms = 60000;                    // --net-wait: how long a lost peer is waited for
+  std::string program;                        // this program's version
+  bool headless = false;                      // the bytes sent and received are told at the end
+  statehash hash = nullptr;                   // the game state's hash, at the start of every phase
   const std::string& (*kept_in)() = nullptr;  // the file the game is kept in, or empty
-  std::string seat_dir;        // where a guest keeps its seat (empty: nowhere)
+  std::string seat_dir;                       // where a guest keeps its seat (empty: nowhere)
 };
 
 // The network game as the program's entry sees it.
@@ -54,5 +54,4 @@ class NetGame {
 // other machine's side is played there: its player here becomes a person's
 // place for the journal. Ends the program with one line when the game
 // cannot be set up; the web page refuses --host and --join.
-std::unique_ptr<NetGame> net_open(plat::KeyRouter& keys, const NetConfig& config,
-                                  gamesetup* setup);
+std::unique_ptr<NetGame> net_open(plat::KeyRouter& keys, const NetConfig& config, gamesetup* setup);

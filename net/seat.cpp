@@ -65,11 +65,12 @@ bool keep_seat(const std::string& file, uint64_t token) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
   const std::string temporary = file + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                        0600);
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   char text[32];
-  const int len = std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(token));
+  const int len =
+      std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(token));
   const bool ok = ::write(fd, text, size_t(len)) == len;
   if (::close(fd) != 0 || !ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -83,14 +83,13 @@ bool same_game(const NetMessage& a, const NetMessage& b) {
 }  // namespace
 
 const char* net_state_name(NetState s) {
-  static const char* const names[] = {"waiting", "hello", "catching up", "playing", "lost", "closed"};
+  static const char* const names[] = {"waiting", "hello", "catching up",
+                                      "playing", "lost",  "closed"};
   return size_t(s) < NUM_STATES ? names[size_t(s)] : "?";
 }
 
 NetSession::NetSession(plat::KeyRouter& keys, NetConfig config)
-    : keys_(keys),
-      config_(std::move(config)),
-      outbox_([this](const NetMessage& m) { send(m); }) {
+    : keys_(keys), config_(std::move(config)), outbox_([this](const NetMessage& m) { send(m); }) {
   static bool registered = false;
   if (!registered) std::atexit(close_at_exit);
   registered = true;
@@ -271,7 +270,8 @@ int NetSession::remote_answer(const keyquestion& q) {
       shown = true;
     }
     service(2);
-    if (keys_.hold_tick() == KEY_ESC) stop("the game was stopped while waiting for the other player");
+    if (keys_.hold_tick() == KEY_ESC)
+      stop("the game was stopped while waiting for the other player");
   }
 }
 
@@ -341,8 +341,10 @@ void NetSession::host(const gamesetup& setup) {
     plat_fatal(1, "cannot listen on port %d: %s", port, std::strerror(errno));
   char name[64] = "THIS-MACHINE";
   gethostname(name, sizeof name - 1);
-  std::printf("dorplewander: hosting a game on port %u; the other player joins with "
-              "--join %s:%u\n", net_.port(), name, net_.port());
+  std::printf(
+      "dorplewander: hosting a game on port %u; the other player joins with "
+      "--join %s:%u\n",
+      net_.port(), name, net_.port());
   std::fflush(stdout);
   show_net_lobby(net_.port(), name);
   while (state_ == NetState::waiting) {
@@ -438,8 +440,8 @@ void NetSession::join(gamesetup* setup) {
   hello_.kind = MSG_HELLO;
   hello_.program = config_.program;
   hello_.data = data_print_;
-  hello_.persons = uint8_t((is_person(setup->players[0]) ? 1 : 0) |
-                           (is_person(setup->players[1]) ? 2 : 0));
+  hello_.persons =
+      uint8_t((is_person(setup->players[0]) ? 1 : 0) | (is_person(setup->players[1]) ? 2 : 0));
   hello_.players[0] = setup->players[0];
   hello_.players[1] = setup->players[1];
   attempt_at_ = Clock::now() - std::chrono::milliseconds(REJOIN_MS);
@@ -573,7 +575,9 @@ void NetSession::install() {
   }
 }
 
-void NetSession::name_players(std::string players[2]) const { players[remote_side_] = remote_player_; }
+void NetSession::name_players(std::string players[2]) const {
+  players[remote_side_] = remote_player_;
+}
 
 // The last answers may still wait for their acknowledgement (a datagram
 // lost, a peer busy catching up): the connection ends once they are

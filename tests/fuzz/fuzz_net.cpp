@@ -35,7 +35,8 @@ void one_message(const uint8_t* data, size_t size) {
 
 void welcomed(const NetMessage& w, HistoryTold* told, PhaseCheck* phases) {
   check(w.done <= NET_MAX_DONE && w.keys <= w.done && w.keys <= NET_MAX_GAME_KEYS);
-  check(w.hashes <= NET_MAX_GAME_PHASES && w.hashes <= 3 * (uint64_t(w.done) + 1) && w.host_side <= 1);
+  check(w.hashes <= NET_MAX_GAME_PHASES && w.hashes <= 3 * (uint64_t(w.done) + 1) &&
+        w.host_side <= 1);
   told->begin(w);
   phases->allow(w.hashes);
 }

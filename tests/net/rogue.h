@@ -64,7 +64,8 @@ class Rogue {
   void send(const NetMessage& m) { send_bytes(net_encode(m)); }
   void send_bytes(const std::vector<uint8_t>& bytes) {
     if (!peer_) return;
-    enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer_, 0,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(me_);
   }
 
@@ -75,7 +76,8 @@ class Rogue {
     constexpr uint32_t BATCH = 2000;
     for (uint32_t i = 0; i < n && peer_ && !dropped_; ++i) {
       const std::vector<uint8_t> bytes = net_encode(make(i));
-      enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+      enet_peer_send(peer_, 0,
+                     enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
       if ((i + 1) % BATCH == 0 || i + 1 == n) drain();
     }
   }

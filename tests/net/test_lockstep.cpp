@@ -26,7 +26,8 @@ PhaseMark mark(uint32_t question, uint8_t phase, uint64_t hash) { return {questi
 // another state. Each side compares the other's phases with its own of the
 // same question and phase, whichever side is ahead.
 TEST(PhaseCheck, TwoPhasesAtOneQuestionAreTwoPhases) {
-  const PhaseMark dorples = mark(214, PHASE_DORPLES, 0x30a4), ending = mark(214, PHASE_ENDING, 0x99);
+  const PhaseMark dorples = mark(214, PHASE_DORPLES, 0x30a4),
+                  ending = mark(214, PHASE_ENDING, 0x99);
   uint32_t at = 0;
   PhaseCheck ahead;  // has begun both before the other's arrive
   EXPECT_EQ(ahead.own(dorples, &at), Result::waiting);
@@ -104,13 +105,16 @@ TEST(HistoryTold, IsHeldToTheWelcome) {
         net_hash(2, PHASE_ALLOCATION, 6)},
        Take::complete},
       {"a key past done", {net_answer(11, 'a')}, Take::out_of_order},
-      {"a key at the same question again", {net_answer(3, 'a'), net_answer(3, 'b')},
+      {"a key at the same question again",
+       {net_answer(3, 'a'), net_answer(3, 'b')},
        Take::out_of_order},
       {"keys going back", {net_answer(3, 'a'), net_answer(2, 'b')}, Take::out_of_order},
       {"a run of none", {net_answer(1, -1, 5)}, Take::out_of_order},
-      {"more keys than said", {net_answer(1, 'a'), net_answer(2, 'b'), net_answer(3, 'c')},
+      {"more keys than said",
+       {net_answer(1, 'a'), net_answer(2, 'b'), net_answer(3, 'c')},
        Take::out_of_order},
-      {"a phase before the keys", {net_answer(1, 'a'), net_hash(1, PHASE_TITLE, 5)},
+      {"a phase before the keys",
+       {net_answer(1, 'a'), net_hash(1, PHASE_TITLE, 5)},
        Take::out_of_order},
       {"a phase past the next question",
        {net_answer(1, 'a'), net_answer(2, 'b'), net_hash(12, PHASE_DORPLES, 5)},

@@ -229,8 +229,10 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
        [](std::vector<uint8_t>& b) { b[PERSON] = 1; }},
       {"welcome person 2", MSG_WELCOME, [](NetMessage&) {}, false,
        [](std::vector<uint8_t>& b) { b[PERSON] = 2; }},
-      {"welcome done at its bound", MSG_WELCOME, [](NetMessage& m) { m.done = NET_MAX_DONE; }, true},
-      {"welcome done past it", MSG_WELCOME, [](NetMessage& m) { m.done = NET_MAX_DONE + 1; }, false},
+      {"welcome done at its bound", MSG_WELCOME, [](NetMessage& m) { m.done = NET_MAX_DONE; },
+       true},
+      {"welcome done past it", MSG_WELCOME, [](NetMessage& m) { m.done = NET_MAX_DONE + 1; },
+       false},
       {"welcome done 2^31 - 1", MSG_WELCOME, [](NetMessage& m) { m.done = 0x7fffffff; }, false},
       {"welcome keys = done", MSG_WELCOME, [](NetMessage& m) { m.done = m.keys = 40; }, true},
       {"welcome keys > done", MSG_WELCOME,
@@ -324,8 +326,8 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
        [](std::vector<uint8_t>& b) { b[BYE_TEXT] = '~'; }},
       {"bye DEL", MSG_BYE, [](NetMessage& m) { m.program.assign(1, 'a'); }, false,
        [](std::vector<uint8_t>& b) { b[BYE_TEXT] = 127; }},
-      {"refuse a byte past ASCII", MSG_REFUSE, [](NetMessage& m) { m.program.assign(1, 'a'); }, false,
-       [](std::vector<uint8_t>& b) { b[BYE_TEXT] = 0xc3; }},
+      {"refuse a byte past ASCII", MSG_REFUSE, [](NetMessage& m) { m.program.assign(1, 'a'); },
+       false, [](std::vector<uint8_t>& b) { b[BYE_TEXT] = 0xc3; }},
   };
   for (const Row& r : rows) {
     NetMessage m = of(r.kind);

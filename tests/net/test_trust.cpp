@@ -76,7 +76,8 @@ TEST_F(NetGames, AnIntruderOnAStalledSeatGetsNothing) {
   bool dropped = false;
   const std::vector<NetMessage> intruder = said_hello(port, good_hello(), &dropped);
   expect_refused(intruder, dropped, "this game already has its other player", "an intruder");
-  const std::vector<NetMessage> thief = said_hello(port, good_hello(0x1234567890abcdefULL), &dropped);
+  const std::vector<NetMessage> thief =
+      said_hello(port, good_hello(0x1234567890abcdefULL), &dropped);
   expect_refused(thief, dropped, "this game already has its other player", "a made-up token");
   ASSERT_EQ(kill(guest_pid, SIGCONT), 0);
   const RunResult gr = g.get(), hr = h.get();
@@ -114,9 +115,9 @@ TEST_F(NetGames, ALobbyOutlastsBadHellosAndSilentFloods) {
   NetMessage other_version = good_hello();
   other_version.program = "9.9.9";
   // Protocol 1's hello, whose layout this program no longer writes.
-  const std::vector<uint8_t> first_protocol = {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 1, 0, 5, '0',
-                                               '.',       '1',  '.',  '0',  1,    2, 3, 4, 5,
-                                               6,         7,    8,    3};
+  const std::vector<uint8_t> first_protocol = {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 1, 0, 5,
+                                               '0',       '.',  '1',  '.',  '0',  1, 2, 3,
+                                               4,         5,    6,    7,    8,    3};
   struct Row {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -167,8 +168,8 @@ TEST_F(NetGames, ARogueHostIsHeldToWhatAGameCanHave) {
     const char* why;
   };
   const Row rows[] = {
-      {"a welcome of 2^31 - 1 questions done",
-       [&](Rogue& r) { r.send(welcome(0x7fffffff, 0, 0)); }, "the host sent a bad welcome"},
+      {"a welcome of 2^31 - 1 questions done", [&](Rogue& r) { r.send(welcome(0x7fffffff, 0, 0)); },
+       "the host sent a bad welcome"},
       {"more keys of the game so far than it said",
        [&](Rogue& r) {
          r.send(welcome(100000, 3, 0));
@@ -191,8 +192,8 @@ TEST_F(NetGames, ARogueHostIsHeldToWhatAGameCanHave) {
   };
   for (const Row& row : rows) {
     Rogue rogue = Rogue::host();
-    auto g = std::async(std::launch::async,
-                        [&] { return guest(GUEST_KEYS, {}, 60, rogue.port()); });
+    auto g =
+        std::async(std::launch::async, [&] { return guest(GUEST_KEYS, {}, 60, rogue.port()); });
     NetMessage hello;
     ASSERT_TRUE(rogue.accept(&hello, 30000)) << row.name;
     EXPECT_EQ(hello.kind, MSG_HELLO) << row.name;
@@ -244,7 +245,8 @@ TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
     EXPECT_EQ(welcome[0].kind, MSG_WELCOME) << row.name;
     EXPECT_NE(welcome[0].token, 0u) << row.name;
     row.flood(rogue);
-    while (!rogue.dropped() && h.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    while (!rogue.dropped() &&
+           h.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       rogue.idle(20);
     const RunResult hr = h.get();
     EXPECT_TRUE(rogue.dropped()) << row.name;
@@ -263,7 +265,8 @@ TEST_F(NetGames, AGameWonByEliminationEndsTheSameOnBoth) {
   EXPECT_EQ(g.status, 0) << g.err;
   expect_same_game();
   const std::string journal = slurp(dir.file("host.journal"));
-  EXPECT_NE(journal.find("\nend grumjugs 0 "), std::string::npos) << journal.substr(journal.size() - 200);
+  EXPECT_NE(journal.find("\nend grumjugs 0 "), std::string::npos)
+      << journal.substr(journal.size() - 200);
   EXPECT_NE(journal.find(" quit=0"), std::string::npos);
   const std::string result = slurp(dir.file("guest.json"));
   EXPECT_NE(result.find("\"dorples\": \"random\", \"grumjugs\": \"computer\""), std::string::npos)
