@@ -1,9 +1,12 @@
 // recorder.cpp: the journal of the running game, appended line by line with
 // write(2) so that a key is in the file (the kernel's, at least) before the
-// game acts on it; fsync at every phase and at the end.
+// game acts on it; fsync at every phase and at the end. The file is locked
+// (flock, released when it closes) for as long as it is written.
 #include "journal/recorder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const phase_names[] = {"title", "allocation", "dorple", "grumjug", "still", "ending"};
 
 statehash state_hash = nullptr;
 
@@ -62,7 +63,7 @@ class recorder : public keyobserver {
     if (questions < after) return;
     int turn = 0, score = 0;
     const std::string hash = state_hash ? state_hash(&turn, &score) : journal_hash("");
-    put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, score, hash));
+    put(journal_phase_line(questions + 1, JOURNAL_PHASES[static_cast<int>(a)], turn, score, hash));
     if (fd >= 0) ::fsync(fd);
   }
 };
@@ -77,11 +78,34 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-// Finished or abandoned: a journal that will never be resumed.
-bool finished(const fs::path& p) {
-  const std::string text = read_file(p);
-  return text.rfind("\nend ") != std::string::npos ||
-         text.rfind(std::string("\n") + JOURNAL_ABANDONED_LINE) != std::string::npos;
+bool digits(std::string_view s, size_t at, size_t n) {
+  if (at + n > s.size()) return false;
+  for (size_t i = at; i < at + n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// A finished (or abandoned) journal the game wrote, which it may delete.
+struct prunable {
+  journalstamp stamp;
+  fs::path path;
+  dev_t dev;
+  ino_t ino;
+};
+
+// The journal at `p` when the game may delete it: a regular file (not a
+// link) that no game holds, whose header the game wrote, finished or
+// abandoned.
+bool may_prune(const fs::path& p, struct stat* st) {
+  std::string error, text;
+  const int fd = journal_claim(p.string(), true, &error);
+  if (fd < 0) return false;
+  journal j;
+  const bool ok = ::fstat(fd, st) == 0 && read_journal_text(fd, &text, &error) &&
+                  read_journal(text, &j, nullptr) && (j.finished || j.abandoned) &&
+                  journal_written_here(text, j);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -119,47 +143,140 @@ std::vector<journalfile> data_fingerprint(const std::string& dir) {
   return files;
 }
 
+bool journal_stamp(const std::string& name, journalstamp* stamp) {
+  // 2026-12-20T11-20-05.journal, or 2026-12-20T11-20-05-2.journal
+  constexpr std::string_view ext = ".journal";
+  if (name.size() < 19 + ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+    return false;
+  const std::string_view n(name);
+  if (!digits(n, 0, 4) || n[4] != '-' || !digits(n, 5, 2) || n[7] != '-' || !digits(n, 8, 2) ||
+      n[10] != 'T' || !digits(n, 11, 2) || n[13] != '-' || !digits(n, 14, 2) || n[16] != '-' ||
+      !digits(n, 17, 2))
+    return false;
+  const std::string_view rest = n.substr(19, n.size() - 19 - ext.size());
+  int count = 1;
+  if (!rest.empty()) {
+    if (rest.size() < 2 || rest.size() > 7 || rest[0] != '-' || rest[1] == '0' ||
+        !digits(rest, 1, rest.size() - 1))
+      return false;
+    count = std::stoi(std::string(rest.substr(1)));
+  }
+  stamp->time = name.substr(0, 19);
+  stamp->count = count;
+  return true;
+}
+
+int journal_claim(const std::string& path, bool no_links, std::string* error) {
+  const int fd = open_journal_file(path, true, no_links, error);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    *error = errno == EWOULDBLOCK ? JOURNAL_IN_USE : std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool journal_written_here(std::string_view text, const journal& j) {
+  if (j.header.program.empty()) return false;
+  const std::string header = journal_header_text(j.header);
+  return text.substr(0, header.size()) == header;
+}
+
 void journal_prune(const std::string& dir, size_t keep) {
-  std::vector<fs::path> done;
+  std::vector<prunable> done;
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".journal" && e.is_regular_file(ec) && finished(e.path()))
-      done.push_back(e.path());
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    journalstamp stamp;
+    struct stat st {};
+    if (!journal_stamp(e.path().filename().string(), &stamp) || !may_prune(e.path(), &st)) continue;
+    done.push_back({stamp, e.path(), st.st_dev, st.st_ino});
+  }
   if (done.size() <= keep) return;
-  std::sort(done.begin(), done.end());
-  for (size_t i = 0; i + keep < done.size(); ++i) fs::remove(done[i], ec);
+  std::sort(done.begin(), done.end(),
+            [](const prunable& a, const prunable& b) { return a.stamp < b.stamp; });
+  for (size_t i = 0; i + keep < done.size(); ++i) {
+    // Looked at again just before it goes: the same file, still free.
+    struct stat st {};
+    const prunable& p = done[i];
+    if (!may_prune(p.path, &st) || st.st_dev != p.dev || st.st_ino != p.ino) continue;
+    ::unlink(p.path.c_str());
+  }
 }
 
 void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 
-bool open_journal(const std::string& path, int flags) {
-  std::error_code ec;
-  const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
+void observe(int fd, const std::string& path, unsigned long after) {
+  rec.fd = fd;
   rec.path = path;
-  rec.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | flags, 0644);
-  if (rec.fd < 0) {
-    plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
-                 path.c_str(), std::strerror(errno));
-    return false;
-  }
+  rec.after = after;
   if (!observing) key_add_observer(&rec);
   observing = true;
-  return true;
 }
 
 }  // namespace
 
-bool journal_start(const std::string& path, const journalheader& header) {
-  rec.after = 0;
-  return open_journal(path, O_CREAT | O_TRUNC) && rec.put(journal_header_text(header));
+namespace {
+
+bool cannot_write(const std::string& path, int error) {
+  plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
+               path.c_str(), std::strerror(error));
+  return false;
 }
 
-bool journal_continue(const std::string& path, size_t length, unsigned long after) {
-  if (!open_journal(path, 0)) return false;
-  rec.after = after;
+bool start(int fd, const std::string& path, const journalheader& header) {
+  observe(fd, path, 0);
+  return rec.put(journal_header_text(header));
+}
+
+}  // namespace
+
+bool journal_start_new(const std::string& dir, const journalheader& header) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string path;
+  for (int tries = 0; tries < 100; ++tries) {
+    path = journal_new_path(dir);
+    // A new file, never one that is there already (another game's, or a link).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return start(fd, path, header);
+    }
+    if (errno != EEXIST) break;
+  }
+  return cannot_write(path, errno);
+}
+
+bool journal_start(const std::string& path, const journalheader& header) {
+  std::error_code ec;
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  // Opened without truncating: a journal another game writes is left whole.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return cannot_write(path, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    plat_fatal(1, "%s: %s", path.c_str(), JOURNAL_IN_USE);
+  struct stat st {};
+  // A device or a pipe (/dev/null) is written as it is.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return cannot_write(path, error);
+  }
+  return start(fd, path, header);
+}
+
+bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return cannot_write(path, error);
+  }
+  observe(fd, path, after);
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }
@@ -175,11 +292,10 @@ void journal_finish(const char* winner, int score, int turns, bool quit) {
 
 const std::string& journal_path() { return rec.path; }
 
-void journal_abandon(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return;
+void journal_abandon(int fd) {
   const std::string line = JOURNAL_ABANDONED_LINE;
-  if (::write(fd, line.data(), line.size()) < 0) {
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0 || ::write(fd, line.data(), line.size()) < 0) {
     // Not marked: it is offered again next time, nothing is lost.
   }
   ::close(fd);

@@ -43,7 +43,7 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   for (const journalentry& e : j.entries)
     if (e.kind == journalentry::KEY) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<int>{13, 'a', '<', KEY_EXTENDED | SCAN_RIGHT, 1}));
-  EXPECT_EQ(j.entries.back().phase, "dorple");
+  EXPECT_STREQ(j.entries.back().phase, "dorple");
   EXPECT_EQ(j.entries.back().turn, 1);
   EXPECT_EQ(j.entries.back().score, 2);
   EXPECT_EQ(j.entries[3].frame, 4u);
