@@ -294,3 +294,102 @@ TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// The byte just past each whole line of `text`.
+std::vector<size_t> line_ends(const std::string& text) {
+  std::vector<size_t> ends;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    ends.push_back(at + 1);
+  return ends;
+}
+
+struct KilledGame {
+  int seed;
+  const char* dorples;
+  const char* grumjugs;
+  std::vector<std::string> points;
+  bool sigkill;  // killed while it runs (a larger game, slow enough to be caught)
+};
+
+class Resumes : public Journals, public ::testing::WithParamInterface<KilledGame> {};
+
+// A game killed and resumed again and again, wherever the kills fall (the
+// buying included), ends as the same game played through: each resumed
+// game is played to its end and compared byte for byte with the
+// uninterrupted journal, then cut again later on (the cuts drawn by a
+// generator seeded with the game's seed); some are killed for real
+// (SIGKILL) while they run. Every journal along the way replays.
+TEST_P(Resumes, AGameResumedAgainAndAgainEndsAsTheUninterruptedOne) {
+  const KilledGame& g = GetParam();
+  std::mt19937 pick(20261221 + g.seed);
+  const std::string whole_path = dir.file("whole.journal");
+  std::vector<std::string> args = {"--headless", "--seed",    std::to_string(g.seed),
+                                   "--dorples",  g.dorples,   "--grumjugs",
+                                   g.grumjugs,   "--journal", whole_path};
+  args.insert(args.end(), g.points.begin(), g.points.end());
+  ASSERT_EQ(game(args).status, 0);
+  const std::string whole = slurp(whole_path);
+  const std::vector<size_t> ends = line_ends(whole);
+  const size_t header = whole.find("\nphase ") + 1;
+  ASSERT_GT(ends.size(), 100u);
+  const std::string path = dir.file("resumed.journal");
+  // The first kill: a cut anywhere after the header.
+  size_t cut = std::lower_bound(ends.begin(), ends.end(), header) - ends.begin();
+  cut += pick() % (ends.size() - 1 - cut);
+  ASSERT_TRUE(support::write_text(path, whole.substr(0, ends[cut])));
+  int resumes = 0, killed = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunResult r = game({"--headless", "--replay", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("phases match the journal"), std::string::npos);
+    // The resumed game: played to its end, or killed once it has written
+    // some more lines.
+    support::RunOptions o;
+    o.env = env();
+    const size_t written = line_ends(slurp(path)).size();
+    const size_t target = written + 1 + pick() % std::max<size_t>(1, (ends.size() - written) / 2);
+    if (g.sigkill && round < 5) o.stop_when = [&] { return line_ends(slurp(path)).size() >= target; };
+    r = support::run_program(support::dorple_bin(),
+                             {"--data", support::dorple_data(), "--headless", "--resume", path}, o);
+    ++resumes;
+    const std::string now = slurp(path);
+    if (r.status == 128 + SIGKILL && now != whole) {
+      ++killed;
+      // Killed: what it wrote is the uninterrupted game's beginning.
+      const size_t whole_lines = now.empty() ? 0 : now.rfind('\n') + 1;
+      ASSERT_EQ(now.substr(0, whole_lines), whole.substr(0, whole_lines));
+      continue;
+    }
+    ASSERT_TRUE(r.status == 0 || r.status == 128 + SIGKILL) << r.err;  // (killed after its end)
+    ASSERT_TRUE(now == whole) << "the resumed game differs from the uninterrupted one";
+    if (round == 5) break;
+    // Killed again later on: a cut at a line of what it wrote (never the end).
+    const std::vector<size_t> now_ends = line_ends(now);
+    const size_t from = std::min(written, now_ends.size() - 2);
+    cut = from + pick() % (now_ends.size() - 1 - from);
+    ASSERT_TRUE(support::write_text(path, now.substr(0, now_ends[cut])));
+  }
+  std::printf("seed %d: %d resumes, %d of them killed while they ran\n", g.seed, resumes, killed);
+  if (g.sigkill) {
+    EXPECT_GT(killed, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, Resumes,
+    ::testing::Values(KilledGame{1, "computer", "computer", {}, false},
+                      KilledGame{2, "random", "computer", {}, false},
+                      KilledGame{3, "computer", "greedy", {}, false},
+                      KilledGame{4, "greedy", "random", {}, false},
+                      KilledGame{5, "computer", "computer", {"20", "60"}, false},
+                      KilledGame{6, "random", "greedy", {"50", "20"}, false},
+                      KilledGame{7, "computer", "computer", {}, false},
+                      KilledGame{8, "greedy", "computer", {"40", "40"}, false},
+                      KilledGame{11, "computer", "computer", {"100", "100"}, true},
+                      KilledGame{12, "random", "computer", {"100", "100"}, true}),
+    [](const ::testing::TestParamInfo<KilledGame>& i) { return "seed" + std::to_string(i.param.seed); });
+
+}  // namespace
