@@ -79,6 +79,7 @@ bool key_of(std::string_view token, int* key) {
 struct reader {
   journal* j;
   std::string* error;
+  journallimits limits;
   int line = 0;
   unsigned long last_question = 0;
   unsigned long key_question = 0, key_frame = 0;  // the last key's
@@ -138,8 +139,8 @@ struct reader {
   }
 
   bool add(const journalentry& e) {
-    if (j->entries.size() >= JOURNAL_MAX_ENTRIES)
-      return fail("more than " + std::to_string(JOURNAL_MAX_ENTRIES) + " entries");
+    if (j->entries.size() >= limits.entries)
+      return fail("more than " + std::to_string(limits.entries) + " entries");
     j->entries.push_back(e);
     return true;
   }
@@ -252,19 +253,22 @@ std::string journal_end_line(std::string_view winner, int score, int turns, bool
          std::to_string(turns) + (quit ? " quit=1\n" : " quit=0\n");
 }
 
-bool read_journal(std::string_view text, journal* j, std::string* error) {
+bool read_journal(std::string_view text, journal* j, std::string* error,
+                  const journallimits& limits) {
   *j = journal();
-  reader r{j, error};
+  reader r{j, error, limits};
   const std::string magic = std::string(JOURNAL_MAGIC) + " ";
-  if (text.size() > JOURNAL_MAX_BYTES)
-    return r.fail("over " + std::to_string(JOURNAL_MAX_BYTES >> 20) + " MB, more than any game writes");
+  if (text.size() > limits.bytes)
+    return r.fail("over " + std::to_string(limits.bytes) + " bytes, more than any game writes");
+  // One entry a line at most: reserved at once, never grown by doubling.
+  j->entries.reserve(std::min<size_t>(limits.entries + 1, size_t(std::count(text.begin(), text.end(), '\n'))));
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t end = text.find('\n', pos);
     const size_t length = (end == std::string_view::npos ? text.size() : end) - pos;
-    if (length > JOURNAL_MAX_LINE) {
+    if (length > limits.line) {
       ++r.line;
-      return r.fail("longer than " + std::to_string(JOURNAL_MAX_LINE) + " characters");
+      return r.fail("longer than " + std::to_string(limits.line) + " characters");
     }
     if (end == std::string_view::npos) break;  // cut short: read up to the last whole line
     const std::string_view line = text.substr(pos, end - pos);

@@ -112,9 +112,15 @@ std::string journal_phase_line(unsigned long question, std::string_view phase, i
 std::string journal_end_line(std::string_view winner, int score, int turns, bool quit);
 constexpr const char* JOURNAL_ABANDONED_LINE = "abandoned\n";
 
+// The bounds a reader keeps (the tests try them small).
+struct journallimits {
+  size_t bytes = JOURNAL_MAX_BYTES, entries = JOURNAL_MAX_ENTRIES, line = JOURNAL_MAX_LINE;
+};
+
 // Reads a journal; false with one line in *error ("line 7: ...") when it is
 // not one. A last line without its newline is ignored.
-bool read_journal(std::string_view text, journal* j, std::string* error);
+bool read_journal(std::string_view text, journal* j, std::string* error,
+                  const journallimits& limits = {});
 
 // Reads the text of the journal open at `fd` from its start: false, with
 // one line in *error, for anything but a regular file ("it is a FIFO")

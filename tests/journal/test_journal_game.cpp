@@ -253,12 +253,17 @@ TEST_F(Journals, AnUnwritableJournalDirectoryOnlyWarns) {
 TEST_F(Journals, AGameWithoutAScriptIsJournalledAndTheNewestFiftyAreKept) {
   const std::string folder = dir.file("state") + "/dorplewander";
   std::filesystem::create_directories(folder);
+  // Journals the game wrote (its header), finished and one unfinished.
+  ASSERT_EQ(game({"--headless", "--seed", "3", "--ai", "both", "--journal", dir.file("done.journal")}).status, 0);
+  const std::string finished_text = slurp(dir.file("done.journal"));
+  const std::string unfinished_text =
+      finished_text.substr(0, finished_text.find("\nkey ") + 1) + "key 1 0 a\n";
   for (int i = 0; i < 55; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/2026-01-01T00-00-%02d.journal", i);
-    ASSERT_TRUE(support::write_text(folder + name, "dorplewander journal 1\nend dorples 4 2 quit=0\n"));
+    ASSERT_TRUE(support::write_text(folder + name, finished_text));
   }
-  ASSERT_TRUE(support::write_text(folder + "/2025-01-01T00-00-00.journal", "dorplewander journal 1\nkey 1 0 a\n"));
+  ASSERT_TRUE(support::write_text(folder + "/2025-01-01T00-00-00.journal", unfinished_text));
   const RunResult r = game({"--headless", "--seed", "3", "--ai", "both"});
   EXPECT_EQ(r.status, 0) << r.err;
   int finished = 0, unfinished = 0;
