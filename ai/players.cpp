@@ -34,7 +34,7 @@ KeySource* make_player(const std::string& name, const playerconfig& config, std:
   return brain ? make_paced(brain, config, name) : nullptr;
 }
 
-void install_players(const gamesetup& setup) {
+void install_players(const gamesetup& setup, plat::KeyRouter& keys) {
   for (KeySide side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
     playerconfig config;
     config.side = side;
@@ -48,6 +48,6 @@ void install_players(const gamesetup& setup) {
       std::fprintf(stderr, "dorplewander: %s\n", error.c_str());
       plat_exit(1);
     }
-    key_set_source(side, player);
+    keys.set_source(side, player);
   }
 }
