@@ -138,6 +138,7 @@ void plat_init(int& argc, char** argv) {
   // Files the game writes are named from the directory it was started in:
   // the script's through a handle on it, the options' by its name.
   set_write_directory_here();
+  catch_file_size_signal();
   start_dir = write_directory_name();
   const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
   for (std::optional<std::string>* name :
