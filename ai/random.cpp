@@ -3,8 +3,8 @@
 // draws stay the same whoever plays).
 #include <random>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,13 +15,13 @@ constexpr int ARROWS[] = {SCAN_HOME, SCAN_UP,  SCAN_PGUP, SCAN_LEFT,
 // out: they end nothing a piece does.
 constexpr char COMMANDS[] = {'W', 'p', 'D', 'S', 'R', 'B', 'C'};
 
-class randomplayer : public keysource {
+class randomplayer : public KeySource {
  public:
   randomplayer(const playerconfig& config, uint32_t seed) : side_(config.side), rng_(seed) {}
 
-  int answer(const keyquestion& q) override {
-    if (q.asker == keyasker::allocation) return purchase();
-    if (aiming) return pick(100) < 80 ? arrow() : ' ';
+  int answer(const KeyQuestion& q) override {
+    if (q.asker == KeyAsker::allocation) return purchase();
+    if (ai::blast_aimed()) return pick(100) < 80 ? arrow() : ' ';
     const int r = pick(100);
     if (r < 70) return arrow();
     if (r < 80) return ' ';
@@ -37,12 +37,12 @@ class randomplayer : public keysource {
     return k[pick(side_ == SIDE_DORPLES ? 4 : 3)];
   }
 
-  keyside side_;
+  KeySide side_;
   std::mt19937 rng_;
 };
 
 }  // namespace
 
-keysource* make_random(const playerconfig& config, uint32_t seed) {
+KeySource* make_random(const playerconfig& config, uint32_t seed) {
   return new randomplayer(config, seed);
 }

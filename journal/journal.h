@@ -18,6 +18,10 @@
 //   abandoned                        the player chose a new game instead of
 //                                    continuing this one
 //
+// A player's or a data file's name that holds a space or a control byte,
+// or begins with a double quote, is written in double quotes with
+// backslash escapes (plat::quote_word):
+//   players "exec:python3 player.py dorples" human
 // A line cut short (the machine died mid-write) ends the journal there.
 //
 // Every reader is bounded, so that a hostile file cannot hang or exhaust
@@ -32,11 +36,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/setup.h"
+
 constexpr int JOURNAL_FORMAT = 1;
 constexpr const char* JOURNAL_MAGIC = "dorplewander journal";
-
-// The phases' names in the journal, in the order of keyasker.
-constexpr const char* JOURNAL_PHASES[] = {"title", "allocation", "dorple", "grumjug", "still", "ending"};
 
 // The bounds of a journal (see README's "Reliability" for how they were
 // chosen: a 10,000-turn game fits well inside them).
@@ -52,19 +55,10 @@ constexpr unsigned long JOURNAL_QUESTION_SLACK = 4096;
 // Echoed pieces of a journal are cut to this many characters.
 constexpr size_t JOURNAL_SHOWN = 40;
 
-struct journalfile {
-  std::string name;  // the data file's name in the data directory
-  std::string hash;  // 16 lower-case hex digits
-};
-
 struct journalheader {
   int format = JOURNAL_FORMAT;
   std::string program;
-  std::vector<journalfile> data;
-  uint16_t seed = 0;
-  int16_t points[2] = {35, 36};
-  std::string players[2] = {"human", "human"};
-  std::string settings;
+  gamesetup game;  // the data, seed, points, players and settings lines
 };
 
 // One key or phase line; small, since a journal may hold millions.
@@ -75,7 +69,7 @@ struct journalentry {
   int key = 0;                   // KEY: a key code, or KEY_EXTENDED | scan code
   int turn = 0;                  // PHASE: the game turn
   int score = 0;                 // PHASE: the score
-  const char* phase = "";        // PHASE: the phase's name (one of JOURNAL_PHASES)
+  const char* phase = "";        // PHASE: the phase's name (from PHASES, game/phase.h)
   uint64_t hash = 0;             // PHASE: the state's hash (journal_hex gives its text)
 };
 
@@ -90,8 +84,6 @@ struct journal {
   size_t keys_end = 0;       // bytes up to the end of the last key line (or the header)
 };
 
-// 64-bit FNV-1a of the bytes, as 16 lower-case hex digits.
-std::string journal_hash(std::string_view bytes);
 // A hash as its 16 lower-case hex digits, and back (false: not a hash).
 std::string journal_hex(uint64_t hash);
 bool journal_unhex(std::string_view text, uint64_t* hash);

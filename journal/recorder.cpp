@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/phase.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
 
@@ -28,11 +29,17 @@ namespace {
 
 statehash state_hash = nullptr;
 
-class recorder : public keyobserver {
+class recorder : public KeyObserver {
  public:
   int fd = -1;
   std::string path;
   unsigned long after = 0;  // keys of questions up to this one are in the file already
+  unsigned long after_frame = 0;  // the file's frame of the key at `after`
+  // Added to this run's frames to give the file's (wrapping: the sum is
+  // never below after_frame). Nothing when the replay kept step with the
+  // game that wrote the file; a side played by another player now (a
+  // program's side by the person) may count its frames differently.
+  unsigned long shift = 0;
 
   bool put(const std::string& line) {
     if (fd < 0) return false;
@@ -55,28 +62,23 @@ class recorder : public keyobserver {
     return false;
   }
 
-  void answered(const keyquestion& q, int key) override {
-    if (q.number > after) put(journal_key_line(q.number, q.frame, key));
+  void answered(const KeyQuestion& q, int key) override {
+    if (q.number == after) shift = after_frame - q.frame;
+    if (q.number > after) put(journal_key_line(q.number, q.frame + shift, key));
   }
 
-  void phase_began(keyasker a, unsigned long questions) override {
-    if (questions < after) return;
+  void phase_began(KeyAsker a, unsigned long questions) override {
+    const char* name = asker_phase_name(a);
+    if (questions < after || !name) return;
     int turn = 0, score = 0;
-    const std::string hash = state_hash ? state_hash(&turn, &score) : journal_hash("");
-    put(journal_phase_line(questions + 1, JOURNAL_PHASES[static_cast<int>(a)], turn, score, hash));
+    const std::string hash = state_hash ? state_hash(&turn, &score) : hash_bytes("");
+    put(journal_phase_line(questions + 1, name, turn, score, hash));
     if (fd >= 0) ::fsync(fd);
   }
 };
 
 recorder rec;
 bool observing = false;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool digits(std::string_view s, size_t at, size_t n) {
   if (at + n > s.size()) return false;
@@ -129,18 +131,6 @@ std::string journal_new_path(const std::string& dir) {
   for (int n = 2; fs::exists(path, ec); ++n)
     path = dir + "/" + stamp + "-" + std::to_string(n) + ".journal";
   return path;
-}
-
-std::vector<journalfile> data_fingerprint(const std::string& dir) {
-  std::vector<journalfile> files;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    files.push_back({e.path().filename().string(), journal_hash(read_file(e.path()))});
-  }
-  std::sort(files.begin(), files.end(),
-            [](const journalfile& a, const journalfile& b) { return a.name < b.name; });
-  return files;
 }
 
 bool journal_stamp(const std::string& name, journalstamp* stamp) {
@@ -208,10 +198,12 @@ void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 
-void observe(int fd, const std::string& path, unsigned long after) {
+void observe(int fd, const std::string& path, unsigned long after, unsigned long after_frame) {
   rec.fd = fd;
   rec.path = path;
   rec.after = after;
+  rec.after_frame = after_frame;
+  rec.shift = 0;
   if (!observing) key_add_observer(&rec);
   observing = true;
 }
@@ -227,7 +219,7 @@ bool cannot_write(const std::string& path, int error) {
 }
 
 bool start(int fd, const std::string& path, const journalheader& header) {
-  observe(fd, path, 0);
+  observe(fd, path, 0, 0);
   return rec.put(journal_header_text(header));
 }
 
@@ -269,14 +261,15 @@ bool journal_start(const std::string& path, const journalheader& header) {
   return start(fd, path, header);
 }
 
-bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after) {
+bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after,
+                      unsigned long frame) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
     const int error = errno;
     ::close(fd);
     return cannot_write(path, error);
   }
-  observe(fd, path, after);
+  observe(fd, path, after, frame);
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/setup.h"
 #include "journal/journal.h"
 
 // The refusal of a journal another game holds.
@@ -36,9 +37,6 @@ struct journalstamp {
 };
 bool journal_stamp(const std::string& filename, journalstamp* stamp);
 
-// The hash of every regular file of the data directory, by name.
-std::vector<journalfile> data_fingerprint(const std::string& dir);
-
 // Takes the journal at `path` for this game: opened to read and write and
 // locked (never through a symbolic link with `no_links`). -1 with the
 // reason in *error: JOURNAL_IN_USE when another game holds it.
@@ -54,9 +52,8 @@ bool journal_written_here(std::string_view text, const journal& j);
 // write are never deleted.
 void journal_prune(const std::string& dir, size_t keep);
 
-// The game's state hash, turn and score for the phase lines (set by the
-// program's main, which knows the game).
-using statehash = std::string (*)(int* turn, int* score);
+// The game's state hash, turn and score for the phase lines (handed down
+// by the program's entry, which knows the game).
 void journal_set_state_hash(statehash hash);
 
 // Starts the journal at `path` (its directory is made when missing). False,
@@ -68,12 +65,15 @@ bool journal_start(const std::string& path, const journalheader& header);
 // there for this game alone. False, with one warning line, when it cannot.
 bool journal_start_new(const std::string& dir, const journalheader& header);
 
+
 // Goes on writing a journal that was replayed, claimed (journal_claim) as
 // `fd`: the file is cut to its first `length` bytes (its header and keys:
 // the phase lines after the last key come again as the game reaches them)
-// and keys after question `after` are appended. False, with one warning,
-// when it cannot be written.
-bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after);
+// and keys after question `after` are appended. Their frames count on from
+// `frame`, the journal's frame of that question's key, so that they never
+// go backwards. False, with one warning, when it cannot be written.
+bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after,
+                      unsigned long frame);
 
 // Marks an unfinished journal, claimed as `fd`, as given up (a new game
 // was chosen instead), so that it is not offered again; it is kept like a

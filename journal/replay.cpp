@@ -8,7 +8,7 @@ journalreplay::journalreplay(std::vector<journalentry> entries,
                              std::string (*hash)(int* turn, int* score))
     : entries_(std::move(entries)), hash_(hash) {
   for (const journalentry& e : entries_)
-    if (e.kind == journalentry::KEY) last_question_ = e.question;
+    if (e.kind == journalentry::KEY) last_question_ = e.question, last_frame_ = e.frame;
   next_key_ = next_of(entries_, 0, journalentry::KEY);
   next_phase_ = next_of(entries_, 0, journalentry::PHASE);
 }
@@ -26,7 +26,7 @@ void journalreplay::mismatch(const std::string& why) {
   if (on_mismatch) on_mismatch(why);
 }
 
-int journalreplay::answer(const keyquestion& q) {
+int journalreplay::answer(const KeyQuestion& q) {
   if (journalreplay::gone()) return KEY_NONE;
   const journalentry& e = entries_[next_key_];
   if (e.question == q.number) {
@@ -40,12 +40,12 @@ int journalreplay::answer(const keyquestion& q) {
   return KEY_NONE;
 }
 
-void journalreplay::phase_began(keyasker, unsigned long questions) {
+void journalreplay::phase_began(KeyAsker, unsigned long questions) {
   if (failed_ || next_phase_ >= entries_.size()) return;
   const journalentry& e = entries_[next_phase_];
   next_phase_ = next_of(entries_, next_phase_ + 1, journalentry::PHASE);
   int turn = 0, score = 0;
-  const std::string now = hash_ ? hash_(&turn, &score) : journal_hash("");
+  const std::string now = hash_ ? hash_(&turn, &score) : hash_bytes("");
   if (e.question != questions + 1 || journal_hex(e.hash) != now || e.turn != turn || e.score != score) {
     char why[160];
     std::snprintf(why, sizeof why, "the %s phase of turn %d (question %lu) differs from the journal",

@@ -11,15 +11,15 @@
 #include "journal/journal.h"
 #include "platform/keysource.h"
 
-class journalreplay : public keysource, public keyobserver {
+class journalreplay : public KeySource, public KeyObserver {
  public:
   // `hash` gives the game state's hash, turn and score, as the recorder's.
   journalreplay(std::vector<journalentry> entries, std::string (*hash)(int* turn, int* score));
 
-  int answer(const keyquestion& q) override;
+  int answer(const KeyQuestion& q) override;
   bool gone() const override { return next_key_ >= entries_.size(); }
-  void answered(const keyquestion&, int) override {}
-  void phase_began(keyasker asker, unsigned long questions) override;
+  void answered(const KeyQuestion&, int) override {}
+  void phase_began(KeyAsker asker, unsigned long questions) override;
 
   // Called with a one-line description at the first difference: a phase
   // whose state differs, or a read the journal holds no key for.
@@ -29,15 +29,16 @@ class journalreplay : public keysource, public keyobserver {
   virtual void handed_back() {}
   // Phases compared so far, all equal.
   int phases_matched = 0;
-  // The question of the journal's last key (0: none).
+  // The question and the frame of the journal's last key (0: none).
   unsigned long last_question() const { return last_question_; }
+  unsigned long last_frame() const { return last_frame_; }
 
  private:
   void mismatch(const std::string& why);
   static size_t next_of(const std::vector<journalentry>& e, size_t from, enum journalentry::kind k);
   std::vector<journalentry> entries_;
   size_t next_key_ = 0, next_phase_ = 0;  // indices into entries_ (its size: none left)
-  unsigned long last_question_ = 0;
+  unsigned long last_question_ = 0, last_frame_ = 0;
   std::string (*hash_)(int* turn, int* score);
   bool failed_ = false;
 };

@@ -55,23 +55,24 @@ journal load(const std::string& path) {
   return j;
 }
 
-// Refuses a journal of another version or made with other data (a
-// warning with --force).
-void check_origin(const std::string& path, const journal& j, bool force) {
+// Refuses a journal of another version or made with other data than `now`
+// (a warning with --force).
+void check_origin(const std::string& path, const journal& j, const std::vector<datafile>& now,
+                  bool force) {
   std::string why;
+  const std::vector<datafile>& then = j.header.game.data;
   if (j.header.program != plat_version()) {
     why = "it was made by version " + journal_shown(j.header.program) + ", this is " + plat_version();
   } else {
-    std::vector<journalfile> now = data_fingerprint(".");
-    for (const journalfile& f : j.header.data) {
+    for (const datafile& f : then) {
       auto it = std::find_if(now.begin(), now.end(),
-                             [&](const journalfile& n) { return n.name == f.name; });
+                             [&](const datafile& n) { return n.name == f.name; });
       if (it == now.end() || it->hash != f.hash) {
         why = "the data file " + journal_shown(f.name) + " differs";
         break;
       }
     }
-    if (why.empty() && now.size() != j.header.data.size()) why = "the data files differ";
+    if (why.empty() && now.size() != then.size()) why = "the data files differ";
   }
   if (why.empty()) return;
   if (!force) plat_fatal(1, "%s: %s (--force replays it anyway)", path.c_str(), why.c_str());
@@ -82,25 +83,26 @@ void check_origin(const std::string& path, const journal& j, bool force) {
 // is played by the person at the keyboard (resumed) or by the journal's keys
 // (replayed), unless the command line names the same program for it again.
 std::string player_from(const std::string& path, const journal& j, int side, bool replaying) {
-  const std::string& name = j.header.players[side];
+  const std::string& name = j.header.game.players[side];
   if (!plat::valid_player(name))
     refuse(2, path, "the journal names no player '" + journal_shown(name) + "'");
   if (name.rfind("exec:", 0) != 0 || name == plat_player(side)) return name;
   const char* const sides[] = {"Dorples", "Grumjugs"};
   plat_message("%s: the journal's %s are played by %s, which is not started (give --%s \"%s\" "
                "to start it); %s",
-               path.c_str(), sides[side], journal_shown(name).c_str(), side == 0 ? "dorples" : "grumjugs",
-               journal_shown(name).c_str(),
+               path.c_str(), sides[side], journal_shown(name).c_str(),
+               side == 0 ? "dorples" : "grumjugs", journal_shown(name).c_str(),
                replaying ? "the journal's keys play them" : "the person at the keyboard plays them");
   return "human";
 }
 
-void setup_from(const std::string& path, const journal& j, gamesetup* s, bool replaying) {
-  s->seed = j.header.seed;
-  s->points[0] = j.header.points[0];
-  s->points[1] = j.header.points[1];
-  for (int side = 0; side < 2; ++side) s->players[side] = player_from(path, j, side, replaying);
-  s->settings = j.header.settings;
+// The journal's game, once it may be played with this program and its data
+// (the setup's).
+void take_setup(const std::string& path, const journal& j, gamesetup* setup, bool force,
+                bool replaying) {
+  check_origin(path, j, setup->data, force);
+  *setup = j.header.game;
+  for (int side = 0; side < 2; ++side) setup->players[side] = player_from(path, j, side, replaying);
 }
 
 // ---- export as a key script ----
@@ -137,8 +139,9 @@ std::string script_of(const journal& j) {
         return std::fwrite(script.data(), 1, script.size(), f) == script.size();
       }))
     plat_exit(1);
-  std::printf("dorplewander --seed %u --keys-file %s %d %d\n", j.header.seed, to,
-              j.header.points[0], j.header.points[1]);
+  const gamesetup& g = j.header.game;
+  std::printf("dorplewander --seed %u --keys-file %s %d %d\n", g.seed, to, g.points[0],
+              g.points[1]);
   plat_exit(0);
 }
 
@@ -161,7 +164,7 @@ class watched : public journalreplay {
     if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
     plat_set_presenting(speed);
   }
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     while (paused) {
       const int key = key_hold_tick();
       if (key != KEY_NONE) aside(key);
@@ -176,7 +179,7 @@ class watched : public journalreplay {
 class checked : public journalreplay {
  public:
   using journalreplay::journalreplay;
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     if (journalreplay::gone()) {
       std::printf("replay: %d phases match the journal\n", phases_matched);
       plat_exit(0);
@@ -199,7 +202,7 @@ class resumption : public journalreplay {
 
   void handed_back() override {
     plat_set_presenting(1);
-    journal_continue(fd_, path_, length_, last_question());
+    journal_continue(fd_, path_, length_, last_question(), last_frame());
   }
 
  private:
@@ -219,8 +222,7 @@ void resume(int fd, const std::string& path, gamesetup* setup, statehash hash, b
   journal j = read_from(fd, path);
   if (j.finished) refuse(1, path, "the game has ended; --replay shows it");
   if (j.abandoned) refuse(1, path, "the game was given up for a new one; --replay shows it");
-  check_origin(path, j, force);
-  setup_from(path, j, setup, false);
+  take_setup(path, j, setup, force, false);
   journal_set_state_hash(hash);
   journalreplay* r = observed(new resumption(std::move(j), hash, fd, path));
   if (r->gone()) return r->handed_back();
@@ -271,25 +273,18 @@ int newest_unfinished(const std::string& dir, journalsummary* summary) {
 journalheader header_of(const gamesetup& s) {
   journalheader h;
   h.program = plat_version();
-  h.data = data_fingerprint(".");
-  h.seed = s.seed;
-  h.points[0] = s.points[0];
-  h.points[1] = s.points[1];
-  h.players[0] = s.players[0];
-  h.players[1] = s.players[1];
-  h.settings = s.settings;
+  h.game = s;
   return h;
 }
 
 }  // namespace
 
 journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash) {
-  const plat_journalopts& o = plat_journal_options();
+  const JournalOptions& o = plat_journal_options();
   if (o.replay) {
     journal j = load(o.replay);
     if (o.export_script) export_script(o.replay, j, o.export_script);
-    check_origin(o.replay, j, o.force);
-    setup_from(o.replay, j, setup, true);
+    take_setup(o.replay, j, setup, o.force, true);
     journalreplay* r = plat_headless() ? static_cast<journalreplay*>(new checked(std::move(j.entries), hash))
                                        : new watched(std::move(j.entries), hash);
     key_set_override(observed(r), true);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "journal/journal.h"
 #include "net/protocol.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
@@ -40,6 +39,7 @@ bool hosting = false;
 int local_side = 0, remote_side = 1;
 bool remote_person = true;
 statehash state_hash = nullptr;
+const std::string& (*kept_in)() = nullptr;  // the journal's path, or empty
 uint64_t data_print = 0;
 clock_type::time_point lost_at;
 long give_up_ms = 60000;  // a peer gone this long ends the game (--net-wait)
@@ -117,7 +117,7 @@ netmessage text_message(netkind kind, const std::string& text) {
 [[noreturn]] void stop(const std::string& why) {
   send(text_message(MSG_BYE, why));
   if (peer) enet_peer_disconnect_now(peer, 0);
-  const std::string& journal = journal_path();
+  const std::string journal = kept_in ? kept_in() : std::string();
   if (journal.empty()) plat_fatal(1, "%s", why.c_str());
   plat_fatal(1, "%s; the game is kept in %s", why.c_str(), journal.c_str());
 }
@@ -260,7 +260,7 @@ void rejoin() {
 }
 
 // Waits for the other machine's answer to question q.
-int wait_answer(const keyquestion& q) {
+int wait_answer(const KeyQuestion& q) {
   flush_quiet();
   const auto start = clock_type::now();
   bool shown = false;
@@ -301,11 +301,11 @@ int wait_answer(const keyquestion& q) {
 }
 
 // The other machine's player, in its side's place here.
-class remote_player : public keysource {
+class remote_player : public KeySource {
  public:
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     // The screens between phases are each player's own: dismissed here at once.
-    if (q.asker == keyasker::title || q.asker == keyasker::still || q.asker == keyasker::ending)
+    if (q.asker == KeyAsker::title || q.asker == KeyAsker::still || q.asker == KeyAsker::ending)
       return ' ';
     return wait_answer(q);
   }
@@ -315,9 +315,9 @@ class remote_player : public keysource {
 
 // A guest that joins a game under way: every question up to the host's
 // answers as the host says, unseen and at full speed.
-class catching_up : public keysource {
+class catching_up : public KeySource {
  public:
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     auto k = known_keys.find(q.number);
     return k == known_keys.end() ? KEY_NONE : k->second;
   }
@@ -329,32 +329,32 @@ class catching_up : public keysource {
 remote_player remote;
 catching_up catchup;
 
-bool screen_question(keyasker a) {
-  return a == keyasker::title || a == keyasker::still || a == keyasker::ending;
+bool screen_question(KeyAsker a) {
+  return a == KeyAsker::title || a == KeyAsker::still || a == KeyAsker::ending;
 }
 
 // Sends this machine's answers, keeps the host's log, compares the phases.
-class reporter : public keyobserver {
+class reporter : public KeyObserver {
  public:
   // The network is read after the question is done (and its key logged,
   // in answered), so that a guest welcomed then gets the game up to it.
-  void asked(const keyquestion& q, int key, keysource* by) override {
+  void asked(const KeyQuestion& q, int key, KeySource* by) override {
     last_done = uint32_t(q.number);
     if (q.number == known_through && known_through) plat_set_presenting(1);
     if (!(by == &remote || by == &catchup || screen_question(q.asker))) send_answer(q, key);
     if (key == KEY_NONE) pump(0);
   }
-  void answered(const keyquestion& q, int key) override {
+  void answered(const KeyQuestion& q, int key) override {
     if (hosting) key_log.push_back({uint32_t(q.number), int16_t(key)});
     pump(0);
   }
-  void send_answer(const keyquestion& q, int key) {
+  void send_answer(const KeyQuestion& q, int key) {
     if (key == KEY_NONE) return answer_quietly(uint32_t(q.number));
     flush_quiet();
     send(net_answer(uint32_t(q.number), int16_t(key)));
   }
-  void phase_began(keyasker a, unsigned long questions) override {
-    if (a == keyasker::ending) game_over = true;
+  void phase_began(KeyAsker a, unsigned long questions) override {
+    if (a == KeyAsker::ending) game_over = true;
     int turn = 0, score = 0;
     const uint64_t h = hex64(state_hash(&turn, &score));
     const uint32_t at = uint32_t(questions + 1);
@@ -409,12 +409,6 @@ void close_net() {
   enet_deinitialize();
 }
 
-uint64_t data_fingerprint_hash() {
-  std::string all;
-  for (const journalfile& f : data_fingerprint(".")) all += f.name + " " + f.hash + "\n";
-  return hex64(journal_hash(all));
-}
-
 bool is_person(const char* player) { return std::strcmp(player, "human") == 0; }
 
 // ---- host ----
@@ -430,7 +424,7 @@ void host_lobby(int port) {
   std::printf("dorplewander: hosting a game on port %u; the other player joins with "
               "--join %s:%u\n", net->address.port, name, net->address.port);
   std::fflush(stdout);
-  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
   x_printf(40, 80, VisiblePageOffs, 15, "Waiting for the other player on port %u.", net->address.port);
   x_printf(40, 92, VisiblePageOffs, 15, "They join with: --join %s:%u", name, net->address.port);
   x_printf(40, 116, VisiblePageOffs, 15, "Esc: give up");
@@ -554,26 +548,24 @@ void catch_up(const netmessage& w) {
 
 }  // namespace
 
-bool net_open(gamesetup* setup, statehash hash) {
-  const plat_netopts& o = plat_net_options();
+bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal_file)()) {
+  const NetOptions& o = plat_net_options();
   if (o.host_port < 0 && !o.join) return false;
   if (enet_initialize() != 0) plat_fatal(1, "cannot start the network");
   std::atexit(close_net);
   state_hash = hash;
+  kept_in = journal_file;
   give_up_ms = long(o.wait_seconds) * 1000;
-  data_print = data_fingerprint_hash();
+  data_print = hex64(fingerprint_hash(setup->data));
   lost_at = clock_type::now();
   if (o.host_port >= 0) {
     hosting = true;
     local_side = o.side;
     remote_side = 1 - o.side;
     host_game.kind = MSG_WELCOME;
-    host_game.seed = setup->seed;
-    host_game.points[0] = setup->points[0];
-    host_game.points[1] = setup->points[1];
+    host_game.game = *setup;
     host_game.host_side = uint8_t(local_side);
     host_game.person = is_person(plat_player(local_side));
-    host_game.settings = setup->settings;
     host_lobby(o.host_port);
   } else {
     const uint8_t persons = uint8_t((is_person(plat_player(0)) ? 1 : 0) |
@@ -582,11 +574,12 @@ bool net_open(gamesetup* setup, statehash hash) {
     remote_side = w.host_side;
     local_side = 1 - remote_side;
     remote_person = w.person;
-    setup->seed = w.seed;
-    setup->points[0] = w.points[0];
-    setup->points[1] = w.points[1];
-    setup->settings = w.settings;
-    setup->players[local_side] = plat_player(local_side);
+    // The host's game, with this machine's own player and data (the hello
+    // has shown the data to be the host's).
+    gamesetup game = w.game;
+    game.players[local_side] = setup->players[local_side];
+    game.data = setup->data;
+    *setup = game;
     catch_up(w);
   }
   // For the journal the other machine's side is a person's: resumed at one
@@ -597,7 +590,7 @@ bool net_open(gamesetup* setup, statehash hash) {
 
 void net_install() {
   if (!net) return;
-  key_set_source(keyside(remote_side), &remote);
+  key_set_source(KeySide(remote_side), &remote);
   key_add_observer(&report);
   if (known_through > 0) {
     key_set_override(&catchup, false);

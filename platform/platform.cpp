@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,7 @@ void plat_init(int& argc, char** argv) {
   // Files the game writes are named from the directory it was started in:
   // the script's through a handle on it, the options' by its name.
   set_write_directory_here();
+  catch_file_size_signal();
   start_dir = write_directory_name();
   const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
   for (std::optional<std::string>* name :
@@ -168,6 +170,33 @@ void plat_exit(int status) {
   plat::close_front();
   plat::check_stdout(status);
   std::exit(status);
+}
+
+namespace {
+
+// The work before an ending signal; a signal handler reaches it only
+// through a static.
+void (*before_ending_signal)() = nullptr;
+
+void ending_signal(int sig) {
+  if (before_ending_signal) before_ending_signal();
+  signal(sig, SIG_DFL);
+  raise(sig);  // held until the handler returns, then ends the program
+}
+
+}  // namespace
+
+void plat_before_ending_signal(void (*before)()) {
+  before_ending_signal = before;
+  struct sigaction ending = {};
+  ending.sa_handler = ending_signal;
+  sigemptyset(&ending.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending.sa_mask, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    if (sigaction(s, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO)) continue;
+    if (old.sa_handler == SIG_DFL) sigaction(s, &ending, nullptr);
+  }
 }
 
 namespace {
@@ -226,8 +255,8 @@ plat::FrontEnd* plat::make_headless() { return new Headless; }
 
 const char* plat_start_directory() { return plat::start_dir.c_str(); }
 
-const plat_journalopts& plat_journal_options() {
-  static plat_journalopts j;
+const JournalOptions& plat_journal_options() {
+  static JournalOptions j;
   const plat::Options& o = plat::given;
   j.journal = o.journal ? o.journal->c_str() : nullptr;
   j.none = o.no_journal;
@@ -240,8 +269,8 @@ const plat_journalopts& plat_journal_options() {
   return j;
 }
 
-const plat_netopts& plat_net_options() {
-  static plat_netopts n;
+const NetOptions& plat_net_options() {
+  static NetOptions n;
   const plat::Options& o = plat::given;
   n.host_port = o.host_port.value_or(-1);
   n.join = o.join ? o.join->c_str() : nullptr;

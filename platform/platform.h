@@ -14,6 +14,13 @@ void plat_init(int& argc, char** argv);
 // Leaves graphics, closes the front end and ends the process.
 [[noreturn]] void plat_exit(int status);
 
+// SIGINT, SIGTERM and SIGHUP, where they would end the program at once
+// (their default action: the window's own quit handlers and a signal the
+// program was started ignoring stay as they are): `before` runs first,
+// then the program ends by the signal as it would have. `before` must be
+// safe in a signal handler; a later call replaces it.
+void plat_before_ending_signal(void (*before)());
+
 // One line on stderr: the program's prefix "dorplewander: ", the message
 // (printf-style) and a newline.
 void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -55,7 +62,7 @@ bool plat_headless();
 // --result FILE (relative names taken from the start directory), or null.
 const char* plat_result_file();
 // The journal's options (file names taken from the start directory).
-struct plat_journalopts {
+struct JournalOptions {
   const char* journal = nullptr;        // --journal FILE
   bool none = false;                    // --no-journal
   bool resume = false;                  // --resume [FILE]
@@ -65,17 +72,17 @@ struct plat_journalopts {
   const char* export_script = nullptr;  // --export-script FILE
   bool scripted = false;                // a key script was given
 };
-const plat_journalopts& plat_journal_options();
+const JournalOptions& plat_journal_options();
 
 // The network's options: --host [PORT] (port -1 without --host), --join
 // HOST[:PORT] (null without), --side (the host's side, 0 or 1).
-struct plat_netopts {
+struct NetOptions {
   int host_port = -1;
   const char* join = nullptr;
   int side = 0;
   int wait_seconds = 60;  // --net-wait: how long a lost peer is waited for
 };
-const plat_netopts& plat_net_options();
+const NetOptions& plat_net_options();
 
 // The directory the program was started in (before --data moved it): the
 // directory outside programs run in.
