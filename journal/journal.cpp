@@ -298,8 +298,9 @@ bool read_journal_text(int fd, std::string* text, std::string* error) {
     return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
                     " MB, more than any game writes",
            false;
-  // Read to the end, never past the limit: the file may grow meanwhile.
-  text->assign(size_t(st.st_size), '\0');
+  // Read to the end, never past the limit: the file may grow meanwhile (a
+  // byte more than its size is room to see its end without growing).
+  text->assign(size_t(st.st_size) + 1, '\0');
   size_t done = 0;
   for (;;) {
     if (done == text->size()) {

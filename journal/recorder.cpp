@@ -29,6 +29,10 @@ namespace {
 
 statehash state_hash = nullptr;
 
+// The header's lines, which are no entries: the magic, program, seed,
+// points, players and settings lines and one a data file (far fewer).
+constexpr size_t HEADER_LINES = 4096;
+
 class recorder : public KeyObserver {
  public:
   int fd = -1;
@@ -41,8 +45,15 @@ class recorder : public KeyObserver {
   // program's side by the person) may count its frames differently.
   unsigned long shift = 0;
 
+  size_t bytes = 0, lines = 0;  // in the file so far
+
   bool put(const std::string& line) {
     if (fd < 0) return false;
+    // Never more than a reader takes: the journal ends here, the game goes on.
+    if (bytes + line.size() > JOURNAL_MAX_BYTES || lines + 1 > JOURNAL_MAX_ENTRIES + HEADER_LINES)
+      return stop("it is full (the most a journal holds)");
+    bytes += line.size();
+    lines += 1;
     size_t done = 0;
     while (done < line.size()) {
       const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
@@ -198,7 +209,10 @@ void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 
-void observe(int fd, const std::string& path, unsigned long after, unsigned long after_frame) {
+void observe(int fd, const std::string& path, unsigned long after, unsigned long after_frame,
+             size_t bytes, size_t lines) {
+  rec.bytes = bytes;
+  rec.lines = lines;
   rec.fd = fd;
   rec.path = path;
   rec.after = after;
@@ -219,7 +233,7 @@ bool cannot_write(const std::string& path, int error) {
 }
 
 bool start(int fd, const std::string& path, const journalheader& header) {
-  observe(fd, path, 0, 0);
+  observe(fd, path, 0, 0, 0, 0);
   return rec.put(journal_header_text(header));
 }
 
@@ -261,15 +275,15 @@ bool journal_start(const std::string& path, const journalheader& header) {
   return start(fd, path, header);
 }
 
-bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after,
-                      unsigned long frame) {
+bool journal_continue(int fd, const std::string& path, size_t length, size_t entries,
+                      unsigned long after, unsigned long frame) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
     const int error = errno;
     ::close(fd);
     return cannot_write(path, error);
   }
-  observe(fd, path, after, frame);
+  observe(fd, path, after, frame, length, entries);
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }

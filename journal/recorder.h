@@ -2,7 +2,8 @@
 // the start, every key the game is given (written before the game acts on
 // it), the state's hash at the start of every phase (and the file synced
 // there), and the end. A journal that cannot be written gives one warning
-// and the game goes on without one.
+// and the game goes on without one; so does one that would grow past what
+// a reader takes (JOURNAL_MAX_BYTES, JOURNAL_MAX_ENTRIES).
 //
 // One writer per journal: the journal being written is locked (flock) for
 // the whole game, and a journal locked by another game is never written,
@@ -69,11 +70,12 @@ bool journal_start_new(const std::string& dir, const journalheader& header);
 // Goes on writing a journal that was replayed, claimed (journal_claim) as
 // `fd`: the file is cut to its first `length` bytes (its header and keys:
 // the phase lines after the last key come again as the game reaches them)
-// and keys after question `after` are appended. Their frames count on from
-// `frame`, the journal's frame of that question's key, so that they never
-// go backwards. False, with one warning, when it cannot be written.
-bool journal_continue(int fd, const std::string& path, size_t length, unsigned long after,
-                      unsigned long frame);
+// and keys after question `after` are appended (`entries` are in the file
+// already). Their frames count on from `frame`, the journal's frame of that
+// question's key, so that they never go backwards. False, with one warning,
+// when it cannot be written.
+bool journal_continue(int fd, const std::string& path, size_t length, size_t entries,
+                      unsigned long after, unsigned long frame);
 
 // Marks an unfinished journal, claimed as `fd`, as given up (a new game
 // was chosen instead), so that it is not offered again; it is kept like a

@@ -33,6 +33,9 @@ class journalreplay : public KeySource, public KeyObserver {
   unsigned long last_question() const { return last_question_; }
   unsigned long last_frame() const { return last_frame_; }
 
+ protected:
+  const std::vector<journalentry>& entries() const { return entries_; }
+
  private:
   void mismatch(const std::string& why);
   static size_t next_of(const std::vector<journalentry>& e, size_t from, enum journalentry::kind k);

@@ -197,15 +197,24 @@ class checked : public journalreplay {
 class resumption : public journalreplay {
  public:
   resumption(journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
-      : journalreplay(std::move(j.entries), hash), fd_(fd), path_(std::move(path)),
-        length_(j.keys_end) {}
+      : journalreplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
+        path_(std::move(path)), length_(j.keys_end) {}
 
   void handed_back() override {
     plat_set_presenting(1);
-    journal_continue(fd_, path_, length_, last_question(), last_frame());
+    journal_continue(fd_, path_, length_, kept_, last_question(), last_frame());
   }
 
  private:
+  // The entries up to the journal's last key, which stay in the file (the
+  // phases after it come again as the game reaches them).
+  static size_t kept_entries(const std::vector<journalentry>& e) {
+    size_t n = e.size();
+    while (n > 0 && e[n - 1].kind != journalentry::KEY) --n;
+    return n;
+  }
+
+  size_t kept_;
   int fd_;
   std::string path_;
   size_t length_;
