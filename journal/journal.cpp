@@ -334,7 +334,9 @@ int open_journal_file(const std::string& path, bool writing, bool no_links, std:
   int fd = ::open(path.c_str(), flags);
   if (fd < 0 && writing && errno == EISDIR) fd = ::open(path.c_str(), flags & ~O_RDWR);
   if (fd < 0) {
-    *error = errno == ELOOP && no_links ? "it is a symbolic link" : std::strerror(errno);
+    const int e = errno;
+    *error = e == ELOOP && no_links ? "it is a symbolic link" : std::strerror(e);
+    errno = e;
     return -1;
   }
   struct stat st {};

@@ -168,7 +168,10 @@ bool journal_stamp(const std::string& name, journalstamp* stamp) {
 }
 
 int journal_claim(const std::string& path, bool no_links, std::string* error) {
-  const int fd = open_journal_file(path, true, no_links, error);
+  int fd = open_journal_file(path, true, no_links, error);
+  // One that cannot be written is still played (the game goes on without
+  // writing it, with one warning).
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open_journal_file(path, false, no_links, error);
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     *error = errno == EWOULDBLOCK ? JOURNAL_IN_USE : std::strerror(errno);
@@ -278,7 +281,8 @@ bool journal_start(const std::string& path, const journalheader& header) {
 bool journal_continue(int fd, const std::string& path, size_t length, size_t entries,
                       unsigned long after, unsigned long frame) {
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) errno = EACCES;
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
     const int error = errno;
     ::close(fd);
     return cannot_write(path, error);

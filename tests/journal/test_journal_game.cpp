@@ -379,6 +379,10 @@ struct KilledGame {
   bool sigkill;  // killed while it runs (a larger game, slow enough to be caught)
 };
 
+void PrintTo(const KilledGame& g, std::ostream* os) {
+  *os << "seed " << g.seed << ", " << g.dorples << " against " << g.grumjugs;
+}
+
 class Resumes : public Journals, public ::testing::WithParamInterface<KilledGame> {};
 
 // A game killed and resumed again and again, wherever the kills fall (the
