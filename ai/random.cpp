@@ -31,10 +31,12 @@ class randomplayer : public keysource {
  private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   int arrow() { return KEY_EXTENDED | ARROWS[pick(int(std::size(ARROWS)))]; }
+  // A key of the buying screen for one of the side's kinds.
   int purchase() {
-    static const char* const keys[NUM_SIDES] = {"ABCD", "123"};
-    const char* k = keys[side_];
-    return k[pick(side_ == SIDE_DORPLES ? 4 : 3)];
+    static constexpr uint8_t dorples[] = {K_DORPLE, K_DORPLINO, K_DORPLEWIZ, K_BLASTER};
+    static constexpr uint8_t grumjugs[] = {K_GRUMJUG, K_GRUMBUGGY, K_GRUMBOMB};
+    if (side_ == SIDE_DORPLES) return purchase_key(dorples[pick(int(std::size(dorples)))]);
+    return purchase_key(grumjugs[pick(int(std::size(grumjugs)))]);
   }
 
   keyside side_;
