@@ -5,12 +5,11 @@
 // attack it; nothing else. It buys plain forces: Dorples with a few
 // Dorplinos, and GrumJugs only.
 #include "ai/ai.h"
-#include "ai/board.h"
 #include "ai/gameview.h"
+#include "ai/plan.h"
 
+namespace ai {
 namespace {
-
-using namespace ai;
 
 // The step along a shortest path from `from` to the nearest of `goals`
 // over `pass`, or 0.
@@ -28,7 +27,9 @@ int step_to_nearest(const board& b, int from, const std::vector<int>& goals,
   return best;
 }
 
-int dorple_key(const board& b) {
+}  // namespace
+
+int greedy_dorple_key(const board& b) {
   const piece& p = b.dorples[size_t(b.current)];
   if (p.movement <= 0 || !is_dorple_character(p.kind)) return ' ';
   const int at = b.at(p.x, p.y);
@@ -49,7 +50,7 @@ int dorple_key(const board& b) {
   return ' ';
 }
 
-int grumjug_key(const board& b) {
+int greedy_grumjug_key(const board& b) {
   const piece& p = b.grumjugs[size_t(b.current)];
   if (p.kind != K_GRUMJUG) return ' ';
   const int at = b.at(p.x, p.y);
@@ -67,6 +68,12 @@ int grumjug_key(const board& b) {
   if (const int dir = step_to_nearest(b, at, prey, ground, nullptr)) return dir_key(dir);
   return ' ';
 }
+
+}  // namespace ai
+
+namespace {
+
+using namespace ai;
 
 class greedy : public keysource {
  public:
@@ -91,7 +98,7 @@ class greedy : public keysource {
     if (b.busy) return KEY_NONE;
     const std::vector<piece>& list = q.asker == keyasker::dorples ? b.dorples : b.grumjugs;
     if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
-    return q.asker == keyasker::dorples ? dorple_key(b) : grumjug_key(b);
+    return q.asker == keyasker::dorples ? greedy_dorple_key(b) : greedy_grumjug_key(b);
   }
 
  private:

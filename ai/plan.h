@@ -1,7 +1,8 @@
 // plan.h: the computer opponent's decisions, one key at a time, from the
-// players' model of the board (board.h). The computer's key source
-// (computer.cpp) reads the game into a board and asks these; the benchmark
-// asks them on boards of its own.
+// players' model of the board (board.h), and the plain baseline's. The
+// players' key sources (computer.cpp, greedy.cpp) read the game into a
+// board and ask these; the tests and the benchmark ask them on boards of
+// their own.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,10 @@ constexpr int STALE_LIMIT = 25;
 // The next key for the piece under command, or KEY_NONE while it is busy.
 int dorple_key(const board& b, memory& m);
 int grumjug_key(const board& b, memory& m);
+
+// The plain baseline's key (greedy.cpp) for the piece under command.
+int greedy_dorple_key(const board& b);
+int greedy_grumjug_key(const board& b);
 
 // The allocation keys for a side with these points (then Q).
 std::vector<int> dorple_purchases(int points);

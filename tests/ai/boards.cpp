@@ -60,15 +60,6 @@ int put(std::vector<piece>& side, uint8_t kind, int x, int y, int points) {
   return int(side.size()) - 1;
 }
 
-int find(const board& b, uint8_t kind, int x, int y) {
-  for (const std::vector<piece>* list : {&b.dorples, &b.grumjugs})
-    for (size_t i = 0; i < list->size(); ++i) {
-      const piece& p = (*list)[i];
-      if (p.onmap && p.kind == kind && p.x == x && p.y == y) return int(i);
-    }
-  return -1;
-}
-
 void ride(board& b, int buggy, int riders, int points, int fresh) {
   for (int r = 0; r < riders; ++r) {
     piece rider;

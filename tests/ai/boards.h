@@ -26,10 +26,6 @@ ai::board drawn(std::initializer_list<const char*> rows);
 // side's list; its index there.
 int put(std::vector<ai::piece>& side, uint8_t kind, int x, int y, int points = 0);
 
-// The index in its side's list of the first piece of the kind standing on
-// square (x, y); -1 when there is none.
-int find(const ai::board& b, uint8_t kind, int x, int y);
-
 // Puts `riders` GrumJugs (one or two) into the GrumBuggy `buggy` of the
 // Grumjug list, each as a Passenger off the map with `fresh` points (a
 // rider with points left attacks once it is put down in the phase); the

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "ai/board.h"
@@ -217,6 +219,19 @@ TEST(Narrowest, TheFewestSquaresNotTheNearest) {
   EXPECT_TRUE(cut(b, {{1, 1}, {6, 2}}, 1).empty()) << "more squares than the limit";
 }
 
+// Two ways home that cross: the first way found takes squares both of the
+// fewest need, and has to be turned back through them to find the second.
+TEST(Narrowest, FindsTheFewestWhenTheFirstWayFoundMustBeTurnedBack) {
+  const board b = drawn({"#########",  //
+                         "#...#...S",  //
+                         "#.##....S",  //
+                         "#d#.#.#.S",  //
+                         "#..##..#S",  //
+                         "###..#.#S",  //
+                         "#########"});
+  EXPECT_EQ(cut(b, {{1, 3}}, 4), squares(b, {{4, 2}, {5, 4}}));
+}
+
 // The square a Dorple stands on is never part of the cut.
 TEST(Narrowest, NeverTheSquareOfTheDorplesCutOff) {
   board b = two_walls();
@@ -232,6 +247,99 @@ TEST(Narrowest, ABombAlreadyCutsAndNoWayHomeHasNoCut) {
                               "#...#..S",  //
                               "########"});
   EXPECT_TRUE(cut(closed, {{1, 1}}, 5).empty());
+}
+
+// The ground squares of `b` from which the safe zone is reached without
+// entering `held`.
+std::vector<uint8_t> home_side(const board& b, const std::vector<uint8_t>& ground,
+                               const std::vector<int>& held) {
+  std::vector<uint8_t> pass = ground;
+  for (int s : held) pass[size_t(s)] = 0;
+  std::vector<int> safe;
+  for (int i = 0; i < int(b.terrain.size()); ++i)
+    if (b.safe(i)) safe.push_back(i);
+  const std::vector<int> d = distances(b, safe, pass);
+  std::vector<uint8_t> side(d.size());
+  for (size_t i = 0; i < d.size(); ++i) side[i] = d[i] < FAR && pass[i];
+  return side;
+}
+
+// Against every set of up to three squares on small random fields (rock,
+// armed bombs, a safe-zone column, one or two Dorples): the cut is as small
+// as the smallest that cuts every Dorple off, or empty when none of three
+// squares does (or there is no way home to cut); and of the smallest cuts
+// its safe side is the least (the one nearest the safe zone).
+TEST(Narrowest, IsTheSmallestCutNearestTheSafeZoneOnRandomFields) {
+  std::mt19937 rng(11);
+  int cuts = 0;
+  for (int round = 0; round < 200; ++round) {
+    board b = drawn({"#######S", "#......S", "#......S", "#......S", "#......S", "#######S"});
+    b.terrain[size_t(sq(b, 7, 0))] = b.terrain[size_t(sq(b, 7, 5))] = 1;
+    std::vector<int> candidates;
+    for (int y = 1; y <= 4; ++y)
+      for (int x = 1; x <= 6; ++x) {
+        const int r = int(rng() % 100);
+        if (r < 35) b.terrain[size_t(sq(b, x, y))] = 1;
+        else if (r < 40) put(b.grumjugs, K_GRUMBOMB_SET, x, y);
+        else if (r < 45) put(b.grumjugs, K_GRUMJUG, x, y);  // a GrumJug cuts nothing
+      }
+    const occupancy o(b);
+    std::vector<uint8_t> ground(b.terrain.size());
+    for (size_t i = 0; i < ground.size(); ++i) ground[i] = b.open(int(i)) && !o.bomb[i];
+    std::vector<int> from;
+    for (int n = 0; n < 1 + round % 2; ++n) {
+      const int s = sq(b, 1 + int(rng() % 3), 1 + int(rng() % 4));
+      if (ground[size_t(s)] && std::find(from.begin(), from.end(), s) == from.end())
+        from.push_back(s);
+    }
+    if (from.empty()) continue;
+    for (size_t i = 0; i < ground.size(); ++i)
+      if (ground[i] && std::find(from.begin(), from.end(), int(i)) == from.end())
+        candidates.push_back(int(i));
+    // Every set of up to three candidates that cuts the Dorples off, by size.
+    auto cuts_off = [&](const std::vector<int>& held) {
+      const std::vector<uint8_t> side = home_side(b, ground, held);
+      for (int f : from)
+        for (int dir : DIRS) {
+          const int n = b.step(f, dir);
+          if (b.safe(n) || side[size_t(n)]) return false;
+        }
+      return true;
+    };
+    const std::vector<int> cut = narrowest(b, o, from, 3);
+    if (cuts_off({})) {  // no way home to cut
+      EXPECT_TRUE(cut.empty()) << "round " << round;
+      continue;
+    }
+    std::vector<std::vector<int>> smallest;
+    std::vector<int> held;
+    std::function<void(size_t, size_t)> choose = [&](size_t k, size_t start) {
+      if (held.size() == k) {
+        if (cuts_off(held)) smallest.push_back(held);
+        return;
+      }
+      for (size_t i = start; i < candidates.size(); ++i) {
+        held.push_back(candidates[i]);
+        choose(k, i + 1);
+        held.pop_back();
+      }
+    };
+    for (size_t k = 1; k <= 3 && smallest.empty(); ++k) choose(k, 0);
+    if (smallest.empty()) {
+      EXPECT_TRUE(cut.empty()) << "round " << round;
+      continue;
+    }
+    ++cuts;
+    ASSERT_EQ(cut.size(), smallest[0].size()) << "round " << round;
+    EXPECT_TRUE(cuts_off(cut)) << "round " << round;
+    const std::vector<uint8_t> mine = home_side(b, ground, cut);
+    for (const std::vector<int>& other : smallest) {
+      const std::vector<uint8_t> theirs = home_side(b, ground, other);
+      for (size_t i = 0; i < mine.size(); ++i)
+        EXPECT_LE(mine[i], theirs[i]) << "round " << round;
+    }
+  }
+  EXPECT_GT(cuts, 50);
 }
 
 // On the shipped map the Dorples' start (the west edge) is cut off from the

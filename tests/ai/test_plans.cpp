@@ -269,6 +269,28 @@ TEST(GrumjugPlan, AGrumJugSetsABombOnTheWayAndStepsOff) {
   EXPECT_NE(after(q, sq(q, 4, 1), key), sq(q, 4, 1));
 }
 
+// No bomb is set off the Dorples' way, nor where the carrier could not step
+// off it (unset bombs on both sides).
+TEST(GrumjugPlan, NoBombOffTheWayOrWhereTheCarrierIsBoxedIn) {
+  const struct {
+    const char* why;
+    std::vector<const char*> rows;
+    int jug;
+  } cases[] = {
+      {"off the way", {"###########", "#.........S", "#d........S", "#...J.....S", "###########"}, 0},
+      {"boxed in", {"############", "#d.OJO...J.S", "############"}, 1},
+  };
+  for (const auto& c : cases) {
+    board b = c.rows.size() == 5 ? drawn({c.rows[0], c.rows[1], c.rows[2], c.rows[3], c.rows[4]})
+                                 : drawn({c.rows[0], c.rows[1], c.rows[2]});
+    piece& jug = b.grumjugs[size_t(c.jug)];
+    ASSERT_EQ(jug.kind, K_GRUMJUG) << c.why;
+    jug.movement = 1;
+    jug.cargo = K_GRUMBOMB;
+    EXPECT_NE(grumjug_key_of(asked(b, keyasker::grumjugs, c.jug)), 'S') << c.why;
+  }
+}
+
 // The only gap in a wall between the Dorple and home, which the GrumJug
 // reaches first: it walks to it and holds it.
 TEST(GrumjugPlan, AGrumJugHoldsTheNarrowestPlace) {
@@ -348,6 +370,47 @@ TEST(GrumjugPlan, AGrumBuggyWithSpentRidersDrivesOnButNotOntoASpell) {
   const int second = grumjug_key_of(q);
   ASSERT_NE(direction(second), 0);
   EXPECT_EQ(q.spell[size_t(after(q, at, second))], 0);
+}
+
+// ---- the plain baseline --------------------------------------------------------
+
+// The baseline's Dorple-side pieces walk the shortest way home; where
+// GrumJugs block every way, a Dorplino steps into the one in its way (an
+// attack) and the others end their move rather than step into it.
+TEST(GreedyPlan, DorplesWalkHomeAndOnlyADorplinoStepsIntoAGrumJug) {
+  const struct {
+    const char* row;
+    uint8_t kind;
+    int key;
+  } cases[] = {
+      {"#d...S", K_DORPLE, dir_key(6)},   {"#.dJ.S", K_DORPLE, ' '},
+      {"#.dJ.S", K_DORPLINO, dir_key(6)}, {"#d.J.S", K_DORPLE, dir_key(6)},
+  };
+  for (const auto& c : cases) {
+    board b = drawn({"######", c.row, "######"});
+    b.dorples[0].kind = c.kind;
+    b.dorples[0].movement = 2;
+    EXPECT_EQ(greedy_dorple_key(asked(b, keyasker::dorples, 0)), c.key) << c.row;
+    b.dorples[0].movement = 0;
+    EXPECT_EQ(greedy_dorple_key(asked(b, keyasker::dorples, 0)), ' ') << c.row;
+  }
+}
+
+// The baseline's GrumJugs attack a Dorple-side character next to them, even
+// with no points, and else walk toward the nearest one.
+TEST(GreedyPlan, GrumJugsAttackNextToThemAndWalkToTheNearest) {
+  const struct {
+    const char* row;
+    int points, key;
+  } cases[] = {
+      {"#.Jd..#", 0, dir_key(6)}, {"#dJ...#", 1, dir_key(4)},    {"#d..J.d", 1, dir_key(6)},
+      {"#d...J#", 1, dir_key(4)}, {"#d...J#", 0, ' '},          {"#....J#", 1, ' '},
+  };
+  for (const auto& c : cases) {
+    board b = drawn({"#######", c.row, "#######"});
+    b.grumjugs[0].movement = int8_t(c.points);
+    EXPECT_EQ(greedy_grumjug_key(asked(b, keyasker::grumjugs, 0)), c.key) << c.row;
+  }
 }
 
 // ---- buying --------------------------------------------------------------------
