@@ -86,7 +86,7 @@ constexpr int REINFORCEMENT_EVERY = 3;  // a new Grumjug piece every third turn
 constexpr int DIE_FACES = 6;            // a blow or a spell is decided by a roll of 1 to 6
 
 // A Grumjug's blow against a piece of the kind wins on a roll of 1 to this
-// (of 6); 0 for kinds it does not attack (grumjugs.cpp).
+// (of DIE_FACES); 0 for kinds it does not attack (grumjugs.cpp).
 int grumjug_wins_up_to(uint8_t target_kind);
 
 // The cost and the buying key of a piece kind at the force allocation; 0 and
