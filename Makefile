@@ -7,7 +7,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 
-.PHONY: play test setup bench fuzz randplay clean web web-build
+.PHONY: play test setup bench fuzz randplay coverage clean web web-build
 
 # The game and its data only. ARGS is split into words at blanks outside
 # quotes and outside <...> key-script tokens; nothing else in it is special
@@ -45,6 +45,13 @@ randplay: setup
 	@sh tools/build.sh asan $(JOBS) randplay dorplewander gamedata
 	./build-asan/tools/randplay/randplay --games $(GAMES) --jobs $(JOBS)
 
+# The test suite's coverage by folder (gcov and gcovr), in build-coverage/.
+coverage:
+	@sh tools/setup.sh coverage
+	@sh tools/build.sh coverage $(JOBS)
+	ctest --preset coverage -j $(JOBS)
+	sh tools/coverage.sh build-coverage
+
 # The web page in build-web/ (serve it: python3 -m http.server -d build-web).
 # Its data comes from the native build's asset tool.
 web:
@@ -56,4 +63,4 @@ web-build:
 	@sh tools/build.sh web $(JOBS)
 
 clean:
-	rm -rf build build-debug build-asan build-clang build-fuzz build-web
+	rm -rf build build-debug build-asan build-clang build-fuzz build-web build-coverage

@@ -8,9 +8,10 @@
 
 #include "platform/keysource.h"
 
+// How one side's player plays (install_players makes it from the game's setup).
 struct playerconfig {
   keyside side = SIDE_DORPLES;
-  int dorplepoints = 35, grumpoints = 36;  // the buying screen's points
+  int points = 0;       // the side's points on the buying screen
   int pause = 20;       // frames before each piece starts (0: none, headless)
   bool paced = true;    // a window: still screens continue after a short pause
 };

@@ -51,18 +51,18 @@ namespace {
 class computer : public keysource {
  public:
   explicit computer(const playerconfig& config)
-      : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.dorplepoints)
-                                          : ai::grumjug_purchases(config.grumpoints)) {}
+      : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.points)
+                                          : ai::grumjug_purchases(config.points)) {}
 
   int answer(const keyquestion& q) override {
     switch (q.asker) {
       case keyasker::allocation:
         return next_ < buys_.size() ? buys_[next_++] : 'Q';
-      case keyasker::dorples:
-      case keyasker::grumjugs: {
+      case keyasker::dorple_phase:
+      case keyasker::grumjug_phase: {
         const ai::board b = ai::read_game(q.asker);
-        return q.asker == keyasker::dorples ? ai::dorple_key(b, memory_)
-                                            : ai::grumjug_key(b, memory_);
+        return q.asker == keyasker::dorple_phase ? ai::dorple_key(b, memory_)
+                                                 : ai::grumjug_key(b, memory_);
       }
       default:
         return '\r';

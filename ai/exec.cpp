@@ -6,6 +6,12 @@
 // key or token, or <none> ("no key now", only to a test). A malformed
 // answer, no answer within ANSWER_SECONDS, or the program's end stops the
 // game with one line naming the program and the problem, status 1.
+//
+// The program runs in a process group of its own, and the whole group is
+// ended with it: when the game ends (after a grace time for the program to
+// end by itself at the end of its input), when the program is given up on,
+// and on a signal that ends the game. The program's own end counts as its
+// end even while a process it started still holds its pipes.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,18 +19,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
+#include "platform/words.h"
 
 extern char** environ;
 
@@ -33,21 +42,11 @@ namespace {
 constexpr int ANSWER_SECONDS = 10;
 constexpr size_t MAX_ANSWER = 256;   // longer lines are malformed
 constexpr int EXIT_GRACE_MS = 1000;  // a program's time to end after its input closes
+constexpr int TERM_GRACE_MS = 500;   // its processes' time to end after SIGTERM, before SIGKILL
 constexpr int ENDED_WAIT_MS = 500;   // after its output closed, the time to learn its status
+constexpr int WATCH_MS = 50;         // while it is waited for, how often its own end is looked for
 
 using clock_type = std::chrono::steady_clock;
-
-std::vector<std::string> split_words(const std::string& command) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < command.size()) {
-    while (i < command.size() && command[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < command.size() && command[i] != ' ') ++i;
-    if (i > start) words.push_back(command.substr(start, i - start));
-  }
-  return words;
-}
 
 // The answer as the message shows it: printable, cut short.
 std::string shown(const std::string& answer) {
@@ -73,13 +72,40 @@ int parse_answer(const std::string& line) {
   return MALFORMED;
 }
 
+// Holds back the signals that end the game while the list of running
+// programs changes, so that their handler never sees it half changed.
+class ending_signals_held {
+ public:
+  ending_signals_held() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&hold, s);
+    pthread_sigmask(SIG_BLOCK, &hold, &saved_);
+  }
+  ~ending_signals_held() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void sleep_ms(int ms) {
+  const timespec t{0, long(ms) * 1000 * 1000};
+  nanosleep(&t, nullptr);
+}
+
 class execplayer;
-std::vector<execplayer*> running;  // ended at exit: pipes closed, children reaped
+// The programs started and not ended yet: ended at exit and on a signal
+// that ends the game.
+std::vector<execplayer*> running;
+
+void end_programs(const std::vector<execplayer*>& list, int grace_ms);
 
 class execplayer : public keysource {
  public:
   explicit execplayer(std::string label) : label_(std::move(label)) {}
-  ~execplayer() override { stop(false); }
+  ~execplayer() override { stop(EXIT_GRACE_MS); }
 
   bool start(const std::vector<std::string>& words, std::string* error) {
     int in[2], out[2];
@@ -105,7 +131,10 @@ class execplayer : public keysource {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    // A group of its own (its number is the program's): every process it
+    // starts can be ended with it.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     std::vector<char*> argv;
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
@@ -121,21 +150,24 @@ class execplayer : public keysource {
       *error = label_ + ": cannot start the program: " + std::strerror(failed);
       return false;
     }
+    alive_ = true;
     to_ = in[1];
     from_ = out[0];
     fcntl(to_, F_SETFL, O_NONBLOCK);
     fcntl(from_, F_SETFL, O_NONBLOCK);
     // A program that stopped reading gives EPIPE, not the signal.
     signal(SIGPIPE, SIG_IGN);
+    const ending_signals_held held;
     running.push_back(this);
     return true;
   }
 
   int answer(const keyquestion& q) override {
     const std::string line =
-        state_json(true, std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
-                             "\", \"frame\": " + std::to_string(q.frame)) + "\n";
+        ai::state_line(std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
+                       "\", \"frame\": " + std::to_string(q.frame)) + "\n";
     const auto deadline = clock_type::now() + std::chrono::seconds(ANSWER_SECONDS);
+    if (exited()) ended();
     send(line, deadline);
     const std::string reply = receive(deadline);
     const int key = parse_answer(reply);
@@ -145,53 +177,77 @@ class execplayer : public keysource {
     return key;
   }
 
-  // Closes the pipes and reaps the child: `kill` at once, else after a
-  // grace time for the program to end by itself.
-  void stop(bool kill_now) {
+  // Ends the program and its processes (end_programs), after `grace_ms`
+  // for it to end by itself.
+  void stop(int grace_ms) { end_programs({this}, grace_ms); }
+
+  // The steps of ending (end_programs). Those that do not change the pipes
+  // or the list are safe in a signal handler.
+  void close_pipes() {
     if (to_ >= 0) close(to_), to_ = -1;
     if (from_ >= 0) close(from_), from_ = -1;
-    if (pid_ <= 0) return;
-    if (kill_now) ::kill(pid_, SIGKILL);
-    for (int waited = 0; waitpid(pid_, nullptr, WNOHANG) == 0; waited += 10) {
-      if (waited >= EXIT_GRACE_MS) {
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        break;
-      }
-      usleep(10 * 1000);
-    }
+  }
+
+  // True once the program itself has ended; it is reaped then, and its
+  // group keeps its number while any process in it lives.
+  bool exited() {
+    if (!alive_) return true;
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == 0) return false;
+    if (r == pid_) status_ = status, status_known_ = true;
+    alive_ = false;  // reaped, or (ECHILD) not ours to wait for
+    return true;
+  }
+
+  // True while the program or a process in its group lives.
+  bool group_lives() const { return pid_ > 1 && (alive_ || ::kill(-pid_, 0) == 0); }
+
+  // The signal to the group, and to the program itself should it have
+  // moved to another (its number is its own until it is reaped).
+  void signal_group(int sig) const {
+    if (!group_lives()) return;
+    ::kill(-pid_, sig);
+    if (alive_ && getpgid(pid_) != pid_) ::kill(pid_, sig);
+  }
+
+  // Reaps the program (it has had SIGKILL) and forgets it.
+  void forget() {
+    if (alive_ && pid_ > 0) waitpid(pid_, nullptr, 0);
+    alive_ = false;
     pid_ = -1;
+    const ending_signals_held held;
+    std::erase(running, this);
   }
 
  private:
   [[noreturn]] void fail(const std::string& problem) {
     std::fprintf(stderr, "dorplewander: %s: %s\n", label_.c_str(), problem.c_str());
-    stop(true);
+    stop(0);
     plat_exit(1);
   }
 
-  // The program's end as a message, once its output has closed: how it
-  // ended, when it does so within a moment.
+  // The program's end as a message, once it has ended or its output has
+  // closed: how it ended, when it does so within a moment.
   [[noreturn]] void ended() {
-    int status = 0;
-    for (int waited = 0; pid_ > 0 && waited < ENDED_WAIT_MS; waited += 10) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        if (WIFSIGNALED(status)) fail("the program was ended by signal " + std::to_string(WTERMSIG(status)));
-        fail("the program exited with status " + std::to_string(WEXITSTATUS(status)));
-      }
-      usleep(10 * 1000);
-    }
+    for (int waited = 0; !exited() && waited < ENDED_WAIT_MS; waited += 10) sleep_ms(10);
+    if (status_known_ && WIFSIGNALED(status_))
+      fail("the program was ended by signal " + std::to_string(WTERMSIG(status_)));
+    if (status_known_)
+      fail("the program exited with status " + std::to_string(WEXITSTATUS(status_)));
     fail("the program ended its output");
   }
 
+  // Waits for the pipe, and meanwhile for the program's own end: a process
+  // it started may hold the pipe open after it.
   int wait_for(int fd, short events, clock_type::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
     if (left.count() <= 0)
       fail("no answer within " + std::to_string(ANSWER_SECONDS) + " seconds");
     pollfd p{fd, events, 0};
-    const int r = poll(&p, 1, int(left.count()));
+    const int r = poll(&p, 1, int(std::min<long>(left.count(), WATCH_MS)));
     if (r < 0 && errno != EINTR) fail(std::string("cannot wait for the program: ") + std::strerror(errno));
+    if (r == 0 && exited()) ended();
     return r > 0 ? p.revents : 0;
   }
 
@@ -236,21 +292,59 @@ class execplayer : public keysource {
   }
 
   std::string label_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;      // the program's, and its process group's
+  bool alive_ = false;  // the program is not reaped yet
+  int status_ = 0;      // how it ended, once status_known_
+  bool status_known_ = false;
   int to_ = -1, from_ = -1;
   std::string buffer_;
 };
 
-void stop_all() {
-  for (execplayer* p : running) p->stop(false);
+// Waits up to `ms` for `done` to hold for every program.
+template <typename Done>
+void wait_until(const std::vector<execplayer*>& list, int ms, Done done) {
+  for (int waited = 0;; waited += 10) {
+    bool all = true;
+    for (execplayer* p : list) all = done(p) && all;
+    if (all || waited >= ms) return;
+    sleep_ms(10);
+  }
 }
+
+// SIGTERM to the programs' groups, then SIGKILL to those with a process
+// left after TERM_GRACE_MS. Safe in a signal handler.
+void end_groups(const std::vector<execplayer*>& list) {
+  for (execplayer* p : list) p->signal_group(SIGTERM);
+  wait_until(list, TERM_GRACE_MS, [](execplayer* p) {
+    p->exited();
+    return !p->group_lives();
+  });
+  for (execplayer* p : list) p->signal_group(SIGKILL);
+}
+
+// Closes the programs' pipes, gives them `grace_ms` to end by themselves,
+// ends their groups and reaps them.
+void end_programs(const std::vector<execplayer*>& list, int grace_ms) {
+  for (execplayer* p : list) p->close_pipes();
+  wait_until(list, grace_ms, [](execplayer* p) { return p->exited(); });
+  end_groups(list);
+  for (execplayer* p : list) p->forget();
+}
+
+void stop_all() { end_programs(std::vector<execplayer*>(running), EXIT_GRACE_MS); }
+
+void stop_all_on_signal() { end_groups(running); }
 
 }  // namespace
 
 keysource* make_exec(const std::string& command, const playerconfig&, std::string* error) {
   const std::string label = "exec:" + command;
-  const std::vector<std::string> words = split_words(command);
+  const std::vector<std::string_view> split = plat::split_words(command);
+  const std::vector<std::string> words(split.begin(), split.end());
   if (words.empty()) return *error = label + ": no program named", nullptr;
+  // Before the program starts: a signal that ends the game from then on
+  // ends the program too.
+  plat_before_ending_signal(stop_all_on_signal);
   auto* player = new execplayer(label);
   if (!player->start(words, error)) {
     delete player;

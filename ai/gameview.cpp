@@ -40,8 +40,8 @@ std::vector<piece> read_list(dorplepiece* const* list, int n) {
 board read_game(keyasker asker) {
   board b;
   b.asker = asker;
-  b.turns = turns;
-  b.score = score;
+  b.turns = game.turns;
+  b.score = game.score;
   const animap* map = game_map && game_map->built() ? game_map : nullptr;
   if (map) {
     b.width = map->width;
@@ -58,14 +58,30 @@ board read_game(keyasker asker) {
   }
   if (dorples) b.dorples = read_list(dorples, numdorples);
   if (grumjugs) b.grumjugs = read_list(grumjugs, numgrumjugs);
-  dorplepiece* const* list = asker == keyasker::grumjugs ? grumjugs : dorples;
-  const int n = asker == keyasker::grumjugs ? numgrumjugs : numdorples;
-  if (list) b.current = index_of(list, n, current_piece);
-  b.busy = current_piece && (current_piece->commands.current || current_piece->child);
-  b.aiming = aiming;
-  b.aimx = aim_x;
-  b.aimy = aim_y;
+  dorplepiece* const* list = asker == keyasker::grumjug_phase ? grumjugs : dorples;
+  const int n = asker == keyasker::grumjug_phase ? numgrumjugs : numdorples;
+  if (list) b.current = index_of(list, n, game.current_piece);
+  b.busy = piece_busy();
+  b.aiming = game.aiming;
+  b.aimx = game.aim_x;
+  b.aimy = game.aim_y;
   return b;
 }
+
+int points_left(keyside side) { return game.allocation_points[side]; }
+
+int game_turn() { return game.turns; }
+
+const dorplepiece* piece_in_command() { return game.current_piece; }
+
+bool piece_moving() { return game.current_piece && game.current_piece->commands.current; }
+
+bool piece_busy() {
+  return game.current_piece && (game.current_piece->commands.current || game.current_piece->child);
+}
+
+bool blast_aimed() { return game.aiming; }
+
+std::string state_line(const std::string& extra) { return state_json(true, extra); }
 
 }  // namespace ai

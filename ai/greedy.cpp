@@ -78,7 +78,7 @@ using namespace ai;
 class greedy : public keysource {
  public:
   explicit greedy(const playerconfig& config) {
-    int points = config.side == SIDE_DORPLES ? config.dorplepoints : config.grumpoints;
+    int points = config.points;
     if (config.side == SIDE_DORPLES) {
       // Up to four Dorplinos, each while the points of four are left.
       const int dorplino = purchase_cost(K_DORPLINO);
@@ -93,12 +93,12 @@ class greedy : public keysource {
 
   int answer(const keyquestion& q) override {
     if (q.asker == keyasker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
-    if (q.asker != keyasker::dorples && q.asker != keyasker::grumjugs) return '\r';
+    if (q.asker != keyasker::dorple_phase && q.asker != keyasker::grumjug_phase) return '\r';
     const board b = read_game(q.asker);
     if (b.busy) return KEY_NONE;
-    const std::vector<piece>& list = q.asker == keyasker::dorples ? b.dorples : b.grumjugs;
+    const std::vector<piece>& list = q.asker == keyasker::dorple_phase ? b.dorples : b.grumjugs;
     if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
-    return q.asker == keyasker::dorples ? greedy_dorple_key(b) : greedy_grumjug_key(b);
+    return q.asker == keyasker::dorple_phase ? greedy_dorple_key(b) : greedy_grumjug_key(b);
   }
 
  private:

@@ -1,12 +1,14 @@
 // paced.cpp: the pacing layer every player that is not a person shares
 // (see players.h): still screens, the end of buying, the pause before each
-// piece, waiting while a piece moves, and the turn limit of a game with no
-// person.
+// piece, waiting while a piece moves, the turn limit of a game with no
+// person, and the end of a brain that only ever answers <none>.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
-#include "game/dorple.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -16,7 +18,8 @@ constexpr int BUSY_LIMIT = 200;
 
 class paced : public keysource {
  public:
-  paced(keysource* brain, const playerconfig& config) : brain_(brain), config_(config) {}
+  paced(keysource* brain, const playerconfig& config, std::string name)
+      : brain_(brain), config_(config), name_(std::move(name)) {}
 
   int answer(const keyquestion& q) override {
     if (q.asker != keyasker::still && q.asker != phase_) {
@@ -28,8 +31,8 @@ class paced : public keysource {
     switch (q.asker) {
       case keyasker::allocation:
         return buying(q);
-      case keyasker::dorples:
-      case keyasker::grumjugs:
+      case keyasker::dorple_phase:
+      case keyasker::grumjug_phase:
         return in_phase(q);
       default:
         return still_screen(q);
@@ -60,7 +63,7 @@ class paced : public keysource {
   // (the keyboard drops those that buy for the other side) end its buying
   // after KEYS_PER_PIECE of them in a row.
   int buying(const keyquestion& q) {
-    const int points = allocation_points[config_.side];
+    const int points = ai::points_left(config_.side);
     if (points != last_points_) {
       last_points_ = points;
       idle_buys_ = 0;
@@ -74,8 +77,8 @@ class paced : public keysource {
   }
 
   int in_phase(const keyquestion& q) {
-    if (current_piece != piece_ || !piece_started_) {
-      piece_ = current_piece;
+    if (ai::piece_in_command() != piece_ || !piece_started_) {
+      piece_ = ai::piece_in_command();
       piece_started_ = true;
       waiting_ = false;
       paused_ = false;
@@ -84,19 +87,41 @@ class paced : public keysource {
     }
     if (!paused_ && !waited(q, config_.paced ? unsigned(config_.pause) : 0u)) return KEY_NONE;
     paused_ = true;
-    if (!q.blocking && piece_ && piece_->commands.current && ++busy_ < BUSY_LIMIT) return KEY_NONE;
+    if (!q.blocking && ai::piece_moving() && ++busy_ < BUSY_LIMIT) return KEY_NONE;
     busy_ = 0;
-    if (turns > TURN_LIMIT && no_person()) return 'Q';
+    if (ai::game_turn() > TURN_LIMIT && no_person()) return 'Q';
     if (keys_ >= KEYS_PER_PIECE) return ' ';
     const int key = brain_->answer(q);
     if (key != KEY_NONE) ++keys_;
+    count_none(q, key);
     return key;
+  }
+
+  // A run of <none> answers to questions in a row, all handed to the brain
+  // while its piece stands still (one the pacing answered itself, or a
+  // question to another player, breaks it), ends the game once it has
+  // lasted NONE_FRAMES frames.
+  void count_none(const keyquestion& q, int key) {
+    const bool idle = key == KEY_NONE && !ai::piece_busy();
+    if (!idle) {
+      none_run_ = false;
+      return;
+    }
+    if (!none_run_ || q.number != last_none_ + 1) {
+      none_run_ = true;
+      none_since_ = q.frame;
+    }
+    last_none_ = q.number;
+    if (q.frame - none_since_ >= NONE_FRAMES)
+      plat_fatal(1, "%s: no key within %d seconds of game time (only <none> answers)",
+                 name_.c_str(), NONE_SECONDS);
   }
 
   static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }
 
   std::unique_ptr<keysource> brain_;
   playerconfig config_;
+  std::string name_;
   keyasker phase_ = keyasker::title;
   bool hurried_ = false;
   const dorplepiece* piece_ = nullptr;
@@ -108,10 +133,13 @@ class paced : public keysource {
   int keys_ = 0;  // keys the brain gave for this piece
   int last_points_ = INT32_MIN;
   int idle_buys_ = 0;  // buying questions since the side's points last changed
+  bool none_run_ = false;         // the brain's last answers were <none> (count_none)
+  unsigned long none_since_ = 0;  // the frame of the run's first
+  unsigned long last_none_ = 0;   // the question of its last
 };
 
 }  // namespace
 
-keysource* make_paced(keysource* brain, const playerconfig& config) {
-  return new paced(brain, config);
+keysource* make_paced(keysource* brain, const playerconfig& config, const std::string& name) {
+  return new paced(brain, config, name);
 }

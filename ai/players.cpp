@@ -31,18 +31,17 @@ keysource* make_brain(const std::string& name, const playerconfig& config, std::
 keysource* make_player(const std::string& name, const playerconfig& config, std::string* error) {
   if (name == "human") return nullptr;
   keysource* brain = make_brain(name, config, error);
-  return brain ? make_paced(brain, config) : nullptr;
+  return brain ? make_paced(brain, config, name) : nullptr;
 }
 
-void install_players(int dorplepoints, int grumpoints, const std::string names[2]) {
+void install_players(const gamesetup& setup) {
   for (keyside side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
     playerconfig config;
     config.side = side;
-    config.dorplepoints = dorplepoints;
-    config.grumpoints = grumpoints;
+    config.points = setup.points[side];
     config.paced = !plat_headless();
     config.pause = config.paced ? plat_ai_pause() : 0;
-    const std::string& name = names[side];
+    const std::string& name = setup.players[side];
     std::string error;
     keysource* player = make_player(name, config, &error);
     if (!player && name != "human") {

@@ -15,12 +15,17 @@
 //     the brain has given KEYS_PER_PIECE keys for it (a step into blocked
 //     ground costs nothing, so a brain could try it for ever), and with no
 //     person in the game gives up with Q once the game has gone past
-//     TURN_LIMIT turns, so that every game without a person ends.
+//     TURN_LIMIT turns, so that every game without a person ends;
+//   - stops the game (one line naming the player, status 1) when the brain,
+//     asked question after question while its piece stands still, has
+//     answered nothing but <none> for NONE_SECONDS of game time: a brain
+//     that never gives a key would stall the game for ever.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "ai/ai.h"
+#include "game/setup.h"
 
 // A game with no person is given up by the side in command after this many turns.
 constexpr int TURN_LIMIT = 500;
@@ -30,19 +35,26 @@ constexpr int KEYS_PER_PIECE = 100;
 // Frames the window shows a still screen before a player that is not a
 // person continues.
 constexpr int STILL_PAUSE = 35;
+// Game time a brain may answer only <none> while its piece stands still,
+// in seconds and in the game's frames (70 a second): counted in frames, so
+// that the same questions always reach it.
+constexpr int NONE_SECONDS = 10;
+constexpr unsigned long NONE_FRAMES = NONE_SECONDS * 70;
 
 // The player the command-line name gives: null for "human", a paced brain
 // otherwise. An unknown name, or an outside program that cannot be started,
 // gives null with the reason in *error.
 keysource* make_player(const std::string& name, const playerconfig& config, std::string* error);
 
-// Builds both sides' players from their names (the command line's, or a
-// journal's) and installs them as the sides' key sources; the game's seed
-// is drawn already. An unusable player ends the program with one line and status 1.
-void install_players(int dorplepoints, int grumpoints, const std::string names[2]);
+// Builds both sides' players from the setup's names (the command line's,
+// or a journal's) and points, and installs them as the sides' key sources;
+// the game's seed is drawn already. An unusable player ends the program
+// with one line and status 1.
+void install_players(const gamesetup& setup);
 
-// The pacing layer around a brain; owns it.
-keysource* make_paced(keysource* brain, const playerconfig& config);
+// The pacing layer around a brain; owns it. `name` names the player in
+// its messages.
+keysource* make_paced(keysource* brain, const playerconfig& config, const std::string& name);
 
 // Legal but aimless keys (random.cpp), from a generator seeded with `seed`
 // and never the game's own random source.

@@ -3,6 +3,7 @@
 // draws stay the same whoever plays).
 #include <random>
 
+#include "ai/gameview.h"
 #include "ai/players.h"
 #include "game/dorple.h"
 #include "platform/platform.h"
@@ -21,7 +22,7 @@ class randomplayer : public keysource {
 
   int answer(const keyquestion& q) override {
     if (q.asker == keyasker::allocation) return purchase();
-    if (aiming) return pick(100) < 80 ? arrow() : ' ';
+    if (ai::blast_aimed()) return pick(100) < 80 ? arrow() : ' ';
     const int r = pick(100);
     if (r < 70) return arrow();
     if (r < 80) return ' ';
@@ -33,10 +34,10 @@ class randomplayer : public keysource {
   int arrow() { return KEY_EXTENDED | ARROWS[pick(int(std::size(ARROWS)))]; }
   // A key of the buying screen for one of the side's kinds.
   int purchase() {
-    static constexpr uint8_t dorples[] = {K_DORPLE, K_DORPLINO, K_DORPLEWIZ, K_BLASTER};
-    static constexpr uint8_t grumjugs[] = {K_GRUMJUG, K_GRUMBUGGY, K_GRUMBOMB};
-    if (side_ == SIDE_DORPLES) return purchase_key(dorples[pick(int(std::size(dorples)))]);
-    return purchase_key(grumjugs[pick(int(std::size(grumjugs)))]);
+    static constexpr uint8_t dorple_kinds[] = {K_DORPLE, K_DORPLINO, K_DORPLEWIZ, K_BLASTER};
+    static constexpr uint8_t grumjug_kinds[] = {K_GRUMJUG, K_GRUMBUGGY, K_GRUMBOMB};
+    if (side_ == SIDE_DORPLES) return purchase_key(dorple_kinds[pick(int(std::size(dorple_kinds)))]);
+    return purchase_key(grumjug_kinds[pick(int(std::size(grumjug_kinds)))]);
   }
 
   keyside side_;

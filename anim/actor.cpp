@@ -20,34 +20,34 @@ int animactor::load_actor(int n, const char* basename) {
   return actor_icons[n].addall(basename, 0);
 }
 
-void animactor::assign_icon(uint8_t icon, uint8_t kind) {
+void animactor::assign_icon(uint8_t icon, uint8_t newkind) {
   iconnum = icon;
   frame = icon < ACTOR_ICONS ? actor_icons[icon].head : nullptr;
   wake();
-  set_kind(kind == KIND_OF_SET ? icon : kind);
+  set_kind(newkind == KIND_OF_SET ? icon : newkind);
 }
 
-void animactor::set_kind(uint8_t kind) {
+void animactor::set_kind(uint8_t newkind) {
   wake();
   if (listed && map->counted_kind >= 0) {
     animapsquare& sq = map->squares[x][y];
-    sq.counted = sq.counted + (kind == map->counted_kind) - (this->kind == map->counted_kind);
+    sq.counted = sq.counted + (newkind == map->counted_kind) - (kind == map->counted_kind);
   }
-  this->kind = kind;
+  kind = newkind;
 }
 
 // Enters the square's list before the first occupant whose finey is not
 // smaller, so that equal values put the newcomer first.
-void animactor::put(int x, int y) {
-  this->x = int16_t(map->wrapcolumn(x));
-  this->y = int16_t(map->wraprow(y));
-  animactor** link = &map->squares[this->x][this->y].occupants;
+void animactor::put(int col, int row) {
+  x = int16_t(map->wrapcolumn(col));
+  y = int16_t(map->wraprow(row));
+  animactor** link = &map->squares[x][y].occupants;
   while (*link && (*link)->finey < finey) link = &(*link)->next;
   next = *link;
   *link = this;
   listed = true;
   asleep = false;
-  animapsquare& sq = map->squares[this->x][this->y];
+  animapsquare& sq = map->squares[x][y];
   sq.awake++;
   sq.changed();
   if (kind == map->counted_kind) sq.counted++;
@@ -69,11 +69,11 @@ void animactor::remove() {
   if (kind == map->counted_kind) sq.counted--;
 }
 
-void animactor::moveto(int x, int y) {
+void animactor::moveto(int col, int row) {
   remove();
-  this->x = int16_t(uint16_t(x) % map->width);
-  this->y = int16_t(uint16_t(y) % map->height);
-  put(this->x, this->y);
+  x = int16_t(uint16_t(col) % map->width);
+  y = int16_t(uint16_t(row) % map->height);
+  put(x, y);
 }
 
 void animactor::finemoverel(int dx, int dy) {
@@ -92,17 +92,17 @@ void animactor::finemoverel(int dx, int dy) {
   put(x, y);
 }
 
-animactor* animactor::isinsquare(uint8_t kind) {
+animactor* animactor::isinsquare(uint8_t wanted) {
   const animapsquare& sq = map->squares[x][y];
-  if (!map->may_hold(sq, kind, this)) return nullptr;
+  if (!map->may_hold(sq, wanted, this)) return nullptr;
   for (animactor* a = sq.occupants; a; a = a->next)
-    if (a != this && a->kind == kind) return a;
+    if (a != this && a->kind == wanted) return a;
   return nullptr;
 }
 
-void animactor::spawn(animactor* child) {
+void animactor::spawn(animactor* substitute) {
   wake();
-  this->child = child;
+  child = substitute;
   child->parent = this;
   child->x = x;
   child->y = y;
@@ -138,19 +138,19 @@ void animactor::wake() {
   sq.changed();
 }
 
-void animactor::draw(int x, int y, unsigned page) {
+void animactor::draw(int px, int py, unsigned page) {
   if (child) {
-    child->draw(x, y, page);
+    child->draw(px, py, page);
     return;
   }
-  animslave::draw(x, y, page);
+  animslave::draw(px, py, page);
 }
 
-void animactor::show(int x, int y, unsigned page) {
+void animactor::show(int px, int py, unsigned page) {
   if (child) {
-    child->show(x, y, page);
+    child->show(px, py, page);
     return;
   }
-  animslave::draw(x, y, page);
+  animslave::draw(px, py, page);
   advance();
 }

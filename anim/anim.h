@@ -106,9 +106,9 @@ public:
   int16_t dx;
   int16_t dy;
 
-  script_node(uint8_t command, int param, int param2, int dx, int dy)
-      : command(command), param(int16_t(param)), param2(int16_t(param2)),
-        dx(int16_t(dx)), dy(int16_t(dy)) {}
+  script_node(uint8_t cmd, int p, int p2, int stepx, int stepy)
+      : command(cmd), param(int16_t(p)), param2(int16_t(p2)), dx(int16_t(stepx)),
+        dy(int16_t(stepy)) {}
 };
 
 // A first-in, first-out queue of commands; owns its nodes. A queued command

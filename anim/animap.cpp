@@ -39,7 +39,7 @@ bool is_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 // file: numbers, words and single non-whitespace bytes.
 class filereader {
 public:
-  explicit filereader(FILE* file) : file(file) {}
+  explicit filereader(FILE* f) : file(f) {}
 
   int get() { return pushed ? back[--pushed] : getc(file); }
   void unget(int c) {
@@ -313,15 +313,15 @@ void animap::release() {
   iconnames = nullptr;
 }
 
-animap::animap(int numicons, int squaresize, int width, int height) {
+animap::animap(int nicons, int size, int columns, int rows) {
   mapfile m;
-  m.numicons = numicons;
-  m.squaresize = squaresize & 0xff;  // kept in 8 bits
-  m.width = width;
-  m.height = height;
+  m.numicons = nicons;
+  m.squaresize = size & 0xff;  // kept in 8 bits
+  m.width = columns;
+  m.height = rows;
   if (!check_sizes(m, "", error)) return;
   set_sizes(*this, m);
-  if (!allocate(*this)) report(error, "", "no memory for a map of %d by %d", width, height);
+  if (!allocate(*this)) report(error, "", "no memory for a map of %d by %d", columns, rows);
 }
 
 animap::animap(const char* filename) {

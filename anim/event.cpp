@@ -22,18 +22,18 @@ int event::load_event(int n, const char* basename) {
   return event_icons[n].addall(basename, 0);
 }
 
-void event::assign_event(uint8_t icon, uint8_t kind) {
+void event::assign_event(uint8_t icon, uint8_t newkind) {
   iconnum = icon;
   frame = first_frame(icon);
-  set_kind(kind == KIND_OF_SET ? icon : kind);
+  set_kind(newkind == KIND_OF_SET ? icon : newkind);
 }
 
-void event::addat(int x, int y, int finex, int finey) {
+void event::addat(int col, int row, int fx, int fy) {
   event* copy = new (std::nothrow) event;
   if (!copy) return;
-  place_copy(copy, *this, x, y, finex, finey);
+  place_copy(copy, *this, col, row, fx, fy);
   copy->assign_event(iconnum, KIND_OF_SET);
-  copy->put(x, y);
+  copy->put(col, row);
 }
 
 // Every tick performs a command; back on the first frame (or with no frame

@@ -55,16 +55,16 @@ void factor::load_factor(int set, const char* const names[10]) {
   load_facings(ficon_table, set, names);
 }
 
-void factor::assign_icon(int set, int mode, int kind) {
-  assign_facings(*this, ficon_table, set, mode, kind);
+void factor::assign_icon(int set, int mode, int newkind) {
+  assign_facings(*this, ficon_table, set, mode, newkind);
 }
 
 // Facing codes outside 0 to 9 name no animation and are ignored.
-void factor::turn(uint8_t facing) {
-  if (facing > 9) return;
+void factor::turn(uint8_t to) {
+  if (to > 9) return;
   wake();
-  this->facing = facing;
-  frame = dirframes[facing];
+  facing = to;
+  frame = dirframes[to];
 }
 
 void factor::advance() {
@@ -94,7 +94,7 @@ bool factor::resting() const {
   return !child && !(commands.head && commands.current) && frame == dirframes[facing];
 }
 
-void factor::spawn(animactor* child) {
-  animactor::spawn(child);
-  if (auto* f = dynamic_cast<factor*>(child)) f->turn(facing);
+void factor::spawn(animactor* substitute) {
+  animactor::spawn(substitute);
+  if (auto* f = dynamic_cast<factor*>(substitute)) f->turn(facing);
 }

@@ -12,17 +12,17 @@ void fevent::load_fevent(int set, const char* const names[10]) {
   load_facings(fevent_table, set, names);
 }
 
-void fevent::assign_fevent(int set, int mode, uint8_t kind) {
-  assign_facings(*this, fevent_table, set, mode, kind);
+void fevent::assign_fevent(int set, int mode, uint8_t newkind) {
+  assign_facings(*this, fevent_table, set, mode, newkind);
 }
 
-void fevent::addat(int x, int y, int finex, int finey) {
+void fevent::addat(int col, int row, int fx, int fy) {
   fevent* copy = new (std::nothrow) fevent;
   if (!copy) return;
-  place_copy(copy, *this, x, y, finex, finey);
+  place_copy(copy, *this, col, row, fx, fy);
   copy->facing = facing;
   copy->assign_fevent(iconnum, 0, KIND_OF_SET);
-  copy->put(x, y);
+  copy->put(col, row);
 }
 
 // A turn to its own facing keeps the frame stepping; back on the first frame

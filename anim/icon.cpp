@@ -151,7 +151,7 @@ uint8_t* AllocatedSprite(int bytewidth, uint8_t* linear) {
   return shrunk ? shrunk : block;
 }
 
-uint8_t* icon::_load(const char* filename, int& width, int& height) {
+uint8_t* icon::_load(const char* filename, int& w, int& h) {
   std::FILE* f = plat::open_regular(filename);
   if (!f) {
     // A directory is refused as a damaged file; a missing file is no image
@@ -168,13 +168,13 @@ uint8_t* icon::_load(const char* filename, int& width, int& height) {
       std::memcmp(header, image_magic, magic_length) != 0)
     image_fatal(f, filename);
   uint8_t compression = header[17];
-  width = int16_t(get16(header + 22));
-  height = int16_t(get16(header + 24));
-  if (compression == 255 || !fits(width, height, format)) {
+  w = int16_t(get16(header + 22));
+  h = int16_t(get16(header + 24));
+  if (compression == 255 || !fits(w, h, format)) {
     std::fclose(f);
     return nullptr;
   }
-  long capacity = long(width) * height + 4;
+  long capacity = long(w) * h + 4;
   long datalength = length - header_length;
   long readlength = 0;
   uint8_t* buffer = read_pixels(f, datalength, capacity, compression == 1, readlength);
@@ -187,18 +187,18 @@ uint8_t* icon::_load(const char* filename, int& width, int& height) {
   }
   uint8_t* result = nullptr;
   if (format == 0) {
-    result = to_planar(buffer + 4, width, height);
+    result = to_planar(buffer + 4, w, h);
   } else {
-    buffer[2] = uint8_t(width);
-    buffer[3] = uint8_t(height);
+    buffer[2] = uint8_t(w);
+    buffer[3] = uint8_t(h);
     result = AllocatedSprite(ScrnLogicalByteWidth, buffer + 2);
   }
   std::free(buffer);
   return result;
 }
 
-uint8_t* icon::load(const char* filename, uint8_t format) {
-  this->format = format;
+uint8_t* icon::load(const char* filename, uint8_t fmt) {
+  format = fmt;
   int w = width;
   int h = height;
   bitmap = _load(filename, w, h);

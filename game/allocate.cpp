@@ -240,8 +240,8 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
   int key = 0;
   while ((points[DORPLES] > 0 || points[GRUMJUGS] > 0) && key != 'Q') {
     draw_counters(counts, points[DORPLES], points[GRUMJUGS]);
-    allocation_points[DORPLES] = points[DORPLES];
-    allocation_points[GRUMJUGS] = points[GRUMJUGS];
+    game.allocation_points[DORPLES] = points[DORPLES];
+    game.allocation_points[GRUMJUGS] = points[GRUMJUGS];
     key = getkey(nullptr);
     buy(key, counts, points);
   }

@@ -26,10 +26,10 @@ bool aim_key(dorplepiece& cursor, const dorplepiece* shooter) {
   if (key == 0) {
     int dx, dy;
     getdeltas(scan_direction(scan), dx, dy);
-    aim_x = limit(aim_x + dx, shooter->x, cursor.map->width);
-    aim_y = limit(aim_y + dy, shooter->y, cursor.map->height);
+    game.aim_x = limit(game.aim_x + dx, shooter->x, cursor.map->width);
+    game.aim_y = limit(game.aim_y + dy, shooter->y, cursor.map->height);
   }
-  cursor.put(aim_x, aim_y);
+  cursor.put(game.aim_x, game.aim_y);
   return key == ' ' || key == '\r';
 }
 
@@ -40,10 +40,10 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
   dorple cursor(K_CURSOR);
   cursor.map = map;
   cursor.finex = cursor.finey = 20;
-  aim_x = shooter->x;
-  aim_y = shooter->y;
-  aiming = true;
-  cursor.put(aim_x, aim_y);
+  game.aim_x = shooter->x;
+  game.aim_y = shooter->y;
+  game.aiming = true;
+  cursor.put(game.aim_x, game.aim_y);
   bool done = false;
   while (!done) {
     if (key_waiting())
@@ -53,10 +53,10 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
     display(&cursor, map);
   }
   cursor.remove();
-  aiming = false;
+  game.aiming = false;
   int s = map->squaresize;
-  shooter->commands.addcommand(CMD_MOVE, BLAST_FLIGHT_MOVES, 0, s * (aim_x - shooter->x),
-                               s * (aim_y - shooter->y));
+  shooter->commands.addcommand(CMD_MOVE, BLAST_FLIGHT_MOVES, 0, s * (game.aim_x - shooter->x),
+                               s * (game.aim_y - shooter->y));
   shooter->movement = 0;
   spawn_effect(blaster, new dorpblast);
   for (int i = 0; i < 8; ++i) display(blaster, map);

@@ -143,7 +143,7 @@ uint8_t scan_direction(int scan) {
 
 char commandloop(dorplepiece* piece, animap* map) {
   commandstate s{piece, map, true, NO_KEY, nullptr};
-  current_piece = piece;
+  game.current_piece = piece;
   if (piece->kind == K_GRUMBOMB_SET) piece->move(5);
   if (piece->kind == K_PASSENGER) s.going = false;
   while (s.going) {
@@ -161,7 +161,7 @@ char commandloop(dorplepiece* piece, animap* map) {
     s.bomb->assign_icon(K_GRUMBOMB_SET, 2, KIND_OF_SET);
     note_event(gameevent::bomb_set, s.bomb);
   }
-  current_piece = nullptr;
-  if (s.lastkey == 'Q') quit_game = true;
+  game.current_piece = nullptr;
+  if (s.lastkey == 'Q') game.quit_game = true;
   return s.lastkey;
 }

@@ -4,13 +4,26 @@
 #include <cstdint>
 #include <string>
 #include "anim/anim.h"
+#include "game/phase.h"
 
 class dorplepiece;
 
 // ---- game state (gamestate.cpp) ------------------------------------------
 
-extern int16_t score;
-extern int16_t turns;
+// Where the running game stands, read by every rule, screen and player.
+struct gamestate {
+  int16_t score = 0;
+  int16_t turns = 0;
+  gamephase phase = gamephase::title;    // what the game is doing now (set_phase)
+  dorplepiece* current_piece = nullptr;  // the piece whose command loop runs, or null
+  bool aiming = false;                   // a blast is being aimed at (aim_x, aim_y)
+  int16_t aim_x = 0;
+  int16_t aim_y = 0;
+  bool quit_game = false;             // a player gave up with Q
+  int16_t allocation_points[2] = {};  // points left on the buying screen, Dorples first
+};
+extern gamestate game;
+
 extern int16_t numdorples;
 extern dorplepiece** dorples;
 extern int16_t numgrumjugs;
@@ -242,18 +255,11 @@ int still_key();                                    // screens.cpp
 bool ask_resume(const char* date, int turn, int score);
 
 // ---- game flow: phase, command loop, keys, state dump ---------------------
-// (gamestate.cpp, commands.cpp, statedump.cpp)
+// (gamestate.cpp, commands.cpp, statedump.cpp; the phases in phase.h)
 
-enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending };
-
-extern gamephase phase;             // what the game is doing now
 // Sets the phase and tells the keyboard who is asked from now on.
 void set_phase(gamephase p);
-extern animap* game_map;            // the map of the running game
-extern dorplepiece* current_piece;  // the piece whose command loop runs, or null
-extern bool aiming;                 // a blast is being aimed at (aim_x, aim_y)
-extern int16_t aim_x;
-extern int16_t aim_y;
+extern animap* game_map;  // the map of the running game
 
 // Reads one whole key: its code, and for an extended key (code 0) also its
 // scan code into *scan (when scan is not null), so no scan code is left over.
@@ -265,8 +271,10 @@ uint8_t scan_direction(int scan);
 // The status panel's name of a piece kind ("" for kinds without one).
 const char* kindname(uint8_t kind);
 
-extern bool quit_game;              // a player gave up with Q
-extern int16_t allocation_points[2];  // points left on the buying screen, Dorples first
+// A JSON string of the text, quotes, backslashes and control characters
+// escaped (the player names come from the command line or a journal); null
+// for a null pointer (statedump.cpp).
+std::string json_string(const char* s);
 
 // Writes the game state as one JSON object; false (with a message on stderr)
 // when the file cannot be written.

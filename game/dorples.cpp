@@ -38,11 +38,11 @@ void dorplino::move(uint8_t dir) {
   if (kind != K_GRAVE && movement > 0) dorplepiece::move(dir);
 }
 
-stepresult dorplino::step_from(int x, int y, uint8_t dir) const {
+stepresult dorplino::step_from(int col, int row, uint8_t dir) const {
   int tx, ty;
-  step_target_from(map, x, y, dir, tx, ty);
+  step_target_from(map, col, row, dir, tx, ty);
   if (piece_in_square(map, tx, ty, K_GRUMJUG)) return stepresult::attacks;
-  return dorplepiece::step_from(x, y, dir);
+  return dorplepiece::step_from(col, row, dir);
 }
 
 // A roll of 1 to DORPLINO_WINS_UP_TO wins; a higher one lets the Grumjug

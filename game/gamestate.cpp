@@ -3,30 +3,20 @@
 #include "game/dorple.h"
 #include "platform/keysource.h"
 
-// ---- the game: score, turn, the pieces of both sides, the title image ----
+// ---- the game: where it stands, the pieces of both sides, the title image ----
 
-int16_t score = 0;
-int16_t turns = 0;
+gamestate game;
 int16_t numdorples = 0;
 dorplepiece** dorples = nullptr;
 int16_t numgrumjugs = 0;
 dorplepiece** grumjugs = nullptr;
 icon logo;
 
-// ---- the flow: phase, map, the piece in command, the blast being aimed ----
+// ---- the flow: the map of the running game, the phase ----
 
-gamephase phase = gamephase::title;
 animap* game_map = nullptr;
-dorplepiece* current_piece = nullptr;
-bool aiming = false;
-int16_t aim_x = 0;
-int16_t aim_y = 0;
-bool quit_game = false;
-int16_t allocation_points[2] = {};
 
 void set_phase(gamephase p) {
-  static const keyasker askers[] = {keyasker::title, keyasker::allocation, keyasker::dorples,
-                                    keyasker::grumjugs, keyasker::ending};
-  phase = p;
-  key_set_asker(askers[static_cast<int>(p)]);
+  game.phase = p;
+  key_set_asker(phase_info(p).asker);
 }

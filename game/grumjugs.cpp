@@ -59,13 +59,13 @@ void grumjug::move(uint8_t dir) {
   }
 }
 
-stepresult grumjug::step_from(int x, int y, uint8_t dir) const {
+stepresult grumjug::step_from(int col, int row, uint8_t dir) const {
   int tx, ty;
-  step_target_from(map, x, y, dir, tx, ty);
+  step_target_from(map, col, row, dir, tx, ty);
   if (prey_in(map, tx, ty)) return stepresult::attacks;
   if (kind == K_GRAVE) return stepresult::blocked;
   if (map->square(tx, ty).state == CLASS_SAFE) return stepresult::blocked;
-  return dorplepiece::step_from(x, y, dir);
+  return dorplepiece::step_from(col, row, dir);
 }
 
 int grumjug_wins_up_to(uint8_t target_kind) {
@@ -142,7 +142,9 @@ void grumbuggy::move(uint8_t dir) {
 }
 
 // A spell-marked square breaks the buggy down.
-bool grumbuggy::stops_on(int x, int y) const { return (map->square(x, y).state & SPELL_MARK) != 0; }
+bool grumbuggy::stops_on(int col, int row) const {
+  return (map->square(col, row).state & SPELL_MARK) != 0;
+}
 
 // ---- GrumBomb and GrumKing ---------------------------------------------------
 

@@ -43,7 +43,7 @@ char grumturn(animap* map) {
     }
   }
   repair_buggies();
-  if (turns % REINFORCEMENT_EVERY == 0) makenewgrumpiece(map);
+  if (game.turns % REINFORCEMENT_EVERY == 0) makenewgrumpiece(map);
   return lastkey;
 }
 

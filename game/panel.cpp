@@ -30,7 +30,7 @@ void display(dorplepiece* piece, animap* map) {
   const unsigned page = HiddenPageOffs;
   aids_view(piece, map);
   map->show(piece->x, piece->y, 225 - piece->finex, 150 - piece->finey, 7, 4, page);
-  x_rect_fill(370, 20, 380, 220, page, 0);
+  x_rect_fill(370, 20, KIT_PAGE_WIDTH, 220, page, 0);
   x_rect_fill(30, 198, 360, 220, page, 0);
   piece->draw(30, 200, page);
   x_printf(65, 210, page, 10, "%s", kindname(piece->kind));

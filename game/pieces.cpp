@@ -69,9 +69,9 @@ void dorplepiece::attack(dorplepiece*) {}
 
 // Open ground and the safe zone (marked or not) take a step; a Grumjug in
 // the square stops every kind but the Grumjugs' own movers.
-stepresult dorplepiece::step_from(int x, int y, uint8_t dir) const {
+stepresult dorplepiece::step_from(int col, int row, uint8_t dir) const {
   int tx, ty;
-  step_target_from(map, x, y, dir, tx, ty);
+  step_target_from(map, col, row, dir, tx, ty);
   uint8_t terrain = map->square(tx, ty).state & uint8_t(~SPELL_MARK);
   if (!takes_steps(terrain)) return stepresult::blocked;
   if (!passes_grumjugs(kind) && map->isinsquare(tx, ty, K_GRUMJUG)) return stepresult::blocked;
@@ -79,8 +79,8 @@ stepresult dorplepiece::step_from(int x, int y, uint8_t dir) const {
 }
 
 // A Dorple-side piece that reaches the safe zone is home.
-bool dorplepiece::stops_on(int x, int y) const {
-  uint8_t terrain = map->square(x, y).state & uint8_t(~SPELL_MARK);
+bool dorplepiece::stops_on(int col, int row) const {
+  uint8_t terrain = map->square(col, row).state & uint8_t(~SPELL_MARK);
   return terrain == CLASS_SAFE && kind != K_GRUMJUG && kind != K_GRUMBUGGY;
 }
 
@@ -101,7 +101,7 @@ void dorplepiece::move(uint8_t dir) {
   // Only a step that was taken can bring a piece into the safe zone.
   if (dorplepiece::stops_on(tx, ty)) {
     movement = 0;
-    score = int16_t(score + (kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE));
+    game.score = int16_t(game.score + (kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE));
     note_event(gameevent::home, this);
     factor::assign_icon(K_SAFE, 2, KIND_OF_SET);
   }

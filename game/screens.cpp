@@ -78,7 +78,7 @@ void showlogo(animap* map) {
 }
 
 bool ask_resume(const char* date, int turn, int score) {
-  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
   logo.showmasked(95, 30, VisiblePageOffs);
   x_printf(70, 100, VisiblePageOffs, 15, "A game was interrupted:");
   x_printf(70, 112, VisiblePageOffs, 15, "%s, turn %d, score %d.", date, turn, score);
@@ -119,7 +119,7 @@ void endgame() {
   set_phase(gamephase::ending);
   x_rect_fill(70, 50, 330, 190, VisiblePageOffs, 0);
   logo.showmasked(95, 55, VisiblePageOffs);
-  if (score >= WINNING_SCORE) {
+  if (game.score >= WINNING_SCORE) {
     factor::front_icon(K_DORPLETTAH).draw(90, 90, VisiblePageOffs);
     print_lines(dorple_ending, 95, 120);
   } else {

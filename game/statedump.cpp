@@ -12,17 +12,6 @@
 
 namespace {
 
-const char* phasename(gamephase p) {
-  switch (p) {
-    case gamephase::title: return "title";
-    case gamephase::allocation: return "allocation";
-    case gamephase::dorple: return "dorple";
-    case gamephase::grumjug: return "grumjug";
-    case gamephase::ending: return "ending";
-  }
-  return "title";
-}
-
 // Builds the dump: printf-style pieces, and line breaks that a one-line
 // dump leaves out.
 class dumpwriter {
@@ -101,15 +90,23 @@ void states(dumpwriter& w, const animap* map) {
 
 // Only while the forces are bought: the points each side has left.
 void points_left(dumpwriter& w) {
-  if (phase != gamephase::allocation) return;
+  if (game.phase != gamephase::allocation) return;
   w.put(",");
   w.breakline(1);
-  w.put("\"points\": {\"dorples\": %d, \"grumjugs\": %d}", allocation_points[0],
-        allocation_points[1]);
+  w.put("\"points\": {\"dorples\": %d, \"grumjugs\": %d}", game.allocation_points[0],
+        game.allocation_points[1]);
 }
 
-// A JSON string, or null; the messages are plain ASCII, but quotes and
-// control characters are escaped all the same.
+// The player aids' part of the dump file: whether they are on and the
+// message they show. It stays out of the state the journal hashes and the
+// players read: the aids change nothing of the game.
+std::string aids_fields() {
+  return std::string(",\n \"aids\": ") + (aids_on() ? "true" : "false") +
+         ", \"message\": " + json_string(aids_message());
+}
+
+}  // namespace
+
 std::string json_string(const char* s) {
   if (!s) return "null";
   std::string out = "\"";
@@ -129,16 +126,6 @@ std::string json_string(const char* s) {
   return out + "\"";
 }
 
-// The player aids' part of the dump file: whether they are on and the
-// message they show. It stays out of the state the journal hashes and the
-// players read: the aids change nothing of the game.
-std::string aids_fields() {
-  return std::string(",\n \"aids\": ") + (aids_on() ? "true" : "false") +
-         ", \"message\": " + json_string(aids_message());
-}
-
-}  // namespace
-
 bool stands_on_map(const dorplepiece* p) {
   if (!p->map || !p->map->squares || p->x < 0 || p->y < 0 || p->x >= p->map->width ||
       p->y >= p->map->height)
@@ -151,12 +138,13 @@ bool stands_on_map(const dorplepiece* p) {
 std::string state_json(bool one_line, const std::string& extra) {
   dumpwriter w(one_line);
   const animap* map = game_map && game_map->built() ? game_map : nullptr;
-  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phasename(phase), turns, score);
+  w.put("{\"phase\": \"%s\", \"turns\": %d, \"score\": %d,", phase_info(game.phase).name,
+        game.turns, game.score);
   w.breakline(1);
   w.put("\"current\": ");
-  ref(w, current_piece);
-  if (aiming)
-    w.put(", \"cursor\": {\"x\": %d, \"y\": %d}", aim_x, aim_y);
+  ref(w, game.current_piece);
+  if (game.aiming)
+    w.put(", \"cursor\": {\"x\": %d, \"y\": %d}", game.aim_x, game.aim_y);
   else
     w.put(", \"cursor\": null");
   w.put(",");

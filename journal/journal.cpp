@@ -6,20 +6,9 @@
 
 #include "platform/keyscript.h"
 #include "platform/keysource.h"
+#include "platform/words.h"
 
 namespace {
-
-std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
 
 template <class T>
 bool number(std::string_view s, T min, T max, T* out) {
@@ -64,28 +53,41 @@ struct reader {
     return false;
   }
 
-  bool header(const std::vector<std::string_view>& w) {
-    journalheader& h = j->header;
+  // The line's words after its first, each as plat::quote_word wrote it:
+  // false unless there are exactly `n`.
+  static bool quoted_words(std::string_view text, std::string_view first, size_t n,
+                           std::vector<std::string>* out) {
+    std::string_view rest = text.substr(size_t(first.data() + first.size() - text.data()));
+    out->resize(n);
+    for (std::string& word : *out)
+      if (!plat::take_word(&rest, &word)) return false;
+    return rest.find_first_not_of(' ') == std::string_view::npos;
+  }
+
+  bool header(std::string_view text, const std::vector<std::string_view>& w) {
+    gamesetup& g = j->header.game;
     const std::string_view what = w[0];
-    if (what == "program" && w.size() == 2) return h.program = std::string(w[1]), true;
-    if (what == "data" && w.size() == 3 && is_hash(w[2]))
-      return h.data.push_back({std::string(w[1]), std::string(w[2])}), true;
+    std::vector<std::string> q;
+    if (what == "program" && w.size() == 2) return j->header.program = std::string(w[1]), true;
+    if (what == "data" && quoted_words(text, what, 2, &q) && is_hash(q[1]))
+      return g.data.push_back({q[0], q[1]}), true;
     if (what == "seed" && w.size() == 2)
-      return number<uint16_t>(w[1], 0, 65535, &h.seed) || fail("bad seed");
+      return number<uint16_t>(w[1], 0, 65535, &g.seed) || fail("bad seed");
     if (what == "points" && w.size() == 3)
-      return (number<int16_t>(w[1], INT16_MIN, INT16_MAX, &h.points[0]) &&
-              number<int16_t>(w[2], INT16_MIN, INT16_MAX, &h.points[1])) ||
+      return (number<int16_t>(w[1], INT16_MIN, INT16_MAX, &g.points[0]) &&
+              number<int16_t>(w[2], INT16_MIN, INT16_MAX, &g.points[1])) ||
              fail("bad points");
-    if (what == "players" && w.size() == 3) {
-      h.players[0] = std::string(w[1]);
-      h.players[1] = std::string(w[2]);
+    if (what == "players") {
+      if (!quoted_words(text, what, 2, &q)) return fail("bad players");
+      g.players[0] = q[0];
+      g.players[1] = q[1];
       return true;
     }
     if (what == "settings") {
-      h.settings.clear();
+      g.settings.clear();
       for (size_t i = 1; i < w.size(); ++i) {
-        if (i > 1) h.settings += ' ';
-        h.settings += w[i];
+        if (i > 1) g.settings += ' ';
+        g.settings += w[i];
       }
       return true;
     }
@@ -142,22 +144,11 @@ struct reader {
       j->finished = true;
       return true;
     }
-    return header(w);
+    return header(text, w);
   }
 };
 
 }  // namespace
-
-std::string journal_hash(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ULL;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-  return out;
-}
 
 std::string journal_key_token(int key) {
   std::string t = plat::key_token(key);
@@ -167,11 +158,12 @@ std::string journal_key_token(int key) {
 std::string journal_header_text(const journalheader& h) {
   std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
   if (!h.program.empty()) s += "program " + h.program + "\n";
-  for (const journalfile& f : h.data) s += "data " + f.name + " " + f.hash + "\n";
-  s += "seed " + std::to_string(h.seed) + "\n";
-  s += "points " + std::to_string(h.points[0]) + " " + std::to_string(h.points[1]) + "\n";
-  s += "players " + h.players[0] + " " + h.players[1] + "\n";
-  s += "settings " + h.settings + "\n";
+  const gamesetup& g = h.game;
+  for (const datafile& f : g.data) s += "data " + plat::quote_word(f.name) + " " + f.hash + "\n";
+  s += "seed " + std::to_string(g.seed) + "\n";
+  s += "points " + std::to_string(g.points[0]) + " " + std::to_string(g.points[1]) + "\n";
+  s += "players " + plat::quote_word(g.players[0]) + " " + plat::quote_word(g.players[1]) + "\n";
+  s += "settings " + g.settings + "\n";
   return s;
 }
 
@@ -214,7 +206,7 @@ bool read_journal(std::string_view text, journal* j, std::string* error) {
       j->keys_end = pos;
       continue;
     }
-    const std::vector<std::string_view> w = words(line);
+    const std::vector<std::string_view> w = plat::split_words(line);
     if (w.empty()) continue;
     if (!r.entry(line, w)) return false;
     if (w[0] != "phase" && w[0] != "end" && w[0] != "abandoned") j->keys_end = pos;

@@ -18,6 +18,10 @@
 //   abandoned                        the player chose a new game instead of
 //                                    continuing this one
 //
+// A player's or a data file's name that holds a space or a control byte,
+// or begins with a double quote, is written in double quotes with
+// backslash escapes (plat::quote_word):
+//   players "exec:python3 player.py dorples" human
 // A line cut short (the machine died mid-write) ends the journal there.
 #pragma once
 #include <cstdint>
@@ -25,22 +29,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/setup.h"
+
 constexpr int JOURNAL_FORMAT = 1;
 constexpr const char* JOURNAL_MAGIC = "dorplewander journal";
-
-struct journalfile {
-  std::string name;  // the data file's name in the data directory
-  std::string hash;  // 16 lower-case hex digits
-};
 
 struct journalheader {
   int format = JOURNAL_FORMAT;
   std::string program;
-  std::vector<journalfile> data;
-  uint16_t seed = 0;
-  int16_t points[2] = {35, 36};
-  std::string players[2] = {"human", "human"};
-  std::string settings;
+  gamesetup game;  // the data, seed, points, players and settings lines
 };
 
 struct journalentry {
@@ -64,9 +61,6 @@ struct journal {
   bool abandoned = false;    // never offered for resuming again
   size_t keys_end = 0;       // bytes up to the end of the last key line (or the header)
 };
-
-// 64-bit FNV-1a of the bytes, as 16 lower-case hex digits.
-std::string journal_hash(std::string_view bytes);
 
 // The key as a key-script token ("a", "<Right>", "<lt>"), or "<code N>"
 // for a key no token names.

@@ -16,14 +16,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/phase.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const phase_names[] = {"title", "allocation", "dorple", "grumjug", "still", "ending"};
 
 statehash state_hash = nullptr;
 
@@ -32,6 +31,10 @@ class recorder : public keyobserver {
   int fd = -1;
   std::string path;
   unsigned long after = 0;  // keys of questions up to this one are in the file already
+  unsigned long after_frame = 0;  // the file's frame of the key at `after`
+  // Added to this run's frames to give the file's (wrapping: the sum is
+  // never below after_frame).
+  unsigned long shift = 0;
 
   bool put(const std::string& line) {
     if (fd < 0) return false;
@@ -55,14 +58,16 @@ class recorder : public keyobserver {
   }
 
   void answered(const keyquestion& q, int key) override {
-    if (q.number > after) put(journal_key_line(q.number, q.frame, key));
+    if (q.number == after) shift = after_frame - q.frame;
+    if (q.number > after) put(journal_key_line(q.number, q.frame + shift, key));
   }
 
   void phase_began(keyasker a, unsigned long questions) override {
-    if (questions < after) return;
+    const char* name = asker_phase_name(a);
+    if (questions < after || !name) return;
     int turn = 0, score = 0;
-    const std::string hash = state_hash ? state_hash(&turn, &score) : journal_hash("");
-    put(journal_phase_line(questions + 1, phase_names[static_cast<int>(a)], turn, score, hash));
+    const std::string hash = state_hash ? state_hash(&turn, &score) : hash_bytes("");
+    put(journal_phase_line(questions + 1, name, turn, score, hash));
     if (fd >= 0) ::fsync(fd);
   }
 };
@@ -107,18 +112,6 @@ std::string journal_new_path(const std::string& dir) {
   return path;
 }
 
-std::vector<journalfile> data_fingerprint(const std::string& dir) {
-  std::vector<journalfile> files;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    files.push_back({e.path().filename().string(), journal_hash(read_file(e.path()))});
-  }
-  std::sort(files.begin(), files.end(),
-            [](const journalfile& a, const journalfile& b) { return a.name < b.name; });
-  return files;
-}
-
 void journal_prune(const std::string& dir, size_t keep) {
   std::vector<fs::path> done;
   std::error_code ec;
@@ -154,12 +147,16 @@ bool open_journal(const std::string& path, int flags) {
 
 bool journal_start(const std::string& path, const journalheader& header) {
   rec.after = 0;
+  rec.shift = 0;
   return open_journal(path, O_CREAT | O_TRUNC) && rec.put(journal_header_text(header));
 }
 
-bool journal_continue(const std::string& path, size_t length, unsigned long after) {
+bool journal_continue(const std::string& path, size_t length, unsigned long after,
+                      unsigned long frame) {
   if (!open_journal(path, 0)) return false;
   rec.after = after;
+  rec.after_frame = frame;
+  rec.shift = 0;
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/setup.h"
 #include "journal/journal.h"
 
 // $XDG_STATE_HOME/dorplewander, else ~/.local/state/dorplewander; empty
@@ -17,16 +18,12 @@ std::string journal_directory();
 // (with -2, -3, ... when taken).
 std::string journal_new_path(const std::string& dir);
 
-// The hash of every regular file of the data directory, by name.
-std::vector<journalfile> data_fingerprint(const std::string& dir);
-
 // Keeps the newest `keep` finished journals of the directory (by name, which
 // is by time) and deletes the older ones; unfinished ones are never deleted.
 void journal_prune(const std::string& dir, size_t keep);
 
-// The game's state hash, turn and score for the phase lines (set by the
-// program's main, which knows the game).
-using statehash = std::string (*)(int* turn, int* score);
+// The game's state hash, turn and score for the phase lines (handed down
+// by the program's entry, which knows the game).
 void journal_set_state_hash(statehash hash);
 
 // Starts the journal at `path` (its directory is made when missing). False,
@@ -36,8 +33,12 @@ bool journal_start(const std::string& path, const journalheader& header);
 // Goes on writing a journal that was replayed: the file is cut to its
 // first `length` bytes (its header and keys: the phase lines after the last
 // key come again as the game reaches them) and keys after question
-// `after` are appended. False, with one warning, when it cannot be written.
-bool journal_continue(const std::string& path, size_t length, unsigned long after);
+// `after` are appended. Their frames count on from `frame`, the journal's
+// frame of that question's key (a replay runs through its frames
+// differently), so that they never go backwards. False, with one warning,
+// when it cannot be written.
+bool journal_continue(const std::string& path, size_t length, unsigned long after,
+                      unsigned long frame);
 
 // Marks an unfinished journal as given up (a new game was chosen instead),
 // so that it is not offered again; it is kept like a finished one.

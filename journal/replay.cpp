@@ -33,7 +33,7 @@ void journalreplay::phase_began(keyasker, unsigned long questions) {
   if (failed_ || next_phase_ >= phases_.size()) return;
   const journalentry& e = phases_[next_phase_++];
   int turn = 0, score = 0;
-  const std::string now = hash_ ? hash_(&turn, &score) : journal_hash("");
+  const std::string now = hash_ ? hash_(&turn, &score) : hash_bytes("");
   if (e.question != questions + 1 || e.hash != now || e.turn != turn || e.score != score) {
     char why[160];
     std::snprintf(why, sizeof why, "the %s phase of turn %d (question %lu) differs from the journal",

@@ -28,8 +28,9 @@ class journalreplay : public keysource, public keyobserver {
   void (*on_gone)() = nullptr;
   // Phases compared so far, all equal.
   int phases_matched = 0;
-  // The question of the journal's last key (0: none).
+  // The question and the frame of the journal's last key (0: none).
   unsigned long last_question() const { return keys_.empty() ? 0 : keys_.back().question; }
+  unsigned long last_frame() const { return keys_.empty() ? 0 : keys_.back().frame; }
 
  private:
   void mismatch(const std::string& why);

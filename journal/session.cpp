@@ -41,36 +41,35 @@ journal load(const std::string& path) {
   return j;
 }
 
-// Refuses a journal of another version or made with other data (a
-// warning with --force).
-void check_origin(const std::string& path, const journal& j, bool force) {
+// Refuses a journal of another version or made with other data than `now`
+// (a warning with --force).
+void check_origin(const std::string& path, const journal& j, const std::vector<datafile>& now,
+                  bool force) {
   std::string why;
+  const std::vector<datafile>& then = j.header.game.data;
   if (j.header.program != plat_version()) {
     why = "it was made by version " + j.header.program + ", this is " + plat_version();
   } else {
-    std::vector<journalfile> now = data_fingerprint(".");
-    for (const journalfile& f : j.header.data) {
+    for (const datafile& f : then) {
       auto it = std::find_if(now.begin(), now.end(),
-                             [&](const journalfile& n) { return n.name == f.name; });
+                             [&](const datafile& n) { return n.name == f.name; });
       if (it == now.end() || it->hash != f.hash) {
         why = "the data file " + f.name + " differs";
         break;
       }
     }
-    if (why.empty() && now.size() != j.header.data.size()) why = "the data files differ";
+    if (why.empty() && now.size() != then.size()) why = "the data files differ";
   }
   if (why.empty()) return;
   if (!force) plat_fatal(1, "%s: %s (--force replays it anyway)", path.c_str(), why.c_str());
   plat_message("warning: %s: %s; replaying it anyway", path.c_str(), why.c_str());
 }
 
-void setup_from(const journal& j, gamesetup* s) {
-  s->seed = j.header.seed;
-  s->points[0] = j.header.points[0];
-  s->points[1] = j.header.points[1];
-  s->players[0] = j.header.players[0];
-  s->players[1] = j.header.players[1];
-  s->settings = j.header.settings;
+// The journal's game, once it may be played with this program and its data
+// (the setup's).
+void take_setup(const std::string& path, const journal& j, gamesetup* setup, bool force) {
+  check_origin(path, j, setup->data, force);
+  *setup = j.header.game;
 }
 
 // ---- export as a key script ----
@@ -107,8 +106,9 @@ std::string script_of(const journal& j) {
         return std::fwrite(script.data(), 1, script.size(), f) == script.size();
       }))
     plat_exit(1);
-  std::printf("dorplewander --seed %u --keys-file %s %d %d\n", j.header.seed, to,
-              j.header.points[0], j.header.points[1]);
+  const gamesetup& g = j.header.game;
+  std::printf("dorplewander --seed %u --keys-file %s %d %d\n", g.seed, to, g.points[0],
+              g.points[1]);
   plat_exit(0);
 }
 
@@ -164,7 +164,7 @@ class checked : public journalreplay {
 // its journal goes on.
 void handed_back() {
   plat_set_presenting(1);
-  journal_continue(resumed_path, resumed_length, replay->last_question());
+  journal_continue(resumed_path, resumed_length, replay->last_question(), replay->last_frame());
 }
 
 void install(journalreplay* r, bool with_script) {
@@ -177,8 +177,7 @@ void install(journalreplay* r, bool with_script) {
 void resume(const std::string& path, gamesetup* setup, statehash hash, bool force) {
   const journal j = load(path);
   if (j.finished) plat_fatal(1, "%s: the game has ended; --replay shows it", path.c_str());
-  check_origin(path, j, force);
-  setup_from(j, setup);
+  take_setup(path, j, setup, force);
   resumed_path = path;
   resumed_length = j.keys_end;
   install(new journalreplay(j, hash), false);
@@ -221,13 +220,7 @@ std::string newest_unfinished(const std::string& dir, journalsummary* summary) {
 journalheader header_of(const gamesetup& s) {
   journalheader h;
   h.program = plat_version();
-  h.data = data_fingerprint(".");
-  h.seed = s.seed;
-  h.points[0] = s.points[0];
-  h.points[1] = s.points[1];
-  h.players[0] = s.players[0];
-  h.players[1] = s.players[1];
-  h.settings = s.settings;
+  h.game = s;
   return h;
 }
 
@@ -238,8 +231,7 @@ journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), s
   if (o.replay) {
     const journal j = load(o.replay);
     if (o.export_script) export_script(o.replay, j, o.export_script);
-    check_origin(o.replay, j, o.force);
-    setup_from(j, setup);
+    take_setup(o.replay, j, setup, o.force);
     if (plat_headless())
       install(new checked(j, hash), true);
     else

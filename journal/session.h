@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// How a game is set up: what a journal holds before its first key.
-struct gamesetup {
-  uint16_t seed = 0;
-  int16_t points[2] = {35, 36};
-  std::string players[2] = {"human", "human"};
-  std::string settings;
-};
+#include "game/setup.h"
 
 // An unfinished journal, for the question whether to continue it.
 struct journalsummary {
@@ -23,15 +17,15 @@ struct journalsummary {
 
 enum class journalmode : uint8_t { none, record, resume, replay };
 
-// Decides and starts the journal's part. A replayed or resumed game takes
-// its setup from the journal (refused, with one line and status 1, when it
-// was made by another version or with other data, unless --force). `ask`
+// Decides and starts the journal's part; a recorded game's header is
+// `setup`. A replayed or resumed game takes its setup from the journal
+// (refused, with one line and status 1, when it was made by another
+// version or with other data than setup's, unless --force). `ask`
 // puts the question of continuing an interrupted game to the player (the
 // window only) and returns true to continue. `hash` gives the game state's
 // hash, turn and score at the start of every phase. --export-script writes
 // the script and ends the program.
-journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&),
-                         std::string (*hash)(int* turn, int* score));
+journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash);
 
 // The game has ended: its journal is finished.
 void journal_close(const char* winner, int score, int turns, bool quit);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "journal/journal.h"
 #include "net/protocol.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
@@ -40,6 +39,7 @@ bool hosting = false;
 int local_side = 0, remote_side = 1;
 bool remote_person = true;
 statehash state_hash = nullptr;
+const std::string& (*kept_in)() = nullptr;  // the journal's path, or empty
 uint64_t data_print = 0;
 clock_type::time_point lost_at;
 long give_up_ms = 60000;  // a peer gone this long ends the game (--net-wait)
@@ -117,7 +117,7 @@ netmessage text_message(netkind kind, const std::string& text) {
 [[noreturn]] void stop(const std::string& why) {
   send(text_message(MSG_BYE, why));
   if (peer) enet_peer_disconnect_now(peer, 0);
-  const std::string& journal = journal_path();
+  const std::string journal = kept_in ? kept_in() : std::string();
   if (journal.empty()) plat_fatal(1, "%s", why.c_str());
   plat_fatal(1, "%s; the game is kept in %s", why.c_str(), journal.c_str());
 }
@@ -409,12 +409,6 @@ void close_net() {
   enet_deinitialize();
 }
 
-uint64_t data_fingerprint_hash() {
-  std::string all;
-  for (const journalfile& f : data_fingerprint(".")) all += f.name + " " + f.hash + "\n";
-  return hex64(journal_hash(all));
-}
-
 bool is_person(const char* player) { return std::strcmp(player, "human") == 0; }
 
 // ---- host ----
@@ -430,7 +424,7 @@ void host_lobby(int port) {
   std::printf("dorplewander: hosting a game on port %u; the other player joins with "
               "--join %s:%u\n", net->address.port, name, net->address.port);
   std::fflush(stdout);
-  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 0);
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
   x_printf(40, 80, VisiblePageOffs, 15, "Waiting for the other player on port %u.", net->address.port);
   x_printf(40, 92, VisiblePageOffs, 15, "They join with: --join %s:%u", name, net->address.port);
   x_printf(40, 116, VisiblePageOffs, 15, "Esc: give up");
@@ -554,26 +548,24 @@ void catch_up(const netmessage& w) {
 
 }  // namespace
 
-bool net_open(gamesetup* setup, statehash hash) {
+bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal_file)()) {
   const plat_netopts& o = plat_net_options();
   if (o.host_port < 0 && !o.join) return false;
   if (enet_initialize() != 0) plat_fatal(1, "cannot start the network");
   std::atexit(close_net);
   state_hash = hash;
+  kept_in = journal_file;
   give_up_ms = long(o.wait_seconds) * 1000;
-  data_print = data_fingerprint_hash();
+  data_print = hex64(fingerprint_hash(setup->data));
   lost_at = clock_type::now();
   if (o.host_port >= 0) {
     hosting = true;
     local_side = o.side;
     remote_side = 1 - o.side;
     host_game.kind = MSG_WELCOME;
-    host_game.seed = setup->seed;
-    host_game.points[0] = setup->points[0];
-    host_game.points[1] = setup->points[1];
+    host_game.game = *setup;
     host_game.host_side = uint8_t(local_side);
     host_game.person = is_person(plat_player(local_side));
-    host_game.settings = setup->settings;
     host_lobby(o.host_port);
   } else {
     const uint8_t persons = uint8_t((is_person(plat_player(0)) ? 1 : 0) |
@@ -582,11 +574,12 @@ bool net_open(gamesetup* setup, statehash hash) {
     remote_side = w.host_side;
     local_side = 1 - remote_side;
     remote_person = w.person;
-    setup->seed = w.seed;
-    setup->points[0] = w.points[0];
-    setup->points[1] = w.points[1];
-    setup->settings = w.settings;
-    setup->players[local_side] = plat_player(local_side);
+    // The host's game, with this machine's own player and data (the hello
+    // has shown the data to be the host's).
+    gamesetup game = w.game;
+    game.players[local_side] = setup->players[local_side];
+    game.data = setup->data;
+    *setup = game;
     catch_up(w);
   }
   // For the journal the other machine's side is a person's: resumed at one

@@ -12,16 +12,18 @@
 #pragma once
 #include <string>
 
-#include "journal/recorder.h"
-#include "journal/session.h"
+#include "game/setup.h"
 
 // Sets a network game up before the title, when the command line asks for
 // one (--host or --join; false otherwise): the host waits for its guest and
 // tells it the game from this command line; the guest joins and takes its
 // setup from the host. The other machine's side is played there: its
-// player here becomes a person's place for the journal. Ends the program
-// with one line when the game cannot be set up.
-bool net_open(gamesetup* setup, statehash hash);
+// player here becomes a person's place for the journal. `hash` gives the
+// game state's hash at the start of every phase; `kept_in` names the file
+// the game is kept in (its journal, or empty) for the message of a game
+// that cannot go on. Ends the program with one line when the game cannot
+// be set up.
+bool net_open(gamesetup* setup, statehash hash, const std::string& (*kept_in)());
 
 // Puts the other machine's player in its side's place (after the players
 // of the command line are installed).

@@ -75,15 +75,15 @@ std::vector<uint8_t> net_encode(const netmessage& m) {
       w.u8(m.persons);
       break;
     case MSG_WELCOME:
-      w.n(m.seed, 2);
-      w.n(uint16_t(m.points[0]), 2);
-      w.n(uint16_t(m.points[1]), 2);
+      w.n(m.game.seed, 2);
+      w.n(uint16_t(m.game.points[0]), 2);
+      w.n(uint16_t(m.game.points[1]), 2);
       w.u8(m.host_side);
       w.u8(m.person);
       w.n(m.done, 4);
       w.n(m.keys, 4);
       w.n(m.hashes, 4);
-      w.text(m.settings);
+      w.text(m.game.settings);
       break;
     case MSG_REFUSE:
     case MSG_BYE:
@@ -122,15 +122,15 @@ bool net_decode(const uint8_t* bytes, size_t size, netmessage* m, std::string* e
       break;
     }
     case MSG_WELCOME: {
-      m->seed = uint16_t(r.n(2));
-      m->points[0] = int16_t(uint16_t(r.n(2)));
-      m->points[1] = int16_t(uint16_t(r.n(2)));
+      m->game.seed = uint16_t(r.n(2));
+      m->game.points[0] = int16_t(uint16_t(r.n(2)));
+      m->game.points[1] = int16_t(uint16_t(r.n(2)));
       m->host_side = uint8_t(r.n(1));
       const uint64_t person = r.n(1);
       m->done = uint32_t(r.n(4));
       m->keys = uint32_t(r.n(4));
       m->hashes = uint32_t(r.n(4));
-      m->settings = r.text();
+      m->game.settings = r.text();
       if (r.ok && (m->host_side > 1 || person > 1 || m->done > NET_MAX_QUESTION ||
                    m->keys > m->done || m->hashes > m->done))
         return fail("a bad welcome");

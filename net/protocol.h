@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "game/setup.h"
+
 constexpr uint32_t NET_MAGIC = 0x504e5744;  // "DWNP"
 constexpr uint16_t NET_PROTOCOL = 1;
 constexpr size_t NET_MAX_TEXT = 120;        // REFUSE and BYE reasons, versions
@@ -39,14 +41,13 @@ struct netmessage {
   uint32_t magic = NET_MAGIC;
   uint16_t protocol = NET_PROTOCOL;
   std::string program;      // HELLO: version; REFUSE, BYE: the reason
-  std::string settings;     // WELCOME: the settings that change what keys do
   uint64_t data = 0;        // HELLO: the data files' fingerprint
   bool person = true;       // WELCOME: whether a person plays the host's side
   uint8_t persons = 3;      // HELLO: bit 0, 1: a person would play the guest's
                             // Dorples, Grumjugs (the side is the host's choice)
   // WELCOME
-  uint16_t seed = 0;
-  int16_t points[2] = {35, 36};
+  gamesetup game;           // its seed, points and settings (the players and
+                            // the data are each machine's own)
   uint8_t host_side = 0;    // 0 Dorples, 1 Grumjugs
   uint32_t done = 0;        // questions already answered (a game joined again)
   uint32_t keys = 0;        // the ANSWER messages of those questions that follow

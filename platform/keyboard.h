@@ -1,13 +1,63 @@
-// keyboard.h: the key queue behind key_waiting / key_read: the key script
-// first, then the front end's live keys. Internal to platform/.
+// keyboard.h: the person at the keyboard: the key script first, then the
+// front end's live keys. The key router (keyrouter.h) owns one and asks it
+// when the person is to answer; nothing else uses it.
 #pragma once
 #include "platform/keyscript.h"
 
+class keysource;
+
 namespace plat {
 
-// Replaces the script. `ends_program`: when the script runs out and the
-// front end has no live keys, the program ends with status 0 (a real run);
-// otherwise the handler of plat_on_keys_exhausted runs (tests).
+class KeyQueue {
+ public:
+  // Replaces the script. `ends_program`: when the script runs out and the
+  // front end has no live keys, the program ends with status 0 (a real run);
+  // otherwise the exhausted handler runs (tests).
+  void set_script(KeyScript script, bool ends_program);
+  // Runs when a test's script has run out; it must not return (throw, or
+  // end the process). Null: the test aborts with a message.
+  void on_exhausted(void (*handler)()) { exhausted_handler_ = handler; }
+  // Writes the game's state for the script's <state FILE>.
+  void set_state_writer(bool (*writer)(const char* path)) { state_writer_ = writer; }
+  // Every `every`-th flip is shown (0: none; plat_set_presenting).
+  void set_presenting(unsigned every) { present_every_ = every; }
+  bool presenting(unsigned long flip) const {
+    return present_every_ != 0 && flip % present_every_ == 0;
+  }
+
+  // The person's answer to a key test (a whole key: KEY_EXTENDED | scan
+  // code for an extended one), or KEY_NONE.
+  int test();
+  // The person's answer to a read: waits for a key.
+  int read();
+  // While `source` answers: the script's shots, dumps and waits go on; live
+  // keys are not the game's: the source is told of them.
+  void beside(keysource* source);
+  // Shows the picture, lets one tick pass; a live key pressed meanwhile, or
+  // KEY_NONE (key_hold_tick).
+  int hold_tick();
+  // Ticks let pass by key tests that saw no flip (they count as frames).
+  unsigned long idle_ticks() const { return idle_ticks_; }
+
+ private:
+  void run_file_step(const ScriptStep& s);
+  [[noreturn]] void exhausted();
+  int from_script(bool blocking, unsigned long frames, bool take);
+  unsigned long take_flips();
+  unsigned long test_frames();
+  int join_extended(int code, bool from_live);
+
+  KeyScript script_;
+  bool ends_program_ = false;
+  unsigned long seen_flips_ = 0;  // kit_flips() at the last question
+  bool last_test_empty_ = false;
+  unsigned long idle_ticks_ = 0;
+  unsigned present_every_ = 1;
+  void (*exhausted_handler_)() = nullptr;
+  bool (*state_writer_)(const char*) = nullptr;
+};
+
+// Replaces the script of the router the free functions reach (plat_init).
 void set_key_script(KeyScript script, bool ends_program);
 
 }  // namespace plat

@@ -26,11 +26,14 @@
 //
 // An override source (a replay) answers every question, whoever is asked.
 // Observers see every question and its answer, in order.
+//
+// The key router (keyrouter.h) does this; the functions below forward to
+// the router the program installed.
 #pragma once
 #include <cstdint>
 
 // What the game is doing when it asks.
-enum class keyasker : uint8_t { title, allocation, dorples, grumjugs, still, ending };
+enum class keyasker : uint8_t { title, allocation, dorple_phase, grumjug_phase, still, ending };
 
 // The two sides.
 enum keyside : uint8_t { SIDE_DORPLES = 0, SIDE_GRUMJUGS = 1, NUM_SIDES = 2 };
@@ -106,7 +109,8 @@ keysource* key_source(keyside side);
 // stopped: the script is for what comes after).
 void key_set_override(keysource* source, bool with_script = true);
 
-// Adds an observer of every answered key (not owned).
+// Adds an observer of every answered key (not owned) for as long as the
+// router lives; KeyRouter::observe gives a handle that ends it.
 void key_add_observer(keyobserver* observer);
 
 // Questions asked so far.

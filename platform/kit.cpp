@@ -1,4 +1,4 @@
-// kit.cpp: the graphics kit in software: two pages of 380 x 260 pixels,
+// kit.cpp: the graphics kit in software: two pages of pixels (kit.h),
 // fills, planar / masked / compiled bitmaps, rectangle copies, text in the
 // built-in and the user font, and the 256-colour DAC palette. Everything is
 // clipped to the page it draws on.
@@ -154,16 +154,14 @@ void kit_reset() {
   current_font = 0;
 }
 
-void x_set_mode(int, int logicalwidth) {
-  // The pages are always 380 pixels wide; other widths are not offered.
-  (void)logicalwidth;
+void x_set_mode() {
   ScrnLogicalPixelWidth = KIT_PAGE_WIDTH;
   ScrnLogicalByteWidth = KIT_PAGE_WIDTH / 4;
   for (auto& p : pages) p.fill(0);
   ensure_palette();
 }
 
-void x_set_doublebuffer(int) {
+void x_set_doublebuffer() {
   VisiblePageOffs = PAGE0;
   HiddenPageOffs = PAGE1;
 }

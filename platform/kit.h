@@ -1,8 +1,9 @@
 // kit.h: the graphics kit the game draws with, realised in software.
 //
-// Video memory is two pages of 380 x 260 8-bit pixels. A page is named by
-// its offset (VisiblePageOffs, HiddenPageOffs). The screen shows 360 x 200
-// pixels of the visible page from the origin given to the last x_page_flip
+// Video memory is two pages of KIT_PAGE_WIDTH x KIT_PAGE_HEIGHT 8-bit
+// pixels. A page is named by its offset (VisiblePageOffs, HiddenPageOffs).
+// The screen shows KIT_SCREEN_WIDTH x KIT_SCREEN_HEIGHT pixels of the
+// visible page from the origin given to the last x_page_flip
 // ((0, 0) before the first flip). Callers never clip; the kit drops whatever
 // reaches past the edge of the page it draws on.
 #pragma once
@@ -15,14 +16,14 @@ constexpr int KIT_SCREEN_HEIGHT = 200;
 
 extern uint16_t VisiblePageOffs;
 extern uint16_t HiddenPageOffs;
-extern int ScrnLogicalPixelWidth;  // 380 once the mode is set
+extern int ScrnLogicalPixelWidth;  // KIT_PAGE_WIDTH once the mode is set
 extern int ScrnLogicalByteWidth;   // ScrnLogicalPixelWidth / 4
 
 // Display set-up.
-void x_set_mode(int mode, int logicalwidth);  // mode 2: 360 x 200
-void x_set_doublebuffer(int pageheight);      // two pages of pageheight lines
-void x_text_init();                           // text output with the built-in 8 x 8 font
-void x_text_mode();                           // back to the console
+void x_set_mode();          // the screen's mode, both pages cleared
+void x_set_doublebuffer();  // two pages, the first one visible
+void x_text_init();         // text output with the built-in 8 x 8 font
+void x_text_mode();         // back to the console
 
 // Makes the hidden page visible, shown from page pixel (x, y), and the other
 // page hidden; waits for the next vertical retrace (70 Hz).

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +169,33 @@ void plat_exit(int status) {
   plat::close_front();
   plat::check_stdout(status);
   std::exit(status);
+}
+
+namespace {
+
+// The work before an ending signal; a signal handler reaches it only
+// through a static.
+void (*before_ending_signal)() = nullptr;
+
+void ending_signal(int sig) {
+  if (before_ending_signal) before_ending_signal();
+  signal(sig, SIG_DFL);
+  raise(sig);  // held until the handler returns, then ends the program
+}
+
+}  // namespace
+
+void plat_before_ending_signal(void (*before)()) {
+  before_ending_signal = before;
+  struct sigaction ending = {};
+  ending.sa_handler = ending_signal;
+  sigemptyset(&ending.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending.sa_mask, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    if (sigaction(s, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO)) continue;
+    if (old.sa_handler == SIG_DFL) sigaction(s, &ending, nullptr);
+  }
 }
 
 namespace {

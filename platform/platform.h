@@ -14,6 +14,13 @@ void plat_init(int& argc, char** argv);
 // Leaves graphics, closes the front end and ends the process.
 [[noreturn]] void plat_exit(int status);
 
+// SIGINT, SIGTERM and SIGHUP, where they would end the program at once
+// (their default action: the window's own quit handlers and a signal the
+// program was started ignoring stay as they are): `before` runs first,
+// then the program ends by the signal as it would have. `before` must be
+// safe in a signal handler; a later call replaces it.
+void plat_before_ending_signal(void (*before)());
+
 // One line on stderr: the program's prefix "dorplewander: ", the message
 // (printf-style) and a newline.
 void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -5,6 +5,7 @@
 #   tools/setup.sh clang    that, and the newest clang (the clang preset)
 #   tools/setup.sh fuzz     that, clang's libFuzzer runtime and its symbolizer (the fuzz preset)
 #   tools/setup.sh web      that, and Emscripten for the web page (make web)
+#   tools/setup.sh coverage that, and gcovr (the coverage preset, make coverage)
 #   tools/setup.sh browser  that, and Chromium and puppeteer-core (npm, into
 #                           tests/web/node_modules) for the browser tests
 # The clang version is the one CMakePresets.json names (clang++-N).
@@ -22,11 +23,12 @@ case "${1:-}" in
   fuzz) v=$(clang_version); pkgs="$pkgs clang-$v libclang-rt-$v-dev llvm-$v" ;;
   # node-acorn: Emscripten's optimizer needs it (found through NODE_PATH).
   web) pkgs="$pkgs emscripten node-acorn" ;;
+  coverage) pkgs="$pkgs gcovr" ;;
   browser)
     pkgs="$pkgs chromium"
     command -v npm >/dev/null 2>&1 || pkgs="$pkgs npm"
     ;;
-  *) echo "usage: tools/setup.sh [clang|fuzz|web|browser]" >&2; exit 2 ;;
+  *) echo "usage: tools/setup.sh [clang|fuzz|web|browser|coverage]" >&2; exit 2 ;;
 esac
 command -v dpkg-query >/dev/null 2>&1 || {
   echo "setup: not a Debian or Ubuntu system; install a C++20 compiler, CMake 3.25+, libpng, SDL2, GoogleTest and Google Benchmark yourself." >&2

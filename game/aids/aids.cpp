@@ -180,7 +180,7 @@ void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
                     other ? name_of(other->kind) : "foe");
       break;
     case gameevent::home:
-      std::snprintf(text, sizeof text, "%s is home safe! Score %d", name, score);
+      std::snprintf(text, sizeof text, "%s is home safe! Score %d", name, game.score);
       break;
     case gameevent::spell_cast:
       std::snprintf(text, sizeof text, "Spell cast: %d x %d squares marked", 2 * SPELL_RADIUS + 1,
@@ -210,8 +210,8 @@ void aids_view(dorplepiece* piece, animap* map) {
   overlay.map = map;
   overlay.cx = piece->x;
   overlay.cy = piece->y;
-  if (piece == current_piece) reach_squares(piece, piece->movement, overlay.reach);
-  if (phase == gamephase::dorple) threat_squares(map, piece->x, piece->y, overlay.threat);
+  if (piece == game.current_piece) reach_squares(piece, piece->movement, overlay.reach);
+  if (game.phase == gamephase::dorple) threat_squares(map, piece->x, piece->y, overlay.threat);
   map->overlay = &overlay;
 }
 
@@ -220,8 +220,8 @@ void aids_panel(const dorplepiece* piece, unsigned page) {
   if (nmessages > 0) {
     x_printf(LINE_X, LINE_Y, page, MESSAGE_COLOUR, "%s", messages[0].text);
   } else {
-    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", turns,
-             phase == gamephase::grumjug ? "Grumjugs" : "Dorples", score, WINNING_SCORE,
+    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", game.turns,
+             game.phase == gamephase::grumjug ? "Grumjugs" : "Dorples", game.score, WINNING_SCORE,
              count_kinds(dorples, numdorples, is_dorple_character),
              count_kinds(grumjugs, numgrumjugs, is_grumjug_force));
   }

@@ -34,9 +34,9 @@ class stub : public keysource {
 class Paced : public ::testing::Test {
  protected:
   void SetUp() override {
-    current_piece = nullptr;
-    turns = 1;
-    allocation_points[0] = allocation_points[1] = 5;
+    game.current_piece = nullptr;
+    game.turns = 1;
+    game.allocation_points[0] = game.allocation_points[1] = 5;
     key_set_source(SIDE_DORPLES, nullptr);
     key_set_source(SIDE_GRUMJUGS, nullptr);
   }
@@ -50,7 +50,7 @@ class Paced : public ::testing::Test {
     c.paced = !headless;
     c.pause = headless ? 0 : pause;
     brain = new stub(key, &asked);
-    return std::unique_ptr<keysource>(make_paced(brain, c));
+    return std::unique_ptr<keysource>(make_paced(brain, c, "stub"));
   }
 
   // The frame at which the player first gives a key to tests asked once a
@@ -79,9 +79,9 @@ TEST_F(Paced, StillScreensGoOnByThemselves) {
 TEST_F(Paced, BuyingAsksTheBrainUntilThePointsAreSpent) {
   auto p = player('A', true);
   EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'A');
-  allocation_points[SIDE_DORPLES] = 0;
+  game.allocation_points[SIDE_DORPLES] = 0;
   EXPECT_EQ(p->answer({keyasker::allocation, true, 2, 0}), 'Q');
-  allocation_points[SIDE_DORPLES] = -3;
+  game.allocation_points[SIDE_DORPLES] = -3;
   EXPECT_EQ(p->answer({keyasker::allocation, true, 3, 0}), 'Q');
   EXPECT_EQ(asked, 1);
 }
@@ -93,7 +93,7 @@ TEST_F(Paced, BuyingEndsAfterAHundredKeysThatBuyNothing) {
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
     ASSERT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
   EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'Q');
-  allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
+  game.allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
   EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
 }
 
@@ -107,55 +107,56 @@ TEST_F(Paced, EachPieceStartsAfterThePause) {
   for (const Case c : {Case{false, 20, 20}, Case{false, 0, 0}, Case{false, 700, 700}, Case{true, 20, 0}}) {
     SCOPED_TRACE(std::to_string(c.pause) + (c.headless ? " headless" : " window"));
     auto p = player(' ', c.headless, c.pause);
-    current_piece = &a;
-    EXPECT_EQ(first_key(*p, keyasker::dorples, 0), c.wait);
-    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 2000}), ' ') << "no pause within a piece";
-    current_piece = &b;
-    EXPECT_EQ(first_key(*p, keyasker::dorples, 3000), c.wait);
+    game.current_piece = &a;
+    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 0), c.wait);
+    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 2000}), ' ')
+        << "no pause within a piece";
+    game.current_piece = &b;
+    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 3000), c.wait);
   }
 }
 
 TEST_F(Paced, EscSkipsTheRestOfThePhasesPauses) {
   dorple a, b;
   auto p = player(' ');
-  current_piece = &a;
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 0}), KEY_NONE);
+  game.current_piece = &a;
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 0}), KEY_NONE);
   p->hurry();
   EXPECT_EQ(brain->hurried, 1);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 2, 1}), ' ');
-  current_piece = &b;
-  EXPECT_EQ(first_key(*p, keyasker::dorples, 2), 0);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 2, 1}), ' ');
+  game.current_piece = &b;
+  EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 2), 0);
   // The next phase pauses again.
-  EXPECT_EQ(first_key(*p, keyasker::grumjugs, 100), 20);
+  EXPECT_EQ(first_key(*p, keyasker::grumjug_phase, 100), 20);
 }
 
 TEST_F(Paced, APieceThatMovesIsNotAsked) {
   dorple a;
   auto p = player('x', true);
-  current_piece = &a;
+  game.current_piece = &a;
   a.commands.addcommand(0, 0, 0, 0, 0);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), KEY_NONE);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), KEY_NONE);
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(p->answer({keyasker::dorples, true, 2, 1}), 'x') << "a read needs its key";
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, true, 2, 1}), 'x') << "a read needs its key";
   a.commands.consume();
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 3, 2}), 'x');
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 3, 2}), 'x');
   EXPECT_EQ(asked, 2);
 }
 
 TEST_F(Paced, APieceGetsAHundredKeysThenItsTurnEnds) {
   dorple a, b;
   auto p = player(SCAN_LEFT | KEY_EXTENDED, true);
-  current_piece = &a;
+  game.current_piece = &a;
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
-    ASSERT_EQ(p->answer({keyasker::dorples, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 200}), ' ');
-  current_piece = &b;
-  EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
+    ASSERT_EQ(p->answer({keyasker::dorple_phase, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 200}), ' ');
+  game.current_piece = &b;
+  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
 }
 
 TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
   dorple a;
-  current_piece = &a;
+  game.current_piece = &a;
   auto p = player('x', true);
   stub other(' ', &asked);
   struct Case {
@@ -165,10 +166,82 @@ TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
   };
   for (const Case c : {Case{TURN_LIMIT, false, 'x'}, Case{TURN_LIMIT + 1, false, 'Q'},
                        Case{TURN_LIMIT + 1, true, 'x'}}) {
-    turns = int16_t(c.turns);
+    game.turns = int16_t(c.turns);
     key_set_source(SIDE_DORPLES, p.get());
     key_set_source(SIDE_GRUMJUGS, c.person ? nullptr : &other);
-    EXPECT_EQ(p->answer({keyasker::dorples, false, 1, 1}), c.key) << c.turns;
+    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), c.key) << c.turns;
+  }
+}
+
+// A brain that answers nothing but <none> to question after question while
+// its piece stands still is given up on once the run has lasted
+// NONE_FRAMES frames, however many questions that takes.
+TEST_F(Paced, ABrainThatOnlyAnswersNoneIsGivenUp) {
+  for (unsigned long step : {1ul, 7ul}) {
+    SCOPED_TRACE(step);
+    dorple a;
+    game.current_piece = &a;
+    auto p = player(KEY_NONE, true);
+    unsigned long number = 1, frame = 100;
+    for (; frame < 100 + NONE_FRAMES; frame += step)
+      ASSERT_EQ(p->answer({keyasker::dorple_phase, false, number++, frame}), KEY_NONE);
+    const keyquestion last{keyasker::dorple_phase, false, number, 100 + NONE_FRAMES};
+    EXPECT_EXIT(
+        p->answer(last), ::testing::ExitedWithCode(1),
+        "^dorplewander: stub: no key within 10 seconds of game time \\(only <none> answers\\)\n$");
+  }
+}
+
+// Only an unbroken run counts: a question the brain is not asked (another
+// player's), a piece that moves or a key starts it again.
+struct noneruns {
+  const char* name;
+  // What happens at question i (from 0): not asked, the piece moves, a key.
+  bool (*skipped)(unsigned long i);
+  bool (*moving)(unsigned long i);
+  bool (*key)(unsigned long i);
+};
+
+bool never(unsigned long) { return false; }
+
+// A brain that answers *key.
+class pointed : public keysource {
+ public:
+  explicit pointed(const int* key) : key_(key) {}
+  int answer(const keyquestion&) override { return *key_; }
+
+ private:
+  const int* key_;
+};
+
+// Twice NONE_FRAMES questions, a frame each, as the case says; exits 0
+// unless the player was given up on.
+[[noreturn]] void answer_runs(const noneruns& c) {
+  dorple a, effect;
+  game.current_piece = &a;
+  int key = KEY_NONE;
+  playerconfig config;
+  config.paced = false;
+  config.pause = 0;
+  std::unique_ptr<keysource> p(make_paced(new pointed(&key), config, "stub"));
+  for (unsigned long i = 0; i < 2 * NONE_FRAMES; ++i) {
+    if (c.skipped(i)) continue;
+    a.child = c.moving(i) ? &effect : nullptr;
+    key = c.key(i) ? ' ' : KEY_NONE;
+    p->answer({keyasker::dorple_phase, false, i + 1, i});
+  }
+  std::_Exit(0);
+}
+
+TEST_F(Paced, OnlyAnUnbrokenRunOfNoneCounts) {
+  const noneruns cases[] = {
+      {"another player's question", [](unsigned long i) { return i % 500 == 499; }, never, never},
+      {"a piece that moves", never, [](unsigned long i) { return i >= 400 && i < 1000; }, never},
+      {"a key", never, never, [](unsigned long i) { return i % 600 == 599; }},
+  };
+  for (const noneruns& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(answer_runs(c), ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -100,8 +100,8 @@ inline std::vector<uint8_t> planar_pixels(const uint8_t* bm, int width) {
 
 // Both pages set up as the game has them.
 inline void set_up_display() {
-  x_set_mode(2, KIT_PAGE_WIDTH);
-  x_set_doublebuffer(KIT_PAGE_HEIGHT);
+  x_set_mode();
+  x_set_doublebuffer();
 }
 
 inline uint8_t pixel(unsigned page, int x, int y) {

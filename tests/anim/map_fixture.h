@@ -120,8 +120,8 @@ struct picture {
 };
 
 inline unsigned clear_page() {
-  x_set_mode(2, KIT_PAGE_WIDTH);
-  x_set_doublebuffer(KIT_PAGE_HEIGHT);
+  x_set_mode();
+  x_set_doublebuffer();
   std::memset(kit_page(HiddenPageOffs), 0, KIT_PAGE_WIDTH * KIT_PAGE_HEIGHT);
   return HiddenPageOffs;
 }

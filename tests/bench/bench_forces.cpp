@@ -63,7 +63,7 @@ void BM_ForcesTurn(benchmark::State& state) {
   bench::loop_timer timer;
   for (auto _ : state) {
     plat_test_keys(spaces.c_str());
-    turns = 1;
+    game.turns = 1;
     dorpleturn(g.map);
     grumturn(g.map);
   }

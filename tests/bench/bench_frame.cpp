@@ -68,11 +68,11 @@ game& crowded_game() {
 // the outline) and the status line on top of the classic frame.
 void run_aided_frames(benchmark::State& state, game& g) {
   plat_set_aids(true);
-  const gamephase was = phase;
-  phase = gamephase::dorple;
+  const gamephase was = ::game.phase;
+  ::game.phase = gamephase::dorple;
   run_frames(state, g, true);
-  phase = was;
-  current_piece = nullptr;
+  ::game.phase = was;
+  ::game.current_piece = nullptr;
   plat_set_aids(false);
 }
 

@@ -34,8 +34,8 @@ inline void load_game_data() {
   if (loaded) return;
   loaded = true;
   in_data_dir([] {
-    x_set_mode(2, 380);
-    x_set_doublebuffer(260);
+    x_set_mode();
+    x_set_doublebuffer();
     x_text_init();
     _DMloadpal("dm256.pal");
     load_dorple_icons();
@@ -96,7 +96,7 @@ inline void run_frames(benchmark::State& state, game& g, bool in_command = false
   for (auto _ : state) {
     dorplepiece* piece = g.dorplelist[(frame++ / 64) % g.count];
     if (in_command) {
-      current_piece = piece;
+      ::game.current_piece = piece;
       piece->movement = DORPLE_MOVES_MAX;
     }
     if (!piece->commands.current) piece->commands.addcommand(CMD_IDLE, 0, 0, 0, 0);

@@ -34,8 +34,8 @@ struct Files {
     write("frame_rle.drw", 24, 24, dm256::Coding::rle);
     write("frame_raw.drw", 24, 24, dm256::Coding::raw);
     write("logo_rle.drw", 240, 120, dm256::Coding::rle);
-    x_set_mode(2, KIT_PAGE_WIDTH);
-    x_set_doublebuffer(KIT_PAGE_HEIGHT);
+    x_set_mode();
+    x_set_doublebuffer();
   }
   ~Files() {
     std::error_code ec;

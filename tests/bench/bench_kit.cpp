@@ -84,7 +84,8 @@ BENCHMARK(BM_RectFillPanel);
 
 void BM_CopyRect24(benchmark::State& state) {
   for (auto _ : state)
-    x_cp_vid_rect(100, 100, 124, 124, 100, 100, VisiblePageOffs, HiddenPageOffs, 380, 380);
+    x_cp_vid_rect(100, 100, 124, 124, 100, 100, VisiblePageOffs, HiddenPageOffs, KIT_PAGE_WIDTH,
+                  KIT_PAGE_WIDTH);
 }
 BENCHMARK(BM_CopyRect24);
 

@@ -70,8 +70,8 @@ struct scene {
 
 void BM_ShowGameView(benchmark::State& state) {
   make_images();
-  x_set_mode(2, KIT_PAGE_WIDTH);
-  x_set_doublebuffer(KIT_PAGE_HEIGHT);
+  x_set_mode();
+  x_set_doublebuffer();
   scene s(40, 20, 20, true);  // 40 actors
   int turn = 0;
   bench::loop_timer timer;

@@ -1,5 +1,5 @@
 // pagecopy.h: the machine's own yardstick for the benchmarks: one memcpy of
-// a whole 380 x 260 page. Every benchmark also reports its time per
+// a whole page of the kit. Every benchmark also reports its time per
 // iteration as a number of such page copies ("pagecopies"), so the figures
 // compare across machines.
 #pragma once

@@ -2,13 +2,21 @@
 // order, a computer's phase that a person's keys do not reach, the result
 // file, games with no person that end by themselves, and outside programs
 // over the bot interface (tests/e2e/bot_fixture.py, and the README's
-// example player as it is written there).
+// example player as it is written there): their faults, and the processes
+// they leave (none) however the game ends.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ai/players.h"
 #include "e2e/session.h"
 #include "game/dorple.h"
 
@@ -356,6 +364,8 @@ TEST(Players, BotFaults) {
       {"exit 3", "the program exited with status 3"},
       {"close", "the program ended its output"},
       {"sleep 11", "no answer within 10 seconds"},
+      // The program's end, though the process it started holds its pipes.
+      {"forkexit 3", "the program exited with status 3"},
   };
   fixture::dataset data;
   for (const Case& c : cases) {
@@ -371,6 +381,31 @@ TEST(Players, BotFaults) {
     EXPECT_EQ(err[0].rfind("dorplewander: " + program + ": ", 0), 0u) << err[0];
     EXPECT_NE(err[0].find(c.problem), std::string::npos) << err[0];
   }
+}
+
+// A bot that answers only <none> while its piece stands still is given
+// up on after NONE_FRAMES frames of it: one line, status 1.
+TEST(Players, ABotThatOnlyAnswersNoneIsGivenUp) {
+  fixture::dataset data;
+  support::TempDir dir;
+  const std::string log = dir.file("questions");
+  const std::string program = bot(log, "nones A,<Space>");
+  const support::RunResult r = play(data, 8, {"--dorples", program, "--grumjugs", "computer"});
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> err = lines(r.err);
+  ASSERT_EQ(err.size(), 1u) << r.err;
+  EXPECT_EQ(err[0], "dorplewander: " + program +
+                        ": no key within 10 seconds of game time (only <none> answers)");
+  // Counted in frames: the last question comes NONE_FRAMES after the first
+  // the bot answered with <none>.
+  std::vector<json::value> tests;
+  for (const std::string& l : lines(slurp(log))) {
+    json::value q = json::parse(l);
+    if (q["asking"].s == "test") tests.push_back(q);
+  }
+  ASSERT_FALSE(tests.empty());
+  EXPECT_EQ(tests.back()["frame"].n - tests.front()["frame"].n, double(NONE_FRAMES));
 }
 
 // A bot's answer is a key, never a script step: <shot FILE> and <state
@@ -414,6 +449,137 @@ TEST(Players, ABotRunsInTheStartDirectory) {
       o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(slurp(dir.file("questions")).find("\"asking\": \"read\""), std::string::npos);
+}
+
+// The processes a bot started: the first line of its log is "PID PGID" of
+// the bot, each further line the PID of a process it started.
+struct botprocesses {
+  int pid = -1, group = -1;
+  std::vector<int> started;
+};
+
+botprocesses read_processes(const std::string& log) {
+  botprocesses p;
+  std::istringstream in(slurp(log));
+  in >> p.pid >> p.group;
+  for (int pid; in >> pid;) p.started.push_back(pid);
+  return p;
+}
+
+// The process's state letter and group from /proc; 0 when it is gone.
+char process_state(int pid, int* group = nullptr) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 1));
+  char state = 0;
+  int parent = 0, pgrp = 0;
+  fields >> state >> parent >> pgrp;
+  if (group) *group = pgrp;
+  return state;
+}
+
+// The processes of the group that still run (an ended process waiting to
+// be reaped does not).
+std::vector<int> running_in_group(int group) {
+  std::vector<int> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* e = readdir(proc)) {
+    const int pid = std::atoi(e->d_name);
+    int pgrp = 0;
+    if (pid <= 0) continue;
+    const char state = process_state(pid, &pgrp);
+    if (state && state != 'Z' && pgrp == group) found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+// The bot ran in a process group of its own, and nothing of it runs now.
+// A process just given SIGKILL may take a moment to end: up to two seconds.
+void expect_nothing_left(const std::string& log, size_t started) {
+  const botprocesses p = read_processes(log);
+  ASSERT_GT(p.pid, 1) << "the bot wrote no PID";
+  EXPECT_EQ(p.group, p.pid) << "a process group of its own";
+  EXPECT_EQ(p.started.size(), started);
+  std::vector<int> left = running_in_group(p.pid);
+  for (int i = 0; i < 40 && !left.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    left = running_in_group(p.pid);
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the bot left, the first " << left[0];
+  for (int pid : p.started) {
+    const char state = process_state(pid);
+    EXPECT_TRUE(state == 0 || state == 'Z') << "process " << pid << " is left, state " << state;
+  }
+  // A failing run leaves nothing behind either.
+  if (!left.empty()) kill(-p.pid, SIGKILL);
+}
+
+// However the game ends, a bot leaves no process behind: a child that
+// keeps the bot's pipes, a grandchild whose parent has ended, a bot that
+// goes on after the end of its input, a bot that exits while its child
+// holds its pipes.
+struct leftovers {
+  const char* name;
+  const char* mode;
+  size_t started;  // processes the bot starts
+  int status;      // the game's
+  const char* err;
+};
+
+void PrintTo(const leftovers& c, std::ostream* os) { *os << c.name; }
+
+class BotProcesses : public ::testing::TestWithParam<leftovers> {};
+
+TEST_P(BotProcesses, NoneIsLeftAfterTheGame) {
+  const leftovers& c = GetParam();
+  fixture::dataset data;
+  support::TempDir dir;
+  const std::string log = dir.file("processes");
+  // The bot buys nothing; the person's empty key script then ends the game.
+  const support::RunResult r = play(data, 8, {"--dorples", bot(log, c.mode), "--keys", "x"}, 30);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  expect_nothing_left(log, c.started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, BotProcesses,
+    ::testing::Values(leftovers{"AChildWithThePipes", "fork Q", 1, 0, ""},
+                      leftovers{"AGrandchild", "grandchild Q", 1, 0, ""},
+                      leftovers{"ABotThatIgnoresTheEndOfItsInput", "linger Q", 0, 0, ""},
+                      leftovers{"ABotThatExitsBeforeItsChild", "forkexit 2", 1, 1,
+                                "the program exited with status 2"}),
+    [](const ::testing::TestParamInfo<leftovers>& i) { return std::string(i.param.name); });
+
+// A game ended by SIGTERM ends its bots first, also one that goes on after
+// the end of its input and ignores SIGTERM; the game itself still ends by
+// the signal.
+TEST(Players, ASignalThatEndsTheGameEndsItsBots) {
+  fixture::dataset data;
+  for (const char* mode : {"linger Q", "stubborn Q"}) {
+    SCOPED_TRACE(mode);
+    support::TempDir dir;
+    const std::string log = dir.file("processes");
+    support::RunOptions o;
+    o.timeout_seconds = 30;
+    o.kill_signal = SIGTERM;
+    // The Grumjugs' bot takes its time over its first answer: the game is
+    // under way when the signal comes.
+    o.stop_when = [&] { return read_processes(log).pid > 0; };
+    const support::RunResult r = support::run_program(
+        support::dorple_bin(),
+        {"--headless", "--seed", "8", "--data", data.dir.string(), "--dorples", bot(log, mode),
+         "--grumjugs", bot("-", "sleep 20")},
+        o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+    expect_nothing_left(log, 0);
+  }
 }
 
 // The README's example player, as printed there, plays a whole game on

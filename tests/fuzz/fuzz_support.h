@@ -91,8 +91,8 @@ inline void enter_scratch(int* argc, char*** argv) {
 
 // Sets up the display as the game does before loading anything.
 inline void display_up() {
-  x_set_mode(2, KIT_PAGE_WIDTH);
-  x_set_doublebuffer(KIT_PAGE_HEIGHT);
+  x_set_mode();
+  x_set_doublebuffer();
   x_text_init();
 }
 

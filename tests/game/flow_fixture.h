@@ -57,9 +57,9 @@ protected:
   animap* map = nullptr;
   void SetUp() override {
     kit_reset();
-    x_set_mode(2, 380);
-    x_set_doublebuffer(260);
-    score = turns = 0;
+    x_set_mode();
+    x_set_doublebuffer();
+    ::game.score = ::game.turns = 0;
     side(dorples, numdorples, {});
     side(grumjugs, numgrumjugs, {});
     map = pfix::board(30, 20);

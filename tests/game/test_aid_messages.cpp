@@ -16,10 +16,10 @@ template <class F>
 std::string message_after(F play) {
   plat_set_aids(false);
   aids_toggle();  // on, with no message left over
-  const int16_t saved = score;
-  score = 0;
+  const int16_t saved = game.score;
+  game.score = 0;
   play();
-  score = saved;
+  game.score = saved;
   const char* m = aids_message();
   std::string text = m ? m : "";
   plat_set_aids(false);
@@ -92,9 +92,9 @@ TEST(AidMessages, NoneWithTheAidsOff) {
   m->squares[2][1].state = CLASS_SAFE;
   dorple* d = at<dorple>(m, 1, 1);
   d->movement = 1;
-  const int16_t saved = score;
+  const int16_t saved = game.score;
   d->move(6);
-  score = saved;
+  game.score = saved;
   EXPECT_EQ(aids_message(), nullptr);
 }
 

@@ -222,8 +222,8 @@ namespace {
 
 // Cells of an 8 x 8 character painted at the top left of a cleared page.
 int painted(const char* text) {
-  x_set_mode(2, KIT_PAGE_WIDTH);
-  x_set_doublebuffer(KIT_PAGE_HEIGHT);
+  x_set_mode();
+  x_set_doublebuffer();
   uint8_t* page = kit_page(HiddenPageOffs);
   std::memset(page, 0, KIT_PAGE_WIDTH * KIT_PAGE_HEIGHT);
   x_printf(0, 0, HiddenPageOffs, 15, "%s", text);

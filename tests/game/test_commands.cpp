@@ -228,7 +228,7 @@ TEST_F(commands, BlastAimsWithinRangeAndOnTheMap) {
     EXPECT_EQ(shooter->y, c.ty) << script;
     EXPECT_EQ(shooter->movement, -1) << script;
     EXPECT_TRUE(keys_used_up()) << script;
-    EXPECT_FALSE(aiming);
+    EXPECT_FALSE(::game.aiming);
     for (int x = 0; x < 30; ++x)
       for (int y = 0; y < 20; ++y) EXPECT_EQ(map->isinsquare(x, y, K_CURSOR), nullptr);
     shooter->remove();
@@ -253,9 +253,9 @@ TEST_F(commands, BlastFlightTakesSixOfItsEightFrames) {
 }
 
 bool record_aim(const char*) {
-  EXPECT_TRUE(aiming);
-  EXPECT_EQ(current_piece, watched);
-  seen_bomb_kind = aim_x * 100 + aim_y;
+  EXPECT_TRUE(game.aiming);
+  EXPECT_EQ(game.current_piece, watched);
+  seen_bomb_kind = game.aim_x * 100 + game.aim_y;
   return true;
 }
 

@@ -46,8 +46,8 @@ bool load(const support::TempDir& dir, const Bytes& file) {
 class HostileFont : public ::testing::Test {
  protected:
   void SetUp() override {
-    x_set_mode(2, KIT_PAGE_WIDTH);
-    x_set_doublebuffer(KIT_PAGE_HEIGHT);
+    x_set_mode();
+    x_set_doublebuffer();
   }
   support::TempDir dir;
 };

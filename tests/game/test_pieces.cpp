@@ -86,7 +86,7 @@ TEST(Step, Matrix) {
           dorplepiece* p = mv.make(m, 1, 1);
           p->movement = int8_t(points);
           uint8_t kind = p->kind;
-          score = 0;
+          game.score = 0;
           dw::random_force(nullptr, 0);
           int win = 0;  // every attack is won on the first roll
           dw::random_force(&win, 1);
@@ -106,7 +106,7 @@ TEST(Step, Matrix) {
           EXPECT_EQ(queued(p), taken ? 4 : 0) << what;
           EXPECT_EQ(p->movement, safe || breaks ? 0 : taken ? points - 1 : points) << what;
           EXPECT_EQ(p->kind, safe ? uint8_t(K_SAFE) : breaks ? uint8_t(K_BROKEBUGGY) : kind) << what;
-          EXPECT_EQ(score, safe ? mv.safe_points : 0) << what;
+          EXPECT_EQ(game.score, safe ? mv.safe_points : 0) << what;
           settle(m, p);
           EXPECT_EQ(p->x, taken ? 2 : 1) << what;
           dw::random_force(nullptr, 0);
@@ -114,7 +114,7 @@ TEST(Step, Matrix) {
       }
     }
   }
-  score = 0;
+  game.score = 0;
 }
 
 TEST(Step, GrumjugDoesNotBarABrokeBuggy) {

@@ -1,6 +1,8 @@
 // The two phases of a game turn: movement handed out, the command passes
 // and the totals that end them, quitting, and the Grumjug phase's repair
-// and reinforcements.
+// and reinforcements; the phases: who each asks and its name.
+#include <string>
+
 #include "flow_fixture.h"
 
 using namespace pfix;
@@ -35,7 +37,7 @@ TEST_F(turns_test, WaitingPieceIsOfferedAgainUntilATotalOfZero) {
   EXPECT_TRUE(keys_used_up());
   EXPECT_EQ(a->movement, 3);
   EXPECT_EQ(b->movement, -1);
-  EXPECT_EQ(phase, gamephase::dorple);
+  EXPECT_EQ(::game.phase, gamephase::dorple);
 }
 
 TEST_F(turns_test, PiecesKeepingPointsAreOfferedAgainAfterThePass) {
@@ -88,7 +90,7 @@ TEST_F(turns_test, QuitEndsEitherPhaseAtOnce) {
   EXPECT_EQ(b->movement, 3);  // never offered
 
   // Quitting the Grumjug phase: no repair and no reinforcement.
-  turns = 3;
+  ::game.turns = 3;
   grumjug* j = at<grumjug>(map, 8, 8);
   grumbuggy* broke = at<grumbuggy>(map, 9, 9);
   broke->assign_icon(K_BROKEBUGGY, 2, 255);
@@ -107,12 +109,12 @@ TEST_F(turns_test, PassengersDoNotKeepTheGrumjugPhaseGoing) {
   g->pick_up();
   g->assign_icon(K_BROKEBUGGY, 2, 255);  // so that the buggy gets no points
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1), g, rider});
-  turns = 1;
+  ::game.turns = 1;
   keys("");
   EXPECT_EQ(grumturn(map), 'd');  // the last loop that ran was the Passenger's
   EXPECT_EQ(rider->movement, 1);
   EXPECT_EQ(g->kind, K_GRUMBUGGY);  // repaired at the end of the phase
-  EXPECT_EQ(phase, gamephase::grumjug);
+  EXPECT_EQ(::game.phase, gamephase::grumjug);
 
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1)});
   EXPECT_EQ(grumturn(map), 0);
@@ -122,7 +124,7 @@ TEST_F(turns_test, BoardedBuggyDrivesInTheNextPass) {
   grumbuggy* g = at<grumbuggy>(map, 6, 6);
   grumjug* j = at<grumjug>(map, 6, 6);
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1), g, j});
-  turns = 1;
+  ::game.turns = 1;
   keys("R <Right><wait 8><Right><wait 8><Space>");
   EXPECT_EQ(grumturn(map), ' ');
   EXPECT_TRUE(keys_used_up());
@@ -133,10 +135,10 @@ TEST_F(turns_test, BoardedBuggyDrivesInTheNextPass) {
 TEST_F(turns_test, ReinforcementsEveryThirdTurnBombBuggyGrumjug) {
   side(grumjugs, numgrumjugs, {at<grumking>(map, 15, 1)});
   const uint8_t expected[] = {K_GRUMBOMB, K_GRUMBUGGY, K_GRUMJUG, K_GRUMJUG};
-  for (turns = 1; turns <= 12; ++turns) {
-    keys(turns > 9 ? "<Space>" : "");  // the Grumjug of turn 9 moves from turn 10 on
+  for (::game.turns = 1; ::game.turns <= 12; ++::game.turns) {
+    keys(::game.turns > 9 ? "<Space>" : "");  // the Grumjug of turn 9 moves from turn 10 on
     grumturn(map);
-    ASSERT_EQ(numgrumjugs, 1 + turns / 3) << turns;
+    ASSERT_EQ(numgrumjugs, 1 + ::game.turns / 3) << ::game.turns;
   }
   for (int i = 0; i < 4; ++i) {
     dorplepiece* p = grumjugs[1 + i];
@@ -172,6 +174,33 @@ TEST_F(turns_test, NoReinforcementsOnceTheListHoldsAHundred) {
   makenewgrumpiece(map);
   makenewgrumpiece(map);
   EXPECT_EQ(numgrumjugs, 100);
+}
+
+// Each phase has the keyboard ask its side, and the journal's phase lines
+// name it as the state dump does: both names are read back from files.
+TEST_F(turns_test, EachPhaseAsksItsSideAndTheJournalNamesItAsTheDump) {
+  const struct {
+    gamephase phase;
+    keyasker asker;
+    const char* name;
+  } cases[] = {
+      {gamephase::title, keyasker::title, "title"},
+      {gamephase::allocation, keyasker::allocation, "allocation"},
+      {gamephase::dorple, keyasker::dorple_phase, "dorple"},
+      {gamephase::grumjug, keyasker::grumjug_phase, "grumjug"},
+      {gamephase::ending, keyasker::ending, "ending"},
+  };
+  const gamephase was = ::game.phase;
+  for (const auto& c : cases) {
+    set_phase(c.phase);
+    EXPECT_EQ(key_asker(), c.asker) << c.name;
+    EXPECT_STREQ(asker_phase_name(key_asker()), c.name);
+    EXPECT_NE(state_json(true, "").find(std::string("\"phase\": \"") + c.name + "\""),
+              std::string::npos)
+        << c.name;
+  }
+  EXPECT_EQ(asker_phase_name(keyasker::still), nullptr);  // a still screen is no phase
+  set_phase(was);
 }
 
 }  // namespace

@@ -150,6 +150,63 @@ TEST_F(Journals, DamagedAndForeignJournalsAreRefused) {
   }
 }
 
+// A game of outside players whose commands hold spaces, a quote and
+// non-ASCII (in the path of the log the fixture bot writes) replays, and
+// resumes with the same players to the same end.
+TEST_F(Journals, PlayersWithAnyNameReplayAndResume) {
+  const std::string bot = "exec:python3 " + support::source_dir() + "/tests/e2e/bot_fixture.py ";
+  const std::string quoted_log = dir.file("q\"gr\xc3\xbcn\".log");
+  const std::vector<std::string> players = {"--dorples", bot + quoted_log + " split A,<Space>",
+                                            "--grumjugs", bot + "- split 1,Q"};
+  const std::string path = dir.file("bots.journal");
+  std::vector<std::string> args = {"--headless", "--seed", "11", "--journal", path};
+  args.insert(args.end(), players.begin(), players.end());
+  RunResult r = game(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string whole = slurp(path);
+  EXPECT_NE(whole.find("\nplayers \"" + bot), std::string::npos) << whole;
+  const std::string asked = slurp(quoted_log);
+  EXPECT_FALSE(asked.empty()) << "the bot writes its log where its command says";
+
+  r = game({"--headless", "--replay", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("phases match the journal"), std::string::npos) << r.out;
+
+  size_t cut = whole.find("\nkey ");
+  for (int k = 0; k < 20 && cut != std::string::npos; ++k) cut = whole.find("\nkey ", cut + 1);
+  ASSERT_NE(cut, std::string::npos);
+  const std::string resumed = dir.file("resumed.journal");
+  ASSERT_TRUE(support::write_text(resumed, whole.substr(0, cut + 1)));
+  r = game({"--headless", "--resume", resumed});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string again = slurp(resumed);
+  const size_t end = again.rfind("\nend ");
+  ASSERT_NE(end, std::string::npos) << again;
+  EXPECT_EQ(again.substr(end), whole.substr(whole.rfind("\nend ")));
+  EXPECT_GT(slurp(quoted_log).size(), asked.size()) << "the resumed game asks the same bot";
+}
+
+// A resumed game goes on writing its journal: the keys after the cut count
+// their frames on from the journal's (the replayed part runs through its
+// frames differently), so that the journal reads back and replays, and can
+// be resumed again.
+TEST_F(Journals, AResumedGamesJournalReplays) {
+  const std::string path = dir.file("computers.journal");
+  RunResult r = game({"--headless", "--seed", "11", "--journal", path, "--dorples", "computer",
+                      "--grumjugs", "computer"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string whole = slurp(path);
+  size_t cut = whole.find("\nkey ");
+  for (int k = 0; k < 300 && cut != std::string::npos; ++k) cut = whole.find("\nkey ", cut + 1);
+  ASSERT_NE(cut, std::string::npos) << "a game of more than 300 keys";
+  ASSERT_TRUE(support::write_text(path, whole.substr(0, cut + 1)));
+  r = game({"--headless", "--resume", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = game({"--headless", "--replay", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("phases match the journal"), std::string::npos) << r.out;
+}
+
 // The journal cut after some of its keys, or inside its last line at every
 // byte, resumes to the state the original game had after those keys.
 TEST_F(Journals, ACutJournalResumesWhereTheGameWas) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/setup.h"
 #include "journal/journal.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
@@ -14,16 +15,16 @@ namespace {
 std::string sample() {
   journalheader h;
   h.program = "0.1.0";
-  h.data = {{"dorple.map", journal_hash("map")}, {"dm256.pal", journal_hash("pal")}};
-  h.seed = 7;
-  h.points[0] = 40;
-  h.points[1] = -5;
-  h.players[1] = "computer";
-  h.settings = "aids=off";
-  return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, journal_hash("s0")) +
+  h.game.data = {{"dorple.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
+  h.game.seed = 7;
+  h.game.points[0] = 40;
+  h.game.points[1] = -5;
+  h.game.players[1] = "computer";
+  h.game.settings = "aids=off";
+  return journal_header_text(h) + journal_phase_line(1, "title", 0, 0, hash_bytes("s0")) +
          journal_key_line(1, 0, 13) + journal_key_line(9, 4, 'a') + journal_key_line(9, 4, '<') +
          journal_key_line(12, 30, KEY_EXTENDED | SCAN_RIGHT) + journal_key_line(14, 31, 1) +
-         journal_phase_line(20, "dorple", 1, 2, journal_hash("s1")) +
+         journal_phase_line(20, "dorple", 1, 2, hash_bytes("s1")) +
          journal_end_line("grumjugs", 2, 5, true);
 }
 
@@ -32,13 +33,13 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   std::string error;
   ASSERT_TRUE(read_journal(sample(), &j, &error)) << error;
   EXPECT_EQ(j.header.program, "0.1.0");
-  ASSERT_EQ(j.header.data.size(), 2u);
-  EXPECT_EQ(j.header.data[1].name, "dm256.pal");
-  EXPECT_EQ(j.header.seed, 7);
-  EXPECT_EQ(j.header.points[1], -5);
-  EXPECT_EQ(j.header.players[0], "human");
-  EXPECT_EQ(j.header.players[1], "computer");
-  EXPECT_EQ(j.header.settings, "aids=off");
+  ASSERT_EQ(j.header.game.data.size(), 2u);
+  EXPECT_EQ(j.header.game.data[1].name, "dm256.pal");
+  EXPECT_EQ(j.header.game.seed, 7);
+  EXPECT_EQ(j.header.game.points[1], -5);
+  EXPECT_EQ(j.header.game.players[0], "human");
+  EXPECT_EQ(j.header.game.players[1], "computer");
+  EXPECT_EQ(j.header.game.settings, "aids=off");
   std::vector<int> keys;
   for (const journalentry& e : j.entries)
     if (e.kind == journalentry::KEY) keys.push_back(e.key);
@@ -52,6 +53,43 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   EXPECT_TRUE(j.quit);
   EXPECT_NE(sample().find("key 12 30 <Right>\n"), std::string::npos);
   EXPECT_NE(sample().find("key 14 31 <code 1>\n"), std::string::npos);
+}
+
+// Players' names (and data files') with spaces, quotes and other bytes
+// read back whole; plain ones are written as journals always held them.
+TEST(JournalText, AnyNameReadsBackWhole) {
+  struct Case {
+    std::string dorples, grumjugs;
+    const char* line;  // the players line, when it is pinned
+  };
+  const Case cases[] = {
+      {"human", "computer", "players human computer\n"},
+      {"exec:./bot", "greedy", "players exec:./bot greedy\n"},
+      {"exec:python3 player.py dorples", "human",
+       "players \"exec:python3 player.py dorples\" human\n"},
+      {"exec:echo \"a b\" \\", "exec:python3 gr\xc3\xbcn.py \xe2\x9c\x93", nullptr},
+      {"\"", "exec:tab\there\nand a line", nullptr},
+  };
+  for (const Case& c : cases) {
+    journalheader h;
+    h.program = "0.1.0";
+    h.game.players[0] = c.dorples;
+    h.game.players[1] = c.grumjugs;
+    h.game.data = {{"dorple map copy.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
+    const std::string text = journal_header_text(h);
+    if (c.line) {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("\ndata dm256.pal "), std::string::npos) << text;
+    journal j;
+    std::string error;
+    ASSERT_TRUE(read_journal(text, &j, &error)) << error << "\n" << text;
+    EXPECT_EQ(j.header.game.players[0], c.dorples);
+    EXPECT_EQ(j.header.game.players[1], c.grumjugs);
+    ASSERT_EQ(j.header.game.data.size(), 2u);
+    EXPECT_EQ(j.header.game.data[0].name, "dorple map copy.map");
+    EXPECT_EQ(journal_header_text(j.header), text);
+  }
 }
 
 TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
@@ -106,6 +144,11 @@ TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
       {head + "phase 3 dorple 1 0\n", "line 3: unknown entry 'phase'"},
       {head + "end dorples 4 2 quit=0\nkey 9 9 a\n", "line 4: entries after the end"},
       {head + "frobnicate 1\n", "line 3: unknown entry 'frobnicate'"},
+      {head + "players human\n", "line 3: bad players"},
+      {head + "players human computer greedy\n", "line 3: bad players"},
+      {head + "players \"exec:a b human\n", "line 3: bad players"},
+      {head + "players \"exec:a\\q\" human\n", "line 3: bad players"},
+      {head + "players \"human\"computer\n", "line 3: bad players"},
   };
   for (const Case& c : cases) {
     journal j;

@@ -24,15 +24,15 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   hello.persons = 2;
   all.push_back(hello);
   netmessage w = of(MSG_WELCOME);
-  w.seed = 65535;
-  w.points[0] = -5;
-  w.points[1] = 30000;
+  w.game.seed = 65535;
+  w.game.points[0] = -5;
+  w.game.points[1] = 30000;
   w.host_side = 1;
   w.person = false;
   w.done = 900;
   w.keys = 12;
   w.hashes = 3;
-  w.settings = "aids=on";
+  w.game.settings = "aids=on";
   all.push_back(w);
   netmessage a = of(MSG_ANSWER);
   a.question = 77;
@@ -55,6 +55,29 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
     ASSERT_TRUE(net_decode(bytes.data(), bytes.size(), &back, &error)) << int(m.kind) << error;
     EXPECT_EQ(net_encode(back), bytes) << int(m.kind);
   }
+}
+
+// The welcome's bytes are what every peer reads: its fields in their order
+// and widths, little-endian. The setup's players and data are each
+// machine's own and never sent.
+TEST(NetProtocol, AWelcomeHasItsWireBytes) {
+  netmessage w = of(MSG_WELCOME);
+  w.game.seed = 0x1234;
+  w.game.points[0] = 35;
+  w.game.points[1] = -2;
+  w.game.settings = "aids=on";
+  w.host_side = 1;
+  w.person = true;
+  w.done = 0x01020304;
+  w.keys = 5;
+  w.hashes = 6;
+  const std::vector<uint8_t> bytes = {
+      MSG_WELCOME, 0x34, 0x12, 35, 0, 0xfe, 0xff, 1, 1, 4, 3, 2, 1, 5, 0, 0, 0, 6, 0, 0, 0,
+      7, 'a', 'i', 'd', 's', '=', 'o', 'n'};
+  EXPECT_EQ(net_encode(w), bytes);
+  w.game.players[0] = "exec:python3 bot.py";
+  w.game.data = {{"dorple.map", "0123456789abcdef"}};
+  EXPECT_EQ(net_encode(w), bytes);
 }
 
 TEST(NetProtocol, DamagedMessagesAreRefused) {

@@ -153,7 +153,7 @@ TEST(Window, OpensPresentsAndClosesOffscreen) {
           std::fprintf(stderr, "open failed: %s\n", why.c_str());
           std::_Exit(3);
         }
-        x_rect_fill(0, 0, 380, 260, HiddenPageOffs, 4);
+        x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, HiddenPageOffs, 4);
         w->flipped();
         w->idle();
         const bool ok = w->has_live_keys() && !w->live_key_waiting();

@@ -121,7 +121,8 @@ TEST_F(Playing, ShotAfterAKeyCapturesWhatTheKeyDrew) {
   ASSERT_TRUE(plat_test_keys(("T<shot " + tac + ">x").c_str()));
   EXPECT_EQ(key_read(), 'T');
   EXPECT_FALSE(std::filesystem::exists(tac));
-  x_rect_fill(0, 0, 380, 260, VisiblePageOffs, 5);  // drawn straight onto the visible page
+  // Drawn straight onto the visible page.
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 5);
   EXPECT_TRUE(key_waiting());
   EXPECT_EQ(shot_colour(tac), 5);
   EXPECT_EQ(key_read(), 'x');
@@ -136,7 +137,7 @@ TEST_F(Playing, WaitCountsPageFlips) {
   while (!key_waiting()) {
     ASSERT_LT(frames, 100);
     ++frames;
-    x_rect_fill(0, 0, 380, 260, HiddenPageOffs, frames);
+    x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, HiddenPageOffs, frames);
     x_page_flip(20, 20);
   }
   EXPECT_EQ(frames, 8);

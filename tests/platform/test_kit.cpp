@@ -90,9 +90,9 @@ class Kit : public ::testing::Test {
 
 TEST_F(Kit, FillsAreClippedToThePage) {
   struct Case { int x0, y0, x1, y1; };
-  const Case cases[] = {{10, 10, 20, 15},   {-5, -5, 3, 2},     {370, 250, 400, 300},
-                        {5, 5, 5, 10},      {20, 10, 10, 20},   {-1000, -1000, 1000, 1000},
-                        {0, 259, 380, 260}, {379, 0, 380, 260}, {-10, 100, 0, 120}};
+  const Case cases[] = {{10, 10, 20, 15}, {-5, -5, 3, 2},   {W - 10, H - 10, W + 20, H + 40},
+                        {5, 5, 5, 10},    {20, 10, 10, 20}, {-1000, -1000, 1000, 1000},
+                        {0, H - 1, W, H}, {W - 1, 0, W, H}, {-10, 100, 0, 120}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1);
     for (unsigned page : {visible, hidden}) {
@@ -124,8 +124,8 @@ TEST_F(Kit, UnknownPageDrawsNothing) {
 TEST_F(Kit, PlanarBitmapsOpaqueAndMaskedAtEveryEdge) {
   const Sprite s = test_sprite(12, 7);
   const auto pb = planar(s);
-  const int spots[][2] = {{100, 100}, {-3, -2}, {374, 255}, {-11, 100}, {200, -6}, {379, 259},
-                          {380, 10},  {0, 0}};
+  const int spots[][2] = {{100, 100}, {-3, -2},       {W - 6, H - 5}, {-11, 100},
+                          {200, -6},  {W - 1, H - 1}, {W, 10},        {0, 0}};
   for (bool masked : {false, true})
     for (auto [x, y] : spots)
       for (unsigned page : {visible, hidden}) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/setup.h"
 #include "platform/options.h"
 #include "platform/stdlib16.h"
 
@@ -103,6 +104,13 @@ TEST(CommandLine, BadOptionsAreNamed) {
     EXPECT_NE(p.error.find("--help"), std::string::npos) << p.error;
     EXPECT_EQ(p.error.find('\n'), std::string::npos);
   }
+}
+
+// The help text writes the default points out; they are the game's.
+TEST(CommandLine, HelpGivesTheGamesDefaultPoints) {
+  const std::string named = "(default " + std::to_string(DEFAULT_POINTS[0]) + " and " +
+                            std::to_string(DEFAULT_POINTS[1]) + ")";
+  EXPECT_NE(std::string(plat::usage_text()).find(named), std::string::npos) << named;
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {

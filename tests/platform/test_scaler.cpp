@@ -45,8 +45,8 @@ std::vector<int> covering(int in, int out) {
 uint8_t pattern(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 5); }
 
 struct Picture {
-  static constexpr int kPitch = 380;  // drawn from a wider page, at an offset
-  std::vector<uint8_t> page = std::vector<uint8_t>(kPitch * 260);
+  static constexpr int kPitch = KIT_PAGE_WIDTH;  // drawn from a wider page, at an offset
+  std::vector<uint8_t> page = std::vector<uint8_t>(kPitch * KIT_PAGE_HEIGHT);
   Picture() {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) page[static_cast<size_t>((y + 3) * kPitch + x + 9)] = pattern(x, y);

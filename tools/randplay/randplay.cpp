@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "game/dorple.h"
+#include "game/setup.h"
 #include "tools/gamerun/gamerun.h"
 #include "tools/json/json.h"
 
@@ -144,7 +145,7 @@ Game make_game(long seed, int keys) {
   Game g;
   g.seed = seed;
   Keys k(seed);
-  int dp = 35, gp = 36;
+  int dp = DEFAULT_POINTS[0], gp = DEFAULT_POINTS[1];
   if (k.chance(25)) {
     dp = k.pick(66) - 5;
     gp = k.pick(66) - 5;

@@ -17,7 +17,7 @@ constexpr uint8_t kDigits[4 + 10 * 5] = {
 
 void test_screen(unsigned page, int lastkey) {
   x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, page, 1);
-  x_rect_fill(20, 20, 380, 220, page, 0);
+  x_rect_fill(20, 20, 20 + KIT_SCREEN_WIDTH, 20 + KIT_SCREEN_HEIGHT, page, 0);  // what is shown
   for (int i = 0; i < 16; ++i) x_rect_fill(40 + i * 20, 40, 56 + i * 20, 60, page, i);
   x_set_font(0);
   x_printf(40, 80, page, 15, "Dorplewander kit test");
@@ -32,8 +32,8 @@ void test_screen(unsigned page, int lastkey) {
 int main(int argc, char** argv) {
   plat_init(argc, argv);
   for (int i = 1; i < argc; ++i) std::printf("arg %s\n", argv[i]);
-  x_set_mode(2, 380);
-  x_set_doublebuffer(260);
+  x_set_mode();
+  x_set_doublebuffer();
   x_text_init();
   x_register_userfont(kDigits);
   test_screen(HiddenPageOffs, -1);

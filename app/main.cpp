@@ -1,0 +1,67 @@
+// main.cpp: the program's entry, where its parts are put together: the
+// front end, the game's setup, the network session, the journal session
+// and the sides' players, around one game (game/play.h). The players are
+// installed before the title; the result file is written once the game is
+// decided.
+#include <exception>
+#include <new>
+
+#include "ai/players.h"
+#include "game/dorple.h"
+#include "game/play.h"
+#include "game/setup.h"
+#include "journal/recorder.h"
+#include "journal/session.h"
+#include "net/netplay.h"
+#include "platform/kit.h"
+#include "platform/platform.h"
+
+namespace {
+
+// write_result has said why on stderr.
+[[noreturn]] void fail_quietly() {
+  x_text_mode();
+  plat_exit(1);
+}
+
+// The question of continuing an interrupted game, in the game's style.
+bool resume_question(const journalsummary& s) {
+  return ask_resume(s.date.c_str(), s.turn, s.score);
+}
+
+void play(int argc, char** argv) {
+  plat_init(argc, argv);
+  plat_set_state_writer(write_state);
+  gamesetup setup = command_line_setup(argc, argv);
+  animap* map = open_game();
+  // A network game is set up by its host; a replayed or resumed game as
+  // its journal says.
+  const bool networked = net_open(&setup, state_dump_hash, journal_path);
+  const journalmode journalled =
+      journal_open(&setup, networked ? nullptr : resume_question, state_dump_hash);
+  start_game(setup);
+  // A replay answers every question itself: its players are never asked.
+  if (journalled != journalmode::replay) install_players(setup);
+  net_install();
+  play_game(map, setup);
+  // The game is decided: the result is written before the ending is shown.
+  if (const char* result = plat_result_file(); result && !write_result(result, setup.players))
+    fail_quietly();
+  journal_close(game_winner(), game.score, game.turns, game.quit_game);
+  close_game();
+  plat_exit(0);
+}
+
+}  // namespace
+
+// Nothing the game runs into may end it as an abort: running out of memory
+// or a failing system call gives one line and status 1.
+int main(int argc, char** argv) {
+  try {
+    play(argc, argv);
+  } catch (const std::bad_alloc&) {
+    plat_fatal(1, "out of memory");
+  } catch (const std::exception& e) {
+    plat_fatal(1, "%s", e.what());
+  }
+}

@@ -1,0 +1,76 @@
+// setup.cpp: a game's setup from the command line, and the hashes of the
+// game's data files and of its state.
+#include "game/setup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/dorple.h"
+#include "game/aids/aids.h"
+#include "platform/platform.h"
+#include "platform/stdlib16.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+gamesetup command_line_setup(int argc, char** argv) {
+  gamesetup setup;
+  if (argc == 3) {
+    setup.points[0] = int16_t(dw::atoi(argv[1]));
+    setup.points[1] = int16_t(dw::atoi(argv[2]));
+  }
+  dw::randomize();
+  setup.seed = uint16_t(dw::seed());
+  for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
+  setup.settings = aids_setting();
+  setup.data = data_fingerprint(".");
+  return setup;
+}
+
+std::string hash_bytes(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ULL;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
+std::vector<datafile> data_fingerprint(const std::string& dir) {
+  std::vector<datafile> files;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file(ec)) continue;
+    files.push_back({e.path().filename().string(), hash_bytes(read_file(e.path()))});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const datafile& a, const datafile& b) { return a.name < b.name; });
+  return files;
+}
+
+std::string fingerprint_hash(const std::vector<datafile>& files) {
+  std::string all;
+  for (const datafile& f : files) all += f.name + " " + f.hash + "\n";
+  return hash_bytes(all);
+}
+
+std::string state_dump_hash(int* turn, int* game_score) {
+  *turn = game.turns;
+  *game_score = game.score;
+  return hash_bytes(state_json(true, ""));
+}
