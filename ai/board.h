@@ -40,7 +40,7 @@ struct board {
   std::vector<uint8_t> spell;    // 1 where a spell lies
   std::vector<piece> dorples, grumjugs;
   int turns = 0, score = 0;
-  keyasker asker = keyasker::title;
+  KeyAsker asker = KeyAsker::title;
   int current = -1;     // index of the piece under command in its side's list
   bool busy = false;    // that piece is still playing a step or an effect
   bool aiming = false;  // a blast is being aimed

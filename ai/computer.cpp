@@ -48,20 +48,20 @@ std::vector<int> grumjug_purchases(int points) {
 
 namespace {
 
-class computer : public keysource {
+class computer : public KeySource {
  public:
   explicit computer(const playerconfig& config)
       : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.points)
                                           : ai::grumjug_purchases(config.points)) {}
 
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     switch (q.asker) {
-      case keyasker::allocation:
+      case KeyAsker::allocation:
         return next_ < buys_.size() ? buys_[next_++] : 'Q';
-      case keyasker::dorple_phase:
-      case keyasker::grumjug_phase: {
+      case KeyAsker::dorple_phase:
+      case KeyAsker::grumjug_phase: {
         const ai::board b = ai::read_game(q.asker);
-        return q.asker == keyasker::dorple_phase ? ai::dorple_key(b, memory_)
+        return q.asker == KeyAsker::dorple_phase ? ai::dorple_key(b, memory_)
                                                  : ai::grumjug_key(b, memory_);
       }
       default:
@@ -77,4 +77,4 @@ class computer : public keysource {
 
 }  // namespace
 
-keysource* make_computer(const playerconfig& config) { return new computer(config); }
+KeySource* make_computer(const playerconfig& config) { return new computer(config); }

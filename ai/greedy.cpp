@@ -75,7 +75,7 @@ namespace {
 
 using namespace ai;
 
-class greedy : public keysource {
+class greedy : public KeySource {
  public:
   explicit greedy(const playerconfig& config) {
     int points = config.points;
@@ -91,14 +91,14 @@ class greedy : public keysource {
     }
   }
 
-  int answer(const keyquestion& q) override {
-    if (q.asker == keyasker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
-    if (q.asker != keyasker::dorple_phase && q.asker != keyasker::grumjug_phase) return '\r';
+  int answer(const KeyQuestion& q) override {
+    if (q.asker == KeyAsker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
+    if (q.asker != KeyAsker::dorple_phase && q.asker != KeyAsker::grumjug_phase) return '\r';
     const board b = read_game(q.asker);
     if (b.busy) return KEY_NONE;
-    const std::vector<piece>& list = q.asker == keyasker::dorple_phase ? b.dorples : b.grumjugs;
+    const std::vector<piece>& list = q.asker == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
     if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
-    return q.asker == keyasker::dorple_phase ? greedy_dorple_key(b) : greedy_grumjug_key(b);
+    return q.asker == KeyAsker::dorple_phase ? greedy_dorple_key(b) : greedy_grumjug_key(b);
   }
 
  private:
@@ -108,4 +108,4 @@ class greedy : public keysource {
 
 }  // namespace
 
-keysource* make_greedy(const playerconfig& config) { return new greedy(config); }
+KeySource* make_greedy(const playerconfig& config) { return new greedy(config); }

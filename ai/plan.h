@@ -18,7 +18,7 @@ namespace ai {
 // changing.
 struct memory {
   int turn = -1;
-  keyasker phase = keyasker::title;
+  KeyAsker phase = KeyAsker::title;
   std::vector<uint8_t> waited;
   std::vector<int> targets;   // where each GrumJug is sent this phase
   std::vector<uint8_t> posts; // and whether it is to hold that square

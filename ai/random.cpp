@@ -16,12 +16,12 @@ constexpr int ARROWS[] = {SCAN_HOME, SCAN_UP,  SCAN_PGUP, SCAN_LEFT,
 // out: they end nothing a piece does.
 constexpr char COMMANDS[] = {'W', 'p', 'D', 'S', 'R', 'B', 'C'};
 
-class randomplayer : public keysource {
+class randomplayer : public KeySource {
  public:
   randomplayer(const playerconfig& config, uint32_t seed) : side_(config.side), rng_(seed) {}
 
-  int answer(const keyquestion& q) override {
-    if (q.asker == keyasker::allocation) return purchase();
+  int answer(const KeyQuestion& q) override {
+    if (q.asker == KeyAsker::allocation) return purchase();
     if (ai::blast_aimed()) return pick(100) < 80 ? arrow() : ' ';
     const int r = pick(100);
     if (r < 70) return arrow();
@@ -40,12 +40,12 @@ class randomplayer : public keysource {
     return purchase_key(grumjug_kinds[pick(int(std::size(grumjug_kinds)))]);
   }
 
-  keyside side_;
+  KeySide side_;
   std::mt19937 rng_;
 };
 
 }  // namespace
 
-keysource* make_random(const playerconfig& config, uint32_t seed) {
+KeySource* make_random(const playerconfig& config, uint32_t seed) {
   return new randomplayer(config, seed);
 }

@@ -13,6 +13,7 @@
 #include "journal/recorder.h"
 #include "journal/session.h"
 #include "net/netplay.h"
+#include "platform/keyrouter.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 
@@ -29,7 +30,7 @@ bool resume_question(const journalsummary& s) {
   return ask_resume(s.date.c_str(), s.turn, s.score);
 }
 
-void play(int argc, char** argv) {
+void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
   gamesetup setup = command_line_setup(argc, argv);
@@ -41,7 +42,7 @@ void play(int argc, char** argv) {
       journal_open(&setup, networked ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
-  if (journalled != journalmode::replay) install_players(setup);
+  if (journalled != journalmode::replay) install_players(setup, keys);
   net_install();
   play_game(map, setup);
   // The game is decided: the result is written before the ending is shown.
@@ -55,10 +56,14 @@ void play(int argc, char** argv) {
 }  // namespace
 
 // Nothing the game runs into may end it as an abort: running out of memory
-// or a failing system call gives one line and status 1.
+// or a failing system call gives one line and status 1. The key router
+// lives outside the try, so that the exit handlers such a line runs still
+// find it.
 int main(int argc, char** argv) {
+  plat::KeyRouter keys;
+  plat::install_key_router(&keys);
   try {
-    play(argc, argv);
+    play(argc, argv, keys);
   } catch (const std::bad_alloc&) {
     plat_fatal(1, "out of memory");
   } catch (const std::exception& e) {

@@ -26,7 +26,7 @@ namespace {
 
 statehash state_hash = nullptr;
 
-class recorder : public keyobserver {
+class recorder : public KeyObserver {
  public:
   int fd = -1;
   std::string path;
@@ -57,12 +57,12 @@ class recorder : public keyobserver {
     return false;
   }
 
-  void answered(const keyquestion& q, int key) override {
+  void answered(const KeyQuestion& q, int key) override {
     if (q.number == after) shift = after_frame - q.frame;
     if (q.number > after) put(journal_key_line(q.number, q.frame + shift, key));
   }
 
-  void phase_began(keyasker a, unsigned long questions) override {
+  void phase_began(KeyAsker a, unsigned long questions) override {
     const char* name = asker_phase_name(a);
     if (questions < after || !name) return;
     int turn = 0, score = 0;

@@ -15,7 +15,7 @@ void journalreplay::mismatch(const std::string& why) {
   if (on_mismatch) on_mismatch(why);
 }
 
-int journalreplay::answer(const keyquestion& q) {
+int journalreplay::answer(const KeyQuestion& q) {
   if (gone()) return KEY_NONE;
   const journalentry& e = keys_[next_key_];
   if (e.question == q.number) {
@@ -29,7 +29,7 @@ int journalreplay::answer(const keyquestion& q) {
   return KEY_NONE;
 }
 
-void journalreplay::phase_began(keyasker, unsigned long questions) {
+void journalreplay::phase_began(KeyAsker, unsigned long questions) {
   if (failed_ || next_phase_ >= phases_.size()) return;
   const journalentry& e = phases_[next_phase_++];
   int turn = 0, score = 0;

@@ -10,15 +10,15 @@
 #include "journal/journal.h"
 #include "platform/keysource.h"
 
-class journalreplay : public keysource, public keyobserver {
+class journalreplay : public KeySource, public KeyObserver {
  public:
   // `hash` gives the game state's hash, turn and score, as the recorder's.
   journalreplay(const journal& j, std::string (*hash)(int* turn, int* score));
 
-  int answer(const keyquestion& q) override;
+  int answer(const KeyQuestion& q) override;
   bool gone() const override { return next_key_ >= keys_.size(); }
-  void answered(const keyquestion&, int) override {}
-  void phase_began(keyasker asker, unsigned long questions) override;
+  void answered(const KeyQuestion&, int) override {}
+  void phase_began(KeyAsker asker, unsigned long questions) override;
 
   // Called with a one-line description at the first difference: a phase
   // whose state differs, or a read the journal holds no key for.

@@ -135,7 +135,7 @@ class watched : public journalreplay {
     if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
     plat_set_presenting(speed);
   }
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     while (paused) {
       const int key = key_hold_tick();
       if (key != KEY_NONE) aside(key);
@@ -150,7 +150,7 @@ class watched : public journalreplay {
 class checked : public journalreplay {
  public:
   using journalreplay::journalreplay;
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     if (journalreplay::gone()) {
       std::printf("replay: %d phases match the journal\n", phases_matched);
       plat_exit(0);
@@ -227,7 +227,7 @@ journalheader header_of(const gamesetup& s) {
 }  // namespace
 
 journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash) {
-  const plat_journalopts& o = plat_journal_options();
+  const JournalOptions& o = plat_journal_options();
   if (o.replay) {
     const journal j = load(o.replay);
     if (o.export_script) export_script(o.replay, j, o.export_script);

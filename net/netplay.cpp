@@ -260,7 +260,7 @@ void rejoin() {
 }
 
 // Waits for the other machine's answer to question q.
-int wait_answer(const keyquestion& q) {
+int wait_answer(const KeyQuestion& q) {
   flush_quiet();
   const auto start = clock_type::now();
   bool shown = false;
@@ -301,11 +301,11 @@ int wait_answer(const keyquestion& q) {
 }
 
 // The other machine's player, in its side's place here.
-class remote_player : public keysource {
+class remote_player : public KeySource {
  public:
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     // The screens between phases are each player's own: dismissed here at once.
-    if (q.asker == keyasker::title || q.asker == keyasker::still || q.asker == keyasker::ending)
+    if (q.asker == KeyAsker::title || q.asker == KeyAsker::still || q.asker == KeyAsker::ending)
       return ' ';
     return wait_answer(q);
   }
@@ -315,9 +315,9 @@ class remote_player : public keysource {
 
 // A guest that joins a game under way: every question up to the host's
 // answers as the host says, unseen and at full speed.
-class catching_up : public keysource {
+class catching_up : public KeySource {
  public:
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     auto k = known_keys.find(q.number);
     return k == known_keys.end() ? KEY_NONE : k->second;
   }
@@ -329,32 +329,32 @@ class catching_up : public keysource {
 remote_player remote;
 catching_up catchup;
 
-bool screen_question(keyasker a) {
-  return a == keyasker::title || a == keyasker::still || a == keyasker::ending;
+bool screen_question(KeyAsker a) {
+  return a == KeyAsker::title || a == KeyAsker::still || a == KeyAsker::ending;
 }
 
 // Sends this machine's answers, keeps the host's log, compares the phases.
-class reporter : public keyobserver {
+class reporter : public KeyObserver {
  public:
   // The network is read after the question is done (and its key logged,
   // in answered), so that a guest welcomed then gets the game up to it.
-  void asked(const keyquestion& q, int key, keysource* by) override {
+  void asked(const KeyQuestion& q, int key, KeySource* by) override {
     last_done = uint32_t(q.number);
     if (q.number == known_through && known_through) plat_set_presenting(1);
     if (!(by == &remote || by == &catchup || screen_question(q.asker))) send_answer(q, key);
     if (key == KEY_NONE) pump(0);
   }
-  void answered(const keyquestion& q, int key) override {
+  void answered(const KeyQuestion& q, int key) override {
     if (hosting) key_log.push_back({uint32_t(q.number), int16_t(key)});
     pump(0);
   }
-  void send_answer(const keyquestion& q, int key) {
+  void send_answer(const KeyQuestion& q, int key) {
     if (key == KEY_NONE) return answer_quietly(uint32_t(q.number));
     flush_quiet();
     send(net_answer(uint32_t(q.number), int16_t(key)));
   }
-  void phase_began(keyasker a, unsigned long questions) override {
-    if (a == keyasker::ending) game_over = true;
+  void phase_began(KeyAsker a, unsigned long questions) override {
+    if (a == KeyAsker::ending) game_over = true;
     int turn = 0, score = 0;
     const uint64_t h = hex64(state_hash(&turn, &score));
     const uint32_t at = uint32_t(questions + 1);
@@ -549,7 +549,7 @@ void catch_up(const netmessage& w) {
 }  // namespace
 
 bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal_file)()) {
-  const plat_netopts& o = plat_net_options();
+  const NetOptions& o = plat_net_options();
   if (o.host_port < 0 && !o.join) return false;
   if (enet_initialize() != 0) plat_fatal(1, "cannot start the network");
   std::atexit(close_net);
@@ -590,7 +590,7 @@ bool net_open(gamesetup* setup, statehash hash, const std::string& (*journal_fil
 
 void net_install() {
   if (!net) return;
-  key_set_source(keyside(remote_side), &remote);
+  key_set_source(KeySide(remote_side), &remote);
   key_add_observer(&report);
   if (known_through > 0) {
     key_set_override(&catchup, false);

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 
 bool net_open(gamesetup*, statehash, const std::string& (*)()) {
-  const plat_netopts& o = plat_net_options();
+  const NetOptions& o = plat_net_options();
   if (o.host_port >= 0 || o.join)
     plat_fatal(2, "the web page cannot play over the network (--host, --join)");
   return false;

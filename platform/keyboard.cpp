@@ -141,7 +141,7 @@ int KeyQueue::read() {
   return join_extended(front->live_key_read(), true);
 }
 
-void KeyQueue::beside(keysource* source) {
+void KeyQueue::beside(KeySource* source) {
   from_script(false, test_frames(), false);
   last_test_empty_ = true;
   while (live()) {

@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/keyscript.h"
 
-class keysource;
+class KeySource;
 
 namespace plat {
 
@@ -32,7 +32,7 @@ class KeyQueue {
   int read();
   // While `source` answers: the script's shots, dumps and waits go on; live
   // keys are not the game's: the source is told of them.
-  void beside(keysource* source);
+  void beside(KeySource* source);
   // Shows the picture, lets one tick pass; a live key pressed meanwhile, or
   // KEY_NONE (key_hold_tick).
   int hold_tick();

@@ -23,7 +23,7 @@ using aitest::sq;
 
 // The board asked of the side, the piece `current` of its list under
 // command, in the first turn.
-board asked(board b, keyasker side, int current) {
+board asked(board b, KeyAsker side, int current) {
   b.asker = side;
   b.current = current;
   b.turns = 1;
@@ -57,7 +57,7 @@ TEST(DorplePlan, APieceNextToTheSafeZoneStepsHome) {
                    "#....dS",  //
                    "#######"});
   b.dorples[0].movement = 3;
-  EXPECT_EQ(dorple_key_of(asked(b, keyasker::dorple_phase, 0)), dir_key(6));
+  EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), dir_key(6));
 }
 
 // Two ways home equally short, one past a GrumJug: the Dorplettah, with one
@@ -70,7 +70,7 @@ TEST(DorplePlan, TheDorplettahEndsHerMoveAwayFromAGrumJug) {
                    "#.######",  //
                    "########"});
   b.dorples[0].movement = 1;
-  EXPECT_EQ(dorple_key_of(asked(b, keyasker::dorple_phase, 0)), dir_key(1));
+  EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), dir_key(1));
 }
 
 // A GrumJug blocks the only way: a Dorplino next to it attacks it (a step
@@ -81,9 +81,9 @@ TEST(DorplePlan, ADorplinoAttacksTheGrumJugInItsWay) {
                    "#.nJ...S#",  //
                    "#########"});
   b.dorples[0].movement = 2;
-  EXPECT_EQ(dorple_key_of(asked(b, keyasker::dorple_phase, 0)), dir_key(6));
+  EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), dir_key(6));
   b.dorples[0].kind = K_DORPLE;
-  EXPECT_EQ(dorple_key_of(asked(b, keyasker::dorple_phase, 0)), dir_key(4));
+  EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), dir_key(4));
 }
 
 // A DorpleWiz casts where a GrumBuggy stands in the spell's area
@@ -108,7 +108,7 @@ TEST(DorplePlan, ADorpleWizCastsOnAGrumBuggyInItsArea) {
     board b = field;
     put(b.dorples, K_DORPLEWIZ, 2, 3, c.points);
     put(b.grumjugs, K_GRUMBUGGY, 2 + c.away, 3);
-    const board q = asked(b, keyasker::dorple_phase, 0);
+    const board q = asked(b, KeyAsker::dorple_phase, 0);
     const int key = dorple_key_of(q);
     EXPECT_EQ(key == 'C', c.casts) << c.away << " away, " << c.points << " points";
     if (!c.casts && c.points > 1) {
@@ -131,11 +131,11 @@ TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
                    "##########"});
   b.dorples[0].movement = 2;
   b.dorples[0].cargo = K_BLASTER;
-  EXPECT_EQ(dorple_key_of(asked(b, keyasker::dorple_phase, 0)), 'S');
+  EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), 'S');
 
   b.dorples[0].cargo = NOTHING;
   put(b.dorples, K_BLASTER_SET, 2, 2);
-  board q = asked(b, keyasker::dorple_phase, 0);
+  board q = asked(b, KeyAsker::dorple_phase, 0);
   memory m;
   ASSERT_EQ(dorple_key(q, m), 'B');
   EXPECT_LE(q.chebyshev(m.blast_target, sq(q, 2, 2)), BLAST_RANGE);
@@ -154,7 +154,7 @@ TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
   EXPECT_EQ(dorple_key(q, m), ' ');
 
   b.dorples[1].kind = K_BLASTER;
-  EXPECT_EQ(dorple_key_of(asked(b, keyasker::dorple_phase, 0)), 'p');
+  EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), 'p');
 }
 
 // A Dorple to move before a Dorplino with a GrumJug to fight waits (W)
@@ -165,7 +165,7 @@ TEST(DorplePlan, APieceWaitsOnceForADorplinoToClearTheWay) {
                    "###########"});
   b.dorples[0].movement = 2;
   b.dorples[1].movement = 2;
-  const board q = asked(b, keyasker::dorple_phase, 0);
+  const board q = asked(b, KeyAsker::dorple_phase, 0);
   memory m;
   EXPECT_EQ(dorple_key(q, m), 'W');
   EXPECT_EQ(dorple_key(q, m), dir_key(6));
@@ -182,7 +182,7 @@ TEST(Plans, APieceWhoseKeysChangeNothingEndsItsMove) {
                    "#d...dS",  //
                    "#######"});
   b.dorples[0].movement = b.dorples[1].movement = 3;
-  board q = asked(b, keyasker::dorple_phase, 1);
+  board q = asked(b, KeyAsker::dorple_phase, 1);
   memory m;
   for (int k = 0; k <= STALE_LIMIT; ++k) ASSERT_EQ(dorple_key(q, m), dir_key(6)) << k;
   EXPECT_EQ(dorple_key(q, m), ' ');
@@ -196,7 +196,7 @@ TEST(Plans, APieceWhoseKeysChangeNothingEndsItsMove) {
   board g = drawn({"#######",  //
                    "#dJ...#",  //
                    "#######"});
-  const board r = asked(g, keyasker::grumjug_phase, 0);
+  const board r = asked(g, KeyAsker::grumjug_phase, 0);
   for (int k = 0; k <= STALE_LIMIT; ++k) ASSERT_EQ(grumjug_key(r, m), dir_key(4)) << k;
   EXPECT_EQ(grumjug_key(r, m), ' ');
 }
@@ -220,7 +220,7 @@ TEST(GrumjugPlan, AGrumJugAttacksTheDorplettahFirst) {
                      "#######"});
     put(b.dorples, c.west, 2, 1);
     put(b.dorples, c.east, 4, 1);
-    EXPECT_EQ(grumjug_key_of(asked(b, keyasker::grumjug_phase, 0)), dir_key(c.dir))
+    EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), dir_key(c.dir))
         << int(c.west) << " west, " << int(c.east) << " east";
   }
   board b = drawn({"#######",  //
@@ -229,7 +229,7 @@ TEST(GrumjugPlan, AGrumJugAttacksTheDorplettahFirst) {
   put(b.dorples, K_DORPLE, 2, 1);
   put(b.dorples, K_DORPLINO, 4, 1);
   put(b.dorples, K_DORPLETTAH, 4, 1);
-  EXPECT_EQ(grumjug_key_of(asked(b, keyasker::grumjug_phase, 0)), dir_key(4))
+  EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), dir_key(4))
       << "a Dorplino in front of the Dorplettah";
 }
 
@@ -249,7 +249,7 @@ TEST(GrumjugPlan, AGrumJugBoardsABuggyOrPicksUpABomb) {
     board b = field;
     put(b.grumjugs, K_GRUMJUG, 8, 2, 1);
     put(b.grumjugs, c.item, 8, 2);
-    EXPECT_EQ(grumjug_key_of(asked(b, keyasker::grumjug_phase, 0)), c.key);
+    EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), c.key);
   }
 }
 
@@ -261,7 +261,7 @@ TEST(GrumjugPlan, AGrumJugSetsABombOnTheWayAndStepsOff) {
                    "###########"});
   b.grumjugs[0].movement = 1;
   b.grumjugs[0].cargo = K_GRUMBOMB;
-  const board q = asked(b, keyasker::grumjug_phase, 0);
+  const board q = asked(b, KeyAsker::grumjug_phase, 0);
   memory m;
   EXPECT_EQ(grumjug_key(q, m), 'S');
   const int key = grumjug_key(q, m);
@@ -287,7 +287,7 @@ TEST(GrumjugPlan, NoBombOffTheWayOrWhereTheCarrierIsBoxedIn) {
     ASSERT_EQ(jug.kind, K_GRUMJUG) << c.why;
     jug.movement = 1;
     jug.cargo = K_GRUMBOMB;
-    EXPECT_NE(grumjug_key_of(asked(b, keyasker::grumjug_phase, c.jug)), 'S') << c.why;
+    EXPECT_NE(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, c.jug)), 'S') << c.why;
   }
 }
 
@@ -300,10 +300,10 @@ TEST(GrumjugPlan, AGrumJugHoldsTheNarrowestPlace) {
                    "#......#...S",  //
                    "############"});
   put(b.grumjugs, K_GRUMJUG, 6, 3, 1);
-  EXPECT_EQ(grumjug_key_of(asked(b, keyasker::grumjug_phase, 0)), dir_key(9));
+  EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), dir_key(9));
   b.grumjugs[0].x = 7;
   b.grumjugs[0].y = 2;
-  EXPECT_EQ(grumjug_key_of(asked(b, keyasker::grumjug_phase, 0)), ' ');
+  EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), ' ');
 }
 
 // A field with the safe zone along the top; the bottom row is rock.
@@ -341,7 +341,7 @@ TEST(GrumjugPlan, AGrumBuggyDrivesItsPointsToDropItsRiderNextToADorple) {
     put(b.dorples, K_DORPLE, 5 + away, 10);
     const int buggy = put(b.grumjugs, K_GRUMBUGGY, 5, 10 - away / 2);
     ride(b, buggy, 1, BUGGY_MOVES);
-    board q = asked(b, keyasker::grumjug_phase, buggy);
+    board q = asked(b, KeyAsker::grumjug_phase, buggy);
     memory m;
     EXPECT_EQ(drive(q, buggy, m), 'D') << away << " away";
     const piece& p = q.grumjugs[size_t(buggy)];
@@ -352,7 +352,7 @@ TEST(GrumjugPlan, AGrumBuggyDrivesItsPointsToDropItsRiderNextToADorple) {
   put(b.dorples, K_DORPLE, 6, 10);
   const int buggy = put(b.grumjugs, K_GRUMBUGGY, 5, 10);
   ride(b, buggy, 1, -1);  // the points spent and the move ended: still asked
-  EXPECT_EQ(grumjug_key_of(asked(b, keyasker::grumjug_phase, buggy)), 'D');
+  EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, buggy)), 'D');
 }
 
 // Riders that have no points left are not put down: the buggy drives on,
@@ -362,7 +362,7 @@ TEST(GrumjugPlan, AGrumBuggyWithSpentRidersDrivesOnButNotOntoASpell) {
   put(b.dorples, K_DORPLE, 10, 10);
   const int buggy = put(b.grumjugs, K_GRUMBUGGY, 5, 10);
   ride(b, buggy, 1, BUGGY_MOVES, 0);
-  board q = asked(b, keyasker::grumjug_phase, buggy);
+  board q = asked(b, KeyAsker::grumjug_phase, buggy);
   const int at = sq(q, 5, 10);
   const int first = grumjug_key_of(q);
   ASSERT_NE(direction(first), 0);
@@ -390,9 +390,9 @@ TEST(GreedyPlan, DorplesWalkHomeAndOnlyADorplinoStepsIntoAGrumJug) {
     board b = drawn({"######", c.row, "######"});
     b.dorples[0].kind = c.kind;
     b.dorples[0].movement = 2;
-    EXPECT_EQ(greedy_dorple_key(asked(b, keyasker::dorple_phase, 0)), c.key) << c.row;
+    EXPECT_EQ(greedy_dorple_key(asked(b, KeyAsker::dorple_phase, 0)), c.key) << c.row;
     b.dorples[0].movement = 0;
-    EXPECT_EQ(greedy_dorple_key(asked(b, keyasker::dorple_phase, 0)), ' ') << c.row;
+    EXPECT_EQ(greedy_dorple_key(asked(b, KeyAsker::dorple_phase, 0)), ' ') << c.row;
   }
 }
 
@@ -409,7 +409,7 @@ TEST(GreedyPlan, GrumJugsAttackNextToThemAndWalkToTheNearest) {
   for (const auto& c : cases) {
     board b = drawn({"#######", c.row, "#######"});
     b.grumjugs[0].movement = int8_t(c.points);
-    EXPECT_EQ(greedy_grumjug_key(asked(b, keyasker::grumjug_phase, 0)), c.key) << c.row;
+    EXPECT_EQ(greedy_grumjug_key(asked(b, KeyAsker::grumjug_phase, 0)), c.key) << c.row;
   }
 }
 

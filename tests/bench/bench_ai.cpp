@@ -99,7 +99,7 @@ double now_us() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpieces) {
+void decide_phases(benchmark::State& state, KeyAsker side, int dpieces, int gpieces) {
   const board map = aitest::shipped_map();
   std::vector<uint8_t> dkinds = dorple_kinds(35), gkinds = grumjug_kinds(36);
   if (dpieces) dkinds = dorple_kinds(dpieces - 1);
@@ -113,14 +113,14 @@ void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpie
     for (board& b : positions) {
       b.asker = side;
       memory m;
-      const std::vector<piece>& list = side == keyasker::dorple_phase ? b.dorples : b.grumjugs;
+      const std::vector<piece>& list = side == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
       double phase = 0;
       for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].movement <= 0 || !list[i].onmap) continue;
         b.current = int(i);
         for (int k = 0; k < list[i].movement + 1; ++k) {
           const double t0 = now_us();
-          const int key = side == keyasker::dorple_phase ? dorple_key(b, m) : grumjug_key(b, m);
+          const int key = side == KeyAsker::dorple_phase ? dorple_key(b, m) : grumjug_key(b, m);
           const double t = now_us() - t0;
           benchmark::DoNotOptimize(key);
           keys.push_back(t);
@@ -138,10 +138,10 @@ void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpie
   state.counters["phase_worst_ms"] = *std::max_element(phases.begin(), phases.end()) / 1000;
 }
 
-void BM_DorpleKeyDefault(benchmark::State& s) { decide_phases(s, keyasker::dorple_phase, 0, 0); }
-void BM_GrumjugKeyDefault(benchmark::State& s) { decide_phases(s, keyasker::grumjug_phase, 0, 0); }
-void BM_DorpleKey136(benchmark::State& s) { decide_phases(s, keyasker::dorple_phase, 36, 100); }
-void BM_GrumjugKey136(benchmark::State& s) { decide_phases(s, keyasker::grumjug_phase, 36, 100); }
+void BM_DorpleKeyDefault(benchmark::State& s) { decide_phases(s, KeyAsker::dorple_phase, 0, 0); }
+void BM_GrumjugKeyDefault(benchmark::State& s) { decide_phases(s, KeyAsker::grumjug_phase, 0, 0); }
+void BM_DorpleKey136(benchmark::State& s) { decide_phases(s, KeyAsker::dorple_phase, 36, 100); }
+void BM_GrumjugKey136(benchmark::State& s) { decide_phases(s, KeyAsker::grumjug_phase, 36, 100); }
 BENCHMARK(BM_DorpleKeyDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GrumjugKeyDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DorpleKey136)->Unit(benchmark::kMillisecond)->Iterations(3);
