@@ -52,8 +52,8 @@ board read_game(KeyAsker asker) {
     for (int x = 0; x < b.width; ++x)
       for (int y = 0; y < b.height; ++y) {
         const uint8_t state = map->squares[x][y].state;
-        b.terrain[size_t(x + y * b.width)] = uint8_t(state & 0xef);
-        b.spell[size_t(x + y * b.width)] = (state & 0x10) != 0;
+        b.terrain[size_t(x + y * b.width)] = uint8_t(state & ~SPELL_MARK);
+        b.spell[size_t(x + y * b.width)] = (state & SPELL_MARK) != 0;
       }
   }
   if (dorples) b.dorples = read_list(dorples, numdorples);

@@ -5,6 +5,7 @@
 
 #include "ai/gameview.h"
 #include "ai/players.h"
+#include "game/dorple.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,10 +32,12 @@ class randomplayer : public KeySource {
  private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   int arrow() { return KEY_EXTENDED | ARROWS[pick(int(std::size(ARROWS)))]; }
+  // A key of the buying screen for one of the side's kinds.
   int purchase() {
-    static const char* const keys[NUM_SIDES] = {"ABCD", "123"};
-    const char* k = keys[side_];
-    return k[pick(side_ == SIDE_DORPLES ? 4 : 3)];
+    static constexpr uint8_t dorple_kinds[] = {K_DORPLE, K_DORPLINO, K_DORPLEWIZ, K_BLASTER};
+    static constexpr uint8_t grumjug_kinds[] = {K_GRUMJUG, K_GRUMBUGGY, K_GRUMBOMB};
+    if (side_ == SIDE_DORPLES) return purchase_key(dorple_kinds[pick(int(std::size(dorple_kinds)))]);
+    return purchase_key(grumjug_kinds[pick(int(std::size(grumjug_kinds)))]);
   }
 
   KeySide side_;
