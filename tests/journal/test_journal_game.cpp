@@ -389,8 +389,9 @@ class Resumes : public Journals, public ::testing::WithParamInterface<KilledGame
 // buying included), ends as the same game played through: each resumed
 // game is played to its end and compared byte for byte with the
 // uninterrupted journal, then cut again later on (the cuts drawn by a
-// generator seeded with the game's seed); some are killed for real
-// (SIGKILL) while they run. Every journal along the way replays.
+// generator seeded with the game's seed; every other game's first cut in
+// the buying); some are killed for real (SIGKILL) while they run. Every
+// journal along the way replays.
 TEST_P(Resumes, AGameResumedAgainAndAgainEndsAsTheUninterruptedOne) {
   const KilledGame& g = GetParam();
   std::mt19937 pick(20261221 + g.seed);
@@ -405,9 +406,18 @@ TEST_P(Resumes, AGameResumedAgainAndAgainEndsAsTheUninterruptedOne) {
   const size_t header = whole.find("\nphase ") + 1;
   ASSERT_GT(ends.size(), 100u);
   const std::string path = dir.file("resumed.journal");
-  // The first kill: a cut anywhere after the header.
+  // The first kill: a cut anywhere after the header, or (every other game)
+  // inside the buying.
   size_t cut = std::lower_bound(ends.begin(), ends.end(), header) - ends.begin();
-  cut += pick() % (ends.size() - 1 - cut);
+  if (g.seed % 2 == 0) {
+    const size_t buying = whole.find(" allocation "), after = whole.find("\nphase ", buying);
+    ASSERT_NE(after, std::string::npos);
+    const size_t first = std::upper_bound(ends.begin(), ends.end(), buying) - ends.begin();
+    const size_t last = std::lower_bound(ends.begin(), ends.end(), after + 1) - ends.begin();
+    cut = first + pick() % (last - first);
+  } else {
+    cut += pick() % (ends.size() - 1 - cut);
+  }
   ASSERT_TRUE(support::write_text(path, whole.substr(0, ends[cut])));
   int resumes = 0, killed = 0;
   for (int round = 0; round < 6; ++round) {
