@@ -52,6 +52,8 @@ class recorder : public KeyObserver {
     // Never more than a reader takes: the journal ends here, the game goes on.
     if (bytes + line.size() > JOURNAL_MAX_BYTES || lines + 1 > JOURNAL_MAX_ENTRIES + HEADER_LINES)
       return stop("it is full (the most a journal holds)");
+    for (size_t at = 0, end; (end = line.find('\n', at)) != std::string::npos; at = end + 1)
+      if (end - at > JOURNAL_MAX_LINE) return stop("a line of it is longer than a journal holds");
     bytes += line.size();
     lines += 1;
     size_t done = 0;
@@ -252,7 +254,9 @@ bool journal_start_new(const std::string& dir, const journalheader& header) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX | LOCK_NB);
-      return start(fd, path, header);
+      if (start(fd, path, header)) return true;
+      ::unlink(path.c_str());  // (its header could not be written: it holds nothing)
+      return false;
     }
     if (errno != EEXIST) break;
   }

@@ -230,7 +230,6 @@ journalreplay* observed(journalreplay* r) {
 void resume(int fd, const std::string& path, gamesetup* setup, statehash hash, bool force) {
   journal j = read_from(fd, path);
   if (j.finished) refuse(1, path, "the game has ended; --replay shows it");
-  if (j.abandoned) refuse(1, path, "the game was given up for a new one; --replay shows it");
   take_setup(path, j, setup, force, false);
   journal_set_state_hash(hash);
   journalreplay* r = observed(new resumption(std::move(j), hash, fd, path));
