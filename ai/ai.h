@@ -10,16 +10,16 @@
 
 // How one side's player plays (install_players makes it from the game's setup).
 struct playerconfig {
-  keyside side = SIDE_DORPLES;
+  KeySide side = SIDE_DORPLES;
   int points = 0;       // the side's points on the buying screen
   int pause = 20;       // frames before each piece starts (0: none, headless)
   bool paced = true;    // a window: still screens continue after a short pause
 };
 
 // The game's own opponent (computer.cpp).
-keysource* make_computer(const playerconfig& config);
+KeySource* make_computer(const playerconfig& config);
 
 // The plain baseline (greedy.cpp): Dorple-side pieces walk the shortest
 // open path toward the safe zone; Grumjug-side pieces walk toward the
 // nearest Dorple-side character and attack it.
-keysource* make_greedy(const playerconfig& config);
+KeySource* make_greedy(const playerconfig& config);

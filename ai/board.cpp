@@ -14,10 +14,6 @@ const int DIRS[8] = {8, 2, 4, 6, 7, 9, 1, 3};
 
 namespace {
 
-struct delta { int dx, dy; };
-// By keypad code, as the game lays its directions out (y grows downward).
-constexpr delta DELTAS[10] = {{0, 0},  {-1, 1}, {0, 1},   {1, 1},  {-1, 0},
-                              {0, 0},  {1, 0},  {-1, -1}, {0, -1}, {1, -1}};
 constexpr int SCANS[10] = {0, SCAN_END, SCAN_DOWN, SCAN_PGDN, SCAN_LEFT,
                            0, SCAN_RIGHT, SCAN_HOME, SCAN_UP, SCAN_PGUP};
 
@@ -26,15 +22,35 @@ int wrap(int v, int size) {
   return v < 0 ? v + size : v;
 }
 
-// The chances that a GrumJug's attack kills the piece: it wins on 1 to 3
-// against a Dorplino, whose answer can kill the GrumJug in turn (so two in
-// three), and tries again and again against the others, who cannot strike
-// back.
-float jug_kills(uint8_t kind) { return kind == DORPLINO ? 0.67f : 0.97f; }
+// The chances danger() counts that a Grumjug kills a piece of the kind: by
+// a GrumJug standing next to it when the phase begins, and by a rider a
+// GrumBuggy puts down next to it. From the game's fight rules: a GrumJug's
+// blow wins on 1 to grumjug_wins_up_to(kind) of DIE_FACES; a Dorplino
+// answers a miss with its own blow (it wins on 1 to DORPLINO_WINS_UP_TO),
+// the two striking in turn until one falls. The other kinds cannot strike
+// back, so a GrumJug standing next to one strikes again after a miss, where
+// a rider has its one blow. Rounded as the planners were tuned with them:
+// the GrumJug's chance to hundredths (two in three against a Dorplino, 0.97
+// against the others), the rider's down to tenths (0.6 and 0.8: it may
+// miss its moment).
+struct kill_chances {
+  float jug, rider;
+};
 
-// A rider a GrumBuggy drops next to the piece may still be beaten off or
-// miss the moment; a little less sure than a GrumJug standing there.
-float rider_kills(uint8_t kind) { return kind == DORPLINO ? 0.6f : 0.8f; }
+kill_chances kill_chances_of(uint8_t kind) {
+  const int n = DIE_FACES, win = grumjug_wins_up_to(kind), miss = n - win;
+  if (kind == K_DORPLINO) {
+    // Each round of blows the GrumJug wins win / n, and n - answered of the
+    // Dorplino's answers to its misses fail too: it wins the exchange
+    // win * n out of n * n - miss * (n - answered).
+    const int answered = DORPLINO_WINS_UP_TO;
+    const int fight = win * n, of = n * n - miss * (n - answered);
+    return {float((200 * fight + of) / (2 * of)) / 100.0f, float(10 * fight / of) / 10.0f};
+  }
+  // One blow wins win / n; a second after a miss leaves miss * miss of n * n.
+  const int twice = n * n - miss * miss;
+  return {float((200 * twice + n * n) / (2 * n * n)) / 100.0f, float(10 * win / n) / 10.0f};
+}
 
 }  // namespace
 
@@ -43,8 +59,11 @@ int board::at(int x, int y) const { return wrap(x, width) + wrap(y, height) * wi
 void board::link() const {
   around_.resize(terrain.size() * 10);
   for (size_t i = 0; i < terrain.size(); ++i)
-    for (int dir = 0; dir <= 9; ++dir)
-      around_[i * 10 + size_t(dir)] = at(sx(int(i)) + DELTAS[dir].dx, sy(int(i)) + DELTAS[dir].dy);
+    for (int dir = 0; dir <= 9; ++dir) {
+      int dx, dy;
+      getdeltas(uint8_t(dir), dx, dy);
+      around_[i * 10 + size_t(dir)] = at(sx(int(i)) + dx, sy(int(i)) + dy);
+    }
 }
 
 int board::chebyshev(int a, int b) const {
@@ -54,19 +73,10 @@ int board::chebyshev(int a, int b) const {
   return std::max(dx, dy);
 }
 
-void dir_delta(int dir, int& dx, int& dy) {
-  dx = dir >= 0 && dir <= 9 ? DELTAS[dir].dx : 0;
-  dy = dir >= 0 && dir <= 9 ? DELTAS[dir].dy : 0;
-}
-
 int dir_key(int dir) { return KEY_EXTENDED | SCANS[dir]; }
 
-bool is_dorple_character(uint8_t kind) {
-  return kind == DORPLE || kind == DORPLEWIZ || kind == DORPLINO || kind == DORPLETTAH;
-}
-
 bool is_ridden_buggy(const piece& p) {
-  return p.kind == GRUMBUGGY && p.onmap && p.cargo == PASSENGER;
+  return p.kind == K_GRUMBUGGY && p.onmap && p.cargo == K_PASSENGER;
 }
 
 occupancy::occupancy(const board& b) {
@@ -78,9 +88,9 @@ occupancy::occupancy(const board& b) {
   for (const piece& p : b.grumjugs) {
     if (!p.onmap) continue;
     const int i = b.at(p.x, p.y);
-    if (p.kind == GRUMJUG) ++jug[i];
-    if (p.kind == GRUMBOMB_SET) bomb[i] = 1;
-    if (p.kind == GRUMBOMB) loose[i] = 1;
+    if (p.kind == K_GRUMJUG) ++jug[i];
+    if (p.kind == K_GRUMBOMB_SET) bomb[i] = 1;
+    if (p.kind == K_GRUMBOMB) loose[i] = 1;
   }
   for (const piece& p : b.dorples)
     if (p.onmap && is_dorple_character(p.kind)) prey[b.at(p.x, p.y)] = 1;
@@ -111,16 +121,17 @@ std::vector<int> distances(const board& b, const std::vector<int>& from,
   return d;
 }
 
-std::vector<uint8_t> dorple_ground(const board& b, const occupancy& o) {
+std::vector<uint8_t> step_ground(const board& b, const occupancy& o, uint8_t kind) {
+  const bool passes = passes_grumjugs(kind);
   std::vector<uint8_t> g(b.terrain.size());
   for (size_t i = 0; i < g.size(); ++i)
-    g[i] = (b.terrain[i] == OPEN || b.terrain[i] == SAFEZONE) && !o.jug[i] && !o.bomb[i];
+    g[i] = takes_steps(b.terrain[i]) && (passes || !o.jug[i]) && !o.bomb[i];
   return g;
 }
 
 std::vector<uint8_t> jug_ground(const board& b, const occupancy& o) {
   std::vector<uint8_t> g(b.terrain.size());
-  for (size_t i = 0; i < g.size(); ++i) g[i] = b.terrain[i] == OPEN && !o.bomb[i];
+  for (size_t i = 0; i < g.size(); ++i) g[i] = b.terrain[i] == CLASS_OPEN && !o.bomb[i];
   return g;
 }
 
@@ -157,27 +168,27 @@ std::vector<float> danger(const board& b, const occupancy& o, uint8_t kind) {
   auto threaten = [&](int centre, float p) {
     for (int dir : DIRS) survive[size_t(b.step(centre, dir))] *= 1.0f - p;
   };
+  const kill_chances kills = kill_chances_of(kind);
   for (const piece& p : b.grumjugs)
-    if (p.onmap && p.kind == GRUMJUG) threaten(b.at(p.x, p.y), jug_kills(kind));
+    if (p.onmap && p.kind == K_GRUMJUG) threaten(b.at(p.x, p.y), kills.jug);
 
-  // A ridden GrumBuggy drives up to four squares (a spell-marked square
-  // stops it) and drops its riders, who attack next to where they stand.
-  std::vector<uint8_t> drive(n), marked(b.spell);
-  for (size_t i = 0; i < n; ++i)
-    drive[i] = (b.terrain[i] == OPEN || b.terrain[i] == SAFEZONE) && !o.bomb[i];
+  // A ridden GrumBuggy drives up to its BUGGY_MOVES steps (a spell-marked
+  // square stops it) and drops its riders, who attack next to where they
+  // stand.
+  const std::vector<uint8_t> drive = step_ground(b, o, K_GRUMBUGGY);
   for (const piece& p : b.grumjugs) {
     if (!is_ridden_buggy(p)) continue;
-    const int riders = 1 + (p.cargo2 == PASSENGER);
-    const std::vector<int> d = distances(b, {b.at(p.x, p.y)}, drive, &marked, 4);
+    const int riders = 1 + (p.cargo2 == K_PASSENGER);
+    const std::vector<int> d = distances(b, {b.at(p.x, p.y)}, drive, &b.spell, BUGGY_MOVES);
     std::vector<uint8_t> hit(n, 0);
     for (size_t i = 0; i < n; ++i) {
-      if (d[i] > 4) continue;
+      if (d[i] > BUGGY_MOVES) continue;
       hit[i] = 1;
       for (int dir : DIRS) hit[size_t(b.step(int(i), dir))] = 1;
     }
     for (size_t i = 0; i < n; ++i)
       if (hit[i])
-        for (int r = 0; r < riders; ++r) survive[i] *= 1.0f - rider_kills(kind);
+        for (int r = 0; r < riders; ++r) survive[i] *= 1.0f - kills.rider;
   }
   for (float& s : survive) s = 1.0f - s;
   return survive;

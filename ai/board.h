@@ -3,27 +3,22 @@
 // adapter (gameview.cpp), and the measures the players plan with: step
 // distances over terrain, what a piece can reach this turn and how likely a
 // square is to be attacked in the Grumjugs' next phase. Nothing here changes
-// the game; every rule the players need is read back from the game's state.
+// the game; the players read its state only through the adapter, and take
+// its rules' numbers and codes from the game's headers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "game/dorple.h"
 #include "platform/keysource.h"
 
 namespace ai {
 
-// Piece kinds, as the game's state gives them (game/dorple.h names them;
-// the players keep their own copy of the codes so that they reach the game
-// only through the adapter).
-enum : uint8_t {
-  DORPLE = 0, DORPLEWIZ = 1, DORPLINO = 2, BLASTER = 3, DORPLETTAH = 4,
-  GRUMJUG = 5, GRUMKING = 6, GRUMBUGGY = 7, GRUMBOMB = 8, GRAVE = 9,
-  BLASTER_SET = 10, GRUMBOMB_SET = 11, BROKEBUGGY = 13, SAFE = 14, PASSENGER = 21,
-};
-
-// Terrain classes of a square (the state byte without the spell mark).
-enum : uint8_t { OPEN = 0, SAFEZONE = 3 };
+// Piece kinds and terrain classes are the game's own codes (game/dorple.h:
+// K_DORPLE and the others, CLASS_OPEN, CLASS_SAFE), and so are the rules the
+// measures below follow: a rule changed there changes what the players
+// believe. The terrain of a square is its state without the spell mark.
 
 constexpr uint8_t NOTHING = 255;
 
@@ -45,7 +40,7 @@ struct board {
   std::vector<uint8_t> spell;    // 1 where a spell lies
   std::vector<piece> dorples, grumjugs;
   int turns = 0, score = 0;
-  keyasker asker = keyasker::title;
+  KeyAsker asker = KeyAsker::title;
   int current = -1;     // index of the piece under command in its side's list
   bool busy = false;    // that piece is still playing a step or an effect
   bool aiming = false;  // a blast is being aimed
@@ -54,8 +49,8 @@ struct board {
   int at(int x, int y) const;  // square index, wrapped
   int sx(int i) const { return i % width; }
   int sy(int i) const { return i / width; }
-  bool open(int i) const { return terrain[i] == OPEN; }
-  bool safe(int i) const { return terrain[i] == SAFEZONE; }
+  bool open(int i) const { return terrain[i] == CLASS_OPEN; }
+  bool safe(int i) const { return terrain[i] == CLASS_SAFE; }
   // Steps one square in direction dir (keypad code 1 to 9); wrapped.
   int step(int i, int dir) const {
     if (around_.size() != terrain.size() * 10) link();
@@ -70,15 +65,14 @@ struct board {
   void link() const;
 };
 
-// The eight step directions (keypad codes) and their deltas.
+// The eight step directions (keypad codes; the game's getdeltas() gives
+// their deltas).
 extern const int DIRS[8];
-void dir_delta(int dir, int& dx, int& dy);
 // The key that steps in direction dir.
 int dir_key(int dir);
 
 constexpr int FAR = 1 << 20;
 
-bool is_dorple_character(uint8_t kind);
 // A GrumBuggy that can drive this phase or the next: working, with a rider.
 bool is_ridden_buggy(const piece& p);
 
@@ -98,9 +92,11 @@ std::vector<int> distances(const board& b, const std::vector<int>& from,
                            const std::vector<uint8_t>& pass,
                            const std::vector<uint8_t>* stop = nullptr, int limit = FAR);
 
-// The squares a Dorple-side piece may step onto: open or safe ground, no
-// GrumJug, no armed bomb.
-std::vector<uint8_t> dorple_ground(const board& b, const occupancy& o);
+// The squares a piece of the kind may step onto by the game's step rule
+// (terrain that takes steps; a GrumJug there stops all but the kinds that
+// pass them), never an armed bomb: a Dorple-side piece's ground
+// (K_DORPLE), a GrumBuggy's (K_GRUMBUGGY).
+std::vector<uint8_t> step_ground(const board& b, const occupancy& o, uint8_t kind);
 // The squares a GrumJug steps onto without harm: open ground, no armed bomb.
 std::vector<uint8_t> jug_ground(const board& b, const occupancy& o);
 
@@ -111,7 +107,8 @@ std::vector<int> home_cost(const board& b, const occupancy& o, int jugcost);
 
 // The chance that a Dorple-side piece of the kind standing on each square
 // when the Grumjugs' phase begins is attacked and killed in it: GrumJugs
-// next to it, and riders a GrumBuggy can bring within four squares.
+// next to it, and riders a GrumBuggy can bring within its BUGGY_MOVES
+// steps. The chances follow the game's fight rules.
 std::vector<float> danger(const board& b, const occupancy& o, uint8_t kind);
 
 // The fewest squares of open ground that, held, cut every square of `from`

@@ -7,29 +7,40 @@
 
 namespace ai {
 
-// The Dorples: a DorpleWiz for every 30 points (the first from 6) against
-// the GrumBuggies, a DorpleBlaster for every 29 left to fly the Dorplettah
-// over a blocked way,
-// about half the points in Dorplinos to clear the way, the rest Dorples,
-// who bring the score home beside the Dorplettah.
+// The Dorples: a DorpleWiz for every 30 points (the first as soon as one
+// can be paid) against the GrumBuggies, a DorpleBlaster for every 29 left to
+// fly the Dorplettah over a blocked way, about four ninths of the points in
+// Dorplinos to clear the way, the rest Dorples, who bring the score home
+// beside the Dorplettah. The keys and the costs are the buying screen's.
 std::vector<int> dorple_purchases(int points) {
   std::vector<int> keys;
-  for (int n = (points + 24) / 30; n > 0 && points >= 6; --n, points -= 6) keys.push_back('C');
-  for (int n = points / 29; n > 0 && points >= 4; --n, points -= 4) keys.push_back('D');
-  for (int n = points * 4 / 9 / 4; n > 0; --n, points -= 4) keys.push_back('B');
-  for (; points > 0; --points) keys.push_back('A');
+  auto buy = [&](uint8_t kind, int n, bool whole) {
+    const int cost = purchase_cost(kind);
+    for (; n > 0 && (!whole || points >= cost); --n, points -= cost)
+      keys.push_back(purchase_key(kind));
+  };
+  const int wiz = purchase_cost(K_DORPLEWIZ);
+  buy(K_DORPLEWIZ, (points + 30 - wiz) / 30, true);
+  buy(K_BLASTER, points / 29, true);
+  buy(K_DORPLINO, points * 4 / 9 / purchase_cost(K_DORPLINO), false);
+  for (; points > 0; points -= purchase_cost(K_DORPLE)) keys.push_back(purchase_key(K_DORPLE));
   return keys;
 }
 
 // The Grumjugs: GrumJugs, who stop the Dorples, and a GrumBuggy for every
-// 36 points (the first from 6) to carry one of them four squares a turn. (Bought bombs lie
-// where they are placed until a GrumJug fetches them; the reinforcements
-// bring bombs and buggies anyway.) Measured: more buggies or bombs win less
-// against the plain Dorples.
+// 36 points (the first as soon as a GrumJug to ride it can be paid too) to
+// carry one of them four squares a turn. (Bought bombs lie where they are
+// placed until a GrumJug fetches them; the reinforcements bring bombs and
+// buggies anyway.) Measured: more buggies or bombs win less against the
+// plain Dorples.
 std::vector<int> grumjug_purchases(int points) {
   std::vector<int> keys;
-  for (int buggies = (points + 30) / 36; points > 0; points -= 3, --buggies)
-    keys.push_back(buggies > 0 ? '2' : '1');
+  const int pair = purchase_cost(K_GRUMBUGGY) + purchase_cost(K_GRUMJUG);
+  for (int buggies = (points + 36 - pair) / 36; points > 0; --buggies) {
+    const uint8_t kind = buggies > 0 ? K_GRUMBUGGY : K_GRUMJUG;
+    keys.push_back(purchase_key(kind));
+    points -= purchase_cost(kind);
+  }
   return keys;
 }
 
@@ -37,20 +48,20 @@ std::vector<int> grumjug_purchases(int points) {
 
 namespace {
 
-class computer : public keysource {
+class computer : public KeySource {
  public:
   explicit computer(const playerconfig& config)
       : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.points)
                                           : ai::grumjug_purchases(config.points)) {}
 
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     switch (q.asker) {
-      case keyasker::allocation:
+      case KeyAsker::allocation:
         return next_ < buys_.size() ? buys_[next_++] : 'Q';
-      case keyasker::dorple_phase:
-      case keyasker::grumjug_phase: {
+      case KeyAsker::dorple_phase:
+      case KeyAsker::grumjug_phase: {
         const ai::board b = ai::read_game(q.asker);
-        return q.asker == keyasker::dorple_phase ? ai::dorple_key(b, memory_)
+        return q.asker == KeyAsker::dorple_phase ? ai::dorple_key(b, memory_)
                                                  : ai::grumjug_key(b, memory_);
       }
       default:
@@ -66,4 +77,4 @@ class computer : public keysource {
 
 }  // namespace
 
-keysource* make_computer(const playerconfig& config) { return new computer(config); }
+KeySource* make_computer(const playerconfig& config) { return new computer(config); }

@@ -20,13 +20,10 @@ namespace {
 constexpr int JUGCOST = 6;        // a GrumJug's square on the way home, in steps
 constexpr double HOME = -1000;    // ending a move in the safe zone
 constexpr double HER_HOME = -10000;
-constexpr int SPELL_REACH = 3;    // the spell's area: 7 x 7 squares
-constexpr int BLAST_REACH = 3;
 constexpr double BLAST_GAIN = 4;  // a blast is kept for a way blocked by more than this
 constexpr double FETCH_GAIN = 3;  // steps worth a detour for a blaster
-constexpr int STALE_LIMIT = 25;   // keys that change nothing before the piece ends
 
-double death_weight(uint8_t kind) { return kind == DORPLETTAH ? 60 : 14; }
+double death_weight(uint8_t kind) { return kind == K_DORPLETTAH ? 60 : 14; }
 
 // Everything a decision of the Dorple side looks at, worked out once per key.
 struct view {
@@ -36,7 +33,7 @@ struct view {
   std::vector<int> home;
 
   explicit view(const board& b)
-      : b(b), o(b), ground(dorple_ground(b, o)), zone(b.terrain.size()),
+      : b(b), o(b), ground(step_ground(b, o, K_DORPLE)), zone(b.terrain.size()),
         home(home_cost(b, o, JUGCOST)) {
     for (size_t i = 0; i < zone.size(); ++i) zone[i] = b.safe(int(i));
   }
@@ -50,12 +47,12 @@ struct view {
   int jugs_near(int square) const {
     int n = 0;
     for (const piece& g : b.grumjugs)
-      if (g.onmap && g.kind == GRUMJUG && b.chebyshev(square, b.at(g.x, g.y)) == 2) ++n;
+      if (g.onmap && g.kind == K_GRUMJUG && b.chebyshev(square, b.at(g.x, g.y)) == 2) ++n;
     return n;
   }
 
   double end_cost(int square, uint8_t kind, const std::vector<float>& risk) const {
-    if (b.safe(square)) return kind == DORPLETTAH ? HER_HOME : HOME;
+    if (b.safe(square)) return kind == K_DORPLETTAH ? HER_HOME : HOME;
     return home[size_t(square)] + death_weight(kind) * risk[size_t(square)] +
            0.5 * jugs_near(square);
   }
@@ -63,9 +60,9 @@ struct view {
   // The Dorplettah takes a blaster lying within her reach along: it can fly
   // her over what blocks her way later.
   double fetch_bonus(int square, const piece& p) const {
-    if (p.kind != DORPLETTAH || p.cargo != NOTHING) return 0;
+    if (p.kind != K_DORPLETTAH || p.cargo != NOTHING) return 0;
     for (const piece& q : b.dorples)
-      if (q.onmap && q.kind == BLASTER && b.at(q.x, q.y) == square) return -FETCH_GAIN;
+      if (q.onmap && q.kind == K_BLASTER && b.at(q.x, q.y) == square) return -FETCH_GAIN;
     return 0;
   }
 };
@@ -95,7 +92,7 @@ int sign(int v) { return (v > 0) - (v < 0); }
 int direction_of(int dx, int dy) {
   for (int dir : DIRS) {
     int ex, ey;
-    dir_delta(dir, ex, ey);
+    getdeltas(uint8_t(dir), ex, ey);
     if (ex == dx && ey == dy) return dir;
   }
   return 0;
@@ -109,7 +106,7 @@ bool worth_fighting(const view& v, int jugsquare, int from) {
   const board& b = v.b;
   if (!b.dorples.empty()) {
     const piece& her = b.dorples[0];
-    if (her.onmap && her.kind == DORPLETTAH && b.chebyshev(jugsquare, b.at(her.x, her.y)) <= 4)
+    if (her.onmap && her.kind == K_DORPLETTAH && b.chebyshev(jugsquare, b.at(her.x, her.y)) <= 4)
       return true;
   }
   return v.home[size_t(jugsquare)] <= v.home[size_t(from)] + 1;
@@ -142,14 +139,15 @@ attack find_attack(const view& v, int from, int points) {
 int buggies_in_area(const board& b, int square) {
   int n = 0;
   for (const piece& g : b.grumjugs)
-    if (g.onmap && g.kind == GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_REACH) ++n;
+    if (g.onmap && g.kind == K_GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_RADIUS)
+      ++n;
   return n;
 }
 
 // The square to cast from (reached with a point to spare), or -1.
 int find_cast(const view& v, int from, int points) {
   const board& b = v.b;
-  const std::vector<float> risk = danger(b, v.o, DORPLEWIZ);
+  const std::vector<float> risk = danger(b, v.o, K_DORPLEWIZ);
   const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
   int best = -1, bestn = 0;
   double bestc = 1e18;
@@ -175,15 +173,16 @@ bool lies_here(const board& b, int square, uint8_t kind) {
 }
 
 // The square a blast from `from` toward (dx, dy) lands on, or -1 when the
-// flight crosses an armed bomb. The flight is the game's: six equal moves
-// of the pixel distance, the square changing as the piece passes.
+// flight crosses an armed bomb. The flight is the game's: BLAST_FLIGHT_MOVES
+// equal moves of the pixel distance, the square changing as the piece
+// passes.
 int blast_landing(const view& v, const piece& p, int dx, int dy) {
   const board& b = v.b;
   const int s = b.squaresize;
-  const int stepx = (s * dx) / 6, stepy = (s * dy) / 6;
+  const int stepx = (s * dx) / BLAST_FLIGHT_MOVES, stepy = (s * dy) / BLAST_FLIGHT_MOVES;
   int px = p.x * s + p.finex, py = p.y * s + p.finey;
   int square = b.at(p.x, p.y);
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < BLAST_FLIGHT_MOVES; ++k) {
     px += stepx;
     py += stepy;
     const int fx = px >= 0 ? px / s : -((-px + s - 1) / s);
@@ -201,8 +200,8 @@ blastplan find_blast(const view& v, const piece& p, double walk) {
   const board& b = v.b;
   const std::vector<float> risk = danger(b, v.o, p.kind);
   blastplan best;
-  for (int dy = -BLAST_REACH; dy <= BLAST_REACH; ++dy)
-    for (int dx = -BLAST_REACH; dx <= BLAST_REACH; ++dx) {
+  for (int dy = -BLAST_RANGE; dy <= BLAST_RANGE; ++dy)
+    for (int dx = -BLAST_RANGE; dx <= BLAST_RANGE; ++dx) {
       const int tx = p.x + dx, ty = p.y + dy;
       if ((dx == 0 && dy == 0) || tx < 0 || ty < 0 || tx >= b.width || ty >= b.height) continue;
       const int land = blast_landing(v, p, dx, dy);
@@ -231,31 +230,22 @@ bool clearer_to_come(const view& v, int after) {
     const piece& p = b.dorples[i];
     if (!p.onmap || p.movement <= 0) continue;
     const int at = b.at(p.x, p.y);
-    if (p.kind == DORPLINO && find_attack(v, at, p.movement).target >= 0) return true;
-    if (p.kind == DORPLEWIZ && find_cast(v, at, p.movement) >= 0) return true;
+    if (p.kind == K_DORPLINO && find_attack(v, at, p.movement).target >= 0) return true;
+    if (p.kind == K_DORPLEWIZ && find_cast(v, at, p.movement) >= 0) return true;
   }
   return false;
 }
 
 // ---- the key -----------------------------------------------------------------
 
-// What the piece under command looks like, so that keys that change
-// nothing are noticed.
-long signature(const board& b, const piece& p) {
-  long graves = 0;
-  for (const piece& g : b.grumjugs) graves += g.kind == GRAVE;
-  return ((((long(p.x) * 64 + p.y) * 32 + p.movement + 8) * 256 + p.cargo) * 128 + p.kind) * 256 +
-         graves;
-}
-
 int decide(const board& b, memory& m, const piece& p) {
   const view v(b);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
 
-  if (p.cargo == NOTHING && lies_here(b, at, BLASTER)) return 'p';
+  if (p.cargo == NOTHING && lies_here(b, at, K_BLASTER)) return 'p';
 
-  if (p.kind == DORPLINO && points > 0) {
+  if (p.kind == K_DORPLINO && points > 0) {
     const attack a = find_attack(v, at, points);
     if (a.target >= 0) {
       if (a.from == at)
@@ -265,7 +255,7 @@ int decide(const board& b, memory& m, const piece& p) {
       if (const int dir = first_step(b, d, at, a.from, &v.zone)) return dir_key(dir);
     }
   }
-  if (p.kind == DORPLEWIZ) {
+  if (p.kind == K_DORPLEWIZ) {
     const int cast = find_cast(v, at, std::max(points, 1));
     if (cast == at) return 'C';
     if (cast >= 0 && points > 0) {
@@ -277,8 +267,8 @@ int decide(const board& b, memory& m, const piece& p) {
   const std::vector<int> d = v.reach(at, points);
   const choice walk = best_end(v, at, points, p, d);
 
-  const bool on_set = lies_here(b, at, BLASTER_SET);
-  if ((on_set || p.cargo == BLASTER) && !b.safe(walk.square)) {
+  const bool on_set = lies_here(b, at, K_BLASTER_SET);
+  if ((on_set || p.cargo == K_BLASTER) && !b.safe(walk.square)) {
     const blastplan blast = find_blast(v, p, walk.cost);
     if (blast.target >= 0) {
       if (!on_set) return 'S';
@@ -287,7 +277,7 @@ int decide(const board& b, memory& m, const piece& p) {
     }
   }
 
-  if (points > 0 && p.kind != DORPLINO && p.kind != DORPLEWIZ && !b.safe(walk.square) &&
+  if (points > 0 && p.kind != K_DORPLINO && p.kind != K_DORPLEWIZ && !b.safe(walk.square) &&
       !m.waited[size_t(b.current)] && clearer_to_come(v, b.current)) {
     m.waited[size_t(b.current)] = 1;
     return 'W';
@@ -299,19 +289,6 @@ int decide(const board& b, memory& m, const piece& p) {
 
 }  // namespace
 
-void memory::follow(const board& b) {
-  if (b.turns != turn || b.asker != phase) {
-    turn = b.turns;
-    phase = b.asker;
-    waited.assign(std::max(b.dorples.size(), b.grumjugs.size()), 0);
-    piece = -1;
-    bomb_square = -1;
-    targets.clear();
-  }
-  if (waited.size() < std::max(b.dorples.size(), b.grumjugs.size()))
-    waited.resize(std::max(b.dorples.size(), b.grumjugs.size()), 0);
-}
-
 int dorple_key(const board& b, memory& m) {
   m.follow(b);
   if (b.aiming) return aim_key(b, m);
@@ -319,14 +296,7 @@ int dorple_key(const board& b, memory& m) {
   if (b.current < 0 || size_t(b.current) >= b.dorples.size()) return ' ';
   const piece& p = b.dorples[size_t(b.current)];
   if (!is_dorple_character(p.kind)) return ' ';
-  const long sig = signature(b, p);
-  if (b.current != m.piece || sig != m.signature) {
-    m.piece = b.current;
-    m.signature = sig;
-    m.stale = 0;
-  } else if (++m.stale > STALE_LIMIT) {
-    return ' ';
-  }
+  if (m.stuck(b, p, b.grumjugs)) return ' ';
   return decide(b, m, p);
 }
 

@@ -102,7 +102,7 @@ std::vector<execplayer*> running;
 
 void end_programs(const std::vector<execplayer*>& list, int grace_ms);
 
-class execplayer : public keysource {
+class execplayer : public KeySource {
  public:
   explicit execplayer(std::string label) : label_(std::move(label)) {}
   ~execplayer() override { stop(EXIT_GRACE_MS); }
@@ -162,7 +162,7 @@ class execplayer : public keysource {
     return true;
   }
 
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     const std::string line =
         ai::state_line(std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
                        "\", \"frame\": " + std::to_string(q.frame)) + "\n";
@@ -337,7 +337,7 @@ void stop_all_on_signal() { end_groups(running); }
 
 }  // namespace
 
-keysource* make_exec(const std::string& command, const playerconfig&, std::string* error) {
+KeySource* make_exec(const std::string& command, const playerconfig&, std::string* error) {
   const std::string label = "exec:" + command;
   const std::vector<std::string_view> split = plat::split_words(command);
   const std::vector<std::string> words(split.begin(), split.end());

@@ -37,7 +37,7 @@ std::vector<piece> read_list(dorplepiece* const* list, int n) {
 
 }  // namespace
 
-board read_game(keyasker asker) {
+board read_game(KeyAsker asker) {
   board b;
   b.asker = asker;
   b.turns = game.turns;
@@ -52,14 +52,14 @@ board read_game(keyasker asker) {
     for (int x = 0; x < b.width; ++x)
       for (int y = 0; y < b.height; ++y) {
         const uint8_t state = map->squares[x][y].state;
-        b.terrain[size_t(x + y * b.width)] = uint8_t(state & 0xef);
-        b.spell[size_t(x + y * b.width)] = (state & 0x10) != 0;
+        b.terrain[size_t(x + y * b.width)] = uint8_t(state & ~SPELL_MARK);
+        b.spell[size_t(x + y * b.width)] = (state & SPELL_MARK) != 0;
       }
   }
   if (dorples) b.dorples = read_list(dorples, numdorples);
   if (grumjugs) b.grumjugs = read_list(grumjugs, numgrumjugs);
-  dorplepiece* const* list = asker == keyasker::grumjug_phase ? grumjugs : dorples;
-  const int n = asker == keyasker::grumjug_phase ? numgrumjugs : numdorples;
+  dorplepiece* const* list = asker == KeyAsker::grumjug_phase ? grumjugs : dorples;
+  const int n = asker == KeyAsker::grumjug_phase ? numgrumjugs : numdorples;
   if (list) b.current = index_of(list, n, game.current_piece);
   b.busy = piece_busy();
   b.aiming = game.aiming;
@@ -68,7 +68,7 @@ board read_game(keyasker asker) {
   return b;
 }
 
-int points_left(keyside side) { return game.allocation_points[side]; }
+int points_left(KeySide side) { return game.allocation_points[side]; }
 
 int game_turn() { return game.turns; }
 

@@ -12,14 +12,14 @@ namespace ai {
 
 // The game as it stands now: the map's squares, both piece lists, the turn,
 // the score, who is asked and the piece under command.
-board read_game(keyasker asker);
+board read_game(KeyAsker asker);
 
 // What the pacing layer reads at every question, without copying the
 // board: the side's points left on the buying screen, the game turn, the
 // piece under command (null between pieces; only compared, never read
 // through), whether that piece moves (its command script runs) and
 // whether it is busy (it moves, or an effect it started still plays).
-int points_left(keyside side);
+int points_left(KeySide side);
 int game_turn();
 const dorplepiece* piece_in_command();
 bool piece_moving();

@@ -5,12 +5,11 @@
 // attack it; nothing else. It buys plain forces: Dorples with a few
 // Dorplinos, and GrumJugs only.
 #include "ai/ai.h"
-#include "ai/board.h"
 #include "ai/gameview.h"
+#include "ai/plan.h"
 
+namespace ai {
 namespace {
-
-using namespace ai;
 
 // The step along a shortest path from `from` to the nearest of `goals`
 // over `pass`, or 0.
@@ -28,7 +27,9 @@ int step_to_nearest(const board& b, int from, const std::vector<int>& goals,
   return best;
 }
 
-int dorple_key(const board& b) {
+}  // namespace
+
+int greedy_dorple_key(const board& b) {
   const piece& p = b.dorples[size_t(b.current)];
   if (p.movement <= 0 || !is_dorple_character(p.kind)) return ' ';
   const int at = b.at(p.x, p.y);
@@ -36,22 +37,22 @@ int dorple_key(const board& b) {
   for (int i = 0; i < int(b.terrain.size()); ++i)
     if (b.safe(i)) home.push_back(i);
   const occupancy o(b);
-  // Open ground is what the game lets a Dorple step onto; GrumJugs block it.
+  // The terrain the game lets a Dorple step onto; GrumJugs block it.
   std::vector<uint8_t> terrain(b.terrain.size()), open(b.terrain.size());
   for (size_t i = 0; i < open.size(); ++i) {
-    terrain[i] = b.open(int(i)) || b.safe(int(i));
+    terrain[i] = takes_steps(b.terrain[i]);
     open[i] = terrain[i] && !o.jug[i];
   }
   if (const int dir = step_to_nearest(b, at, home, open, nullptr)) return dir_key(dir);
   // Blocked: the way through the GrumJugs; a Dorplino fights its way on.
   const int dir = step_to_nearest(b, at, home, terrain, nullptr);
-  if (dir && (p.kind == DORPLINO || !o.jug[size_t(b.step(at, dir))])) return dir_key(dir);
+  if (dir && (p.kind == K_DORPLINO || !o.jug[size_t(b.step(at, dir))])) return dir_key(dir);
   return ' ';
 }
 
-int grumjug_key(const board& b) {
+int greedy_grumjug_key(const board& b) {
   const piece& p = b.grumjugs[size_t(b.current)];
-  if (p.kind != GRUMJUG) return ' ';
+  if (p.kind != K_GRUMJUG) return ' ';
   const int at = b.at(p.x, p.y);
   const occupancy o(b);
   for (int dir : DIRS)
@@ -68,26 +69,36 @@ int grumjug_key(const board& b) {
   return ' ';
 }
 
-class greedy : public keysource {
+}  // namespace ai
+
+namespace {
+
+using namespace ai;
+
+class greedy : public KeySource {
  public:
   explicit greedy(const playerconfig& config) {
     int points = config.points;
     if (config.side == SIDE_DORPLES) {
-      for (int n = 4; n > 0 && points >= 4 * 4; --n, points -= 4) buys_.push_back('B');
-      for (; points > 0; --points) buys_.push_back('A');
+      // Up to four Dorplinos, each while the points of four are left.
+      const int dorplino = purchase_cost(K_DORPLINO);
+      for (int n = 4; n > 0 && points >= 4 * dorplino; --n, points -= dorplino)
+        buys_.push_back(purchase_key(K_DORPLINO));
+      for (; points > 0; points -= purchase_cost(K_DORPLE)) buys_.push_back(purchase_key(K_DORPLE));
     } else {
-      for (; points > 0; points -= 3) buys_.push_back('1');
+      for (; points > 0; points -= purchase_cost(K_GRUMJUG))
+        buys_.push_back(purchase_key(K_GRUMJUG));
     }
   }
 
-  int answer(const keyquestion& q) override {
-    if (q.asker == keyasker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
-    if (q.asker != keyasker::dorple_phase && q.asker != keyasker::grumjug_phase) return '\r';
+  int answer(const KeyQuestion& q) override {
+    if (q.asker == KeyAsker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
+    if (q.asker != KeyAsker::dorple_phase && q.asker != KeyAsker::grumjug_phase) return '\r';
     const board b = read_game(q.asker);
     if (b.busy) return KEY_NONE;
-    const std::vector<piece>& list = q.asker == keyasker::dorple_phase ? b.dorples : b.grumjugs;
+    const std::vector<piece>& list = q.asker == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
     if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
-    return q.asker == keyasker::dorple_phase ? dorple_key(b) : grumjug_key(b);
+    return q.asker == KeyAsker::dorple_phase ? greedy_dorple_key(b) : greedy_grumjug_key(b);
   }
 
  private:
@@ -97,4 +108,4 @@ class greedy : public keysource {
 
 }  // namespace
 
-keysource* make_greedy(const playerconfig& config) { return new greedy(config); }
+KeySource* make_greedy(const playerconfig& config) { return new greedy(config); }

@@ -18,18 +18,28 @@ namespace ai {
 namespace {
 
 constexpr int PREDICT = 30;       // squares of a Dorple's way home looked at
-constexpr double DORPLE_PACE = 3.5;  // squares a Dorple walks per turn, on average
+// Squares a Dorple walks per turn, on average: the mean of its roll.
+constexpr double DORPLE_PACE = (1 + DORPLE_MOVES_MAX) / 2.0;
 constexpr int HER_GUARDS = 5;     // GrumJugs sent to the Dorplettah's way
-constexpr int STALE_LIMIT = 25;
+constexpr int HORIZON = 3;        // turns of the Dorple side's moves looked ahead
 
-// What an attack on a square is worth: the game attacks the first of
-// Dorplino, Dorplettah, DorpleWiz, Dorple standing there.
+// What killing a piece of the kind is worth to the Grumjugs.
+double kill_value(uint8_t kind) {
+  switch (kind) {
+    case K_DORPLINO: return 1.5;
+    case K_DORPLETTAH: return 10;
+    case K_DORPLEWIZ: return 3;
+    case K_DORPLE: return 2;
+    default: return 0;
+  }
+}
+
+// What an attack on a square is worth: that of the piece the game attacks
+// there (the first kind of GRUMJUG_PREY standing there).
 double prey_value(const board& b, int square) {
-  static const struct { uint8_t kind; double value; } order[] = {
-      {DORPLINO, 1.5}, {DORPLETTAH, 10}, {DORPLEWIZ, 3}, {DORPLE, 2}};
-  for (const auto& o : order)
+  for (uint8_t kind : GRUMJUG_PREY)
     for (const piece& p : b.dorples)
-      if (p.onmap && p.kind == o.kind && b.at(p.x, p.y) == square) return o.value;
+      if (p.onmap && p.kind == kind && b.at(p.x, p.y) == square) return kill_value(kind);
   return 0;
 }
 
@@ -62,8 +72,8 @@ struct view {
     // Ties keep the list order (a plain sort with the index as the last key:
     // libstdc++'s stable sort draws on a buffer call newer compilers deprecate).
     std::sort(targets.begin(), targets.end(), [&](const prey& a, const prey& c) {
-      const bool ha = b.dorples[size_t(a.index)].kind == DORPLETTAH;
-      const bool hc = b.dorples[size_t(c.index)].kind == DORPLETTAH;
+      const bool ha = b.dorples[size_t(a.index)].kind == K_DORPLETTAH;
+      const bool hc = b.dorples[size_t(c.index)].kind == K_DORPLETTAH;
       if (ha != hc) return ha;
       if (way[size_t(a.square)] != way[size_t(c.square)])
         return way[size_t(a.square)] < way[size_t(c.square)];
@@ -75,16 +85,16 @@ struct view {
     std::vector<int> home;
     for (int i = 0; i < int(b.terrain.size()); ++i)
       if (b.safe(i)) home.push_back(i);
-    return distances(b, home, dorple_ground(b, o));
+    return distances(b, home, step_ground(b, o, K_DORPLE));
   }
 
   // The squares a piece at `from` walks over on the shortest way home
-  // under the step counts `d`, for three turns of rolls at most.
+  // under the step counts `d`, for HORIZON turns of rolls at most.
   std::vector<int> walk(int from, const std::vector<int>& d) const {
     std::vector<int> squares;
     int cur = from;
     if (d[size_t(cur)] >= FAR) return squares;
-    for (int k = 1; k <= 6 * 3 && !b.safe(cur); ++k) {
+    for (int k = 1; k <= DORPLE_MOVES_MAX * HORIZON && !b.safe(cur); ++k) {
       int next = cur;
       for (int dir : DIRS) {
         const int s = b.step(cur, dir);
@@ -109,7 +119,7 @@ struct view {
         int next = -1;
         for (int dir : DIRS) {
           const int s = b.step(cur, dir);
-          if ((b.open(s) || b.safe(s)) && !o.bomb[size_t(s)] &&
+          if (takes_steps(b.terrain[size_t(s)]) && !o.bomb[size_t(s)] &&
               (next < 0 || home[size_t(s)] < home[size_t(next)]))
             next = s;
         }
@@ -147,7 +157,7 @@ void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
   std::vector<int> all, her;
   for (const prey& t : v.targets) {
     all.push_back(t.square);
-    if (b.dorples[size_t(t.index)].kind == DORPLETTAH) her.push_back(t.square);
+    if (b.dorples[size_t(t.index)].kind == K_DORPLETTAH) her.push_back(t.square);
   }
   const int limit = int(jugs.size());
   std::vector<int> cut = narrowest(b, v.o, all, limit);
@@ -165,7 +175,7 @@ void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
     return a.d != c.d ? a.d < c.d : a.order < c.order;  // ties in the order found
   });
   // The Dorple side's turns to each square of the cut, at its average pace.
-  const std::vector<int> reach = distances(b, all, dorple_ground(b, v.o));
+  const std::vector<int> reach = distances(b, all, step_ground(b, v.o, K_DORPLE));
   std::vector<uint8_t> held(b.terrain.size(), 0);
   std::vector<int> holder(b.grumjugs.size(), -1);
   size_t holds = 0;
@@ -197,11 +207,11 @@ std::vector<int> send_jugs(view& v, std::vector<uint8_t>& posts) {
   std::vector<int> sent(b.grumjugs.size(), -1), jugs;
   posts.assign(b.grumjugs.size(), 0);
   for (size_t i = 0; i < b.grumjugs.size(); ++i)
-    if (b.grumjugs[i].onmap && b.grumjugs[i].kind == GRUMJUG) jugs.push_back(int(i));
+    if (b.grumjugs[i].onmap && b.grumjugs[i].kind == K_GRUMJUG) jugs.push_back(int(i));
   hold_narrows(v, jugs, sent, posts);
   auto at = [&](int j) { return b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y); };
   for (const prey& t : v.targets) {
-    const bool her = b.dorples[size_t(t.index)].kind == DORPLETTAH;
+    const bool her = b.dorples[size_t(t.index)].kind == K_DORPLETTAH;
     for (int k = 0; k < (her ? HER_GUARDS : 1); ++k) {
       int best = -1, bestturns = FAR, bestsquare = -1;
       for (int j : jugs) {
@@ -263,7 +273,7 @@ int piece_at(const board& b, int square, uint8_t kind) {
 
 // A GrumBuggy here that a GrumJug can ride: working and without a rider.
 bool free_buggy(const board& b, int square) {
-  const int i = piece_at(b, square, GRUMBUGGY);
+  const int i = piece_at(b, square, K_GRUMBUGGY);
   return i >= 0 && b.grumjugs[size_t(i)].cargo == NOTHING;
 }
 
@@ -312,20 +322,20 @@ int step_off(const view& v, int at, int target) {
 // squares along it with the chance that h dice sum to k. A GrumJug that can
 // walk there in h steps (the last one an attack) strikes at it then. The
 // next turn counts most, the Dorplettah most of all.
-constexpr int HORIZON = 3;
 constexpr double TURN_WEIGHT[HORIZON + 1] = {0, 1, 0.6, 0.35};
 
-// The chance that h dice sum to k, for h up to HORIZON.
+// The chance that h rolls of a Dorple sum to k, for h up to HORIZON.
 double dice(int h, int k) {
-  static double table[HORIZON + 1][6 * HORIZON + 1] = {};
+  constexpr int FACES = DORPLE_MOVES_MAX;
+  static double table[HORIZON + 1][FACES * HORIZON + 1] = {};
   if (table[1][1] == 0) {
     table[0][0] = 1;
     for (int n = 1; n <= HORIZON; ++n)
-      for (int sum = n; sum <= 6 * n; ++sum)
-        for (int face = 1; face <= 6 && face <= sum; ++face)
-          table[n][sum] += table[n - 1][sum - face] / 6;
+      for (int sum = n; sum <= FACES * n; ++sum)
+        for (int face = 1; face <= FACES && face <= sum; ++face)
+          table[n][sum] += table[n - 1][sum - face] / FACES;
   }
-  return h >= 0 && h <= HORIZON && k >= 0 && k <= 6 * HORIZON ? table[h][k] : 0;
+  return h >= 0 && h <= HORIZON && k >= 0 && k <= FACES * HORIZON ? table[h][k] : 0;
 }
 
 // `others`: how many steps the other GrumJugs need to strike at each
@@ -346,7 +356,7 @@ double coverage(const view& v, int from, int to, const std::vector<int>& others,
   double total = 0;
   for (const prey& t : v.targets) {
     const uint8_t kind = b.dorples[size_t(t.index)].kind;
-    const double w = kind == DORPLETTAH ? 10 : kind == DORPLINO ? 0.5 : 1;
+    const double w = kind == K_DORPLETTAH ? 10 : kind == K_DORPLINO ? 0.5 : 1;
     const std::vector<int> squares = changed.empty() ? t.next : v.walk(t.square, d);
     if (d[size_t(t.square)] >= FAR && std::min(others[size_t(t.square)], mine[size_t(t.square)]) <= 1)
       total += w;
@@ -403,7 +413,7 @@ int jug_key(const board& b, memory& m, const piece& p) {
   if (free_buggy(b, at) && far >= 2) return 'R';
   if (p.cargo == NOTHING && v.o.loose[size_t(at)]) return 'p';
   if (p.movement <= 0) return ' ';
-  if (p.cargo == GRUMBOMB && bomb_site(v, at) && step_off(v, at, -1)) {
+  if (p.cargo == K_GRUMBOMB && bomb_site(v, at) && step_off(v, at, -1)) {
     m.bomb_square = at;
     return 'S';
   }
@@ -429,7 +439,8 @@ int jug_key(const board& b, memory& m, const piece& p) {
 int fresh_riders(const board& b, const piece& p) {
   int n = 0;
   for (int ref : {p.cargoref, p.cargo2ref})
-    if (ref >= 0 && b.grumjugs[size_t(ref)].kind == PASSENGER && b.grumjugs[size_t(ref)].movement > 0)
+    if (ref >= 0 && b.grumjugs[size_t(ref)].kind == K_PASSENGER &&
+        b.grumjugs[size_t(ref)].movement > 0)
       ++n;
   return n;
 }
@@ -444,9 +455,8 @@ int buggy_key(const board& b, const piece& p) {
   view v(b);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
-  std::vector<uint8_t> drive(b.terrain.size()), marked(b.spell);
-  for (size_t i = 0; i < drive.size(); ++i)
-    drive[i] = (b.open(int(i)) || b.safe(int(i))) && !v.o.bomb[i];
+  const std::vector<uint8_t> drive = step_ground(b, v.o, K_GRUMBUGGY);
+  const std::vector<uint8_t>& marked = b.spell;  // a spell breaks the buggy down
   const std::vector<int> d = distances(b, {at}, drive, &marked, points);
 
   if (fresh_riders(b, p) > 0) {
@@ -486,13 +496,6 @@ int buggy_key(const board& b, const piece& p) {
   return bestdir ? dir_key(bestdir) : ' ';
 }
 
-long signature(const board& b, const piece& p) {
-  long graves = 0;
-  for (const piece& g : b.dorples) graves += g.kind == GRAVE;
-  return ((((long(p.x) * 64 + p.y) * 32 + p.movement + 8) * 256 + p.cargo) * 256 + p.cargo2) *
-             256 + graves;
-}
-
 }  // namespace
 
 int grumjug_key(const board& b, memory& m) {
@@ -500,17 +503,9 @@ int grumjug_key(const board& b, memory& m) {
   if (b.busy) return KEY_NONE;
   if (b.current < 0 || size_t(b.current) >= b.grumjugs.size()) return ' ';
   const piece& p = b.grumjugs[size_t(b.current)];
-  const long sig = signature(b, p);
-  if (b.current != m.piece || sig != m.signature) {
-    if (b.current != m.piece) m.bomb_square = -1;
-    m.piece = b.current;
-    m.signature = sig;
-    m.stale = 0;
-  } else if (++m.stale > STALE_LIMIT) {
-    return ' ';
-  }
-  if (p.kind == GRUMJUG) return jug_key(b, m, p);
-  if (p.kind == GRUMBUGGY) return buggy_key(b, p);
+  if (m.stuck(b, p, b.dorples)) return ' ';
+  if (p.kind == K_GRUMJUG) return jug_key(b, m, p);
+  if (p.kind == K_GRUMBUGGY) return buggy_key(b, p);
   return ' ';
 }
 

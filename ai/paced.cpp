@@ -16,23 +16,23 @@ namespace {
 // that a piece that never stands still cannot stall its side.
 constexpr int BUSY_LIMIT = 200;
 
-class paced : public keysource {
+class paced : public KeySource {
  public:
-  paced(keysource* brain, const playerconfig& config, std::string name)
+  paced(KeySource* brain, const playerconfig& config, std::string name)
       : brain_(brain), config_(config), name_(std::move(name)) {}
 
-  int answer(const keyquestion& q) override {
-    if (q.asker != keyasker::still && q.asker != phase_) {
+  int answer(const KeyQuestion& q) override {
+    if (q.asker != KeyAsker::still && q.asker != phase_) {
       phase_ = q.asker;
       hurried_ = false;
       piece_ = nullptr;
       piece_started_ = false;
     }
     switch (q.asker) {
-      case keyasker::allocation:
+      case KeyAsker::allocation:
         return buying(q);
-      case keyasker::dorple_phase:
-      case keyasker::grumjug_phase:
+      case KeyAsker::dorple_phase:
+      case KeyAsker::grumjug_phase:
         return in_phase(q);
       default:
         return still_screen(q);
@@ -47,7 +47,7 @@ class paced : public keysource {
  private:
   // True once `frames` frames have passed since the first question of this
   // wait (skipped once hurried).
-  bool waited(const keyquestion& q, unsigned long frames) {
+  bool waited(const KeyQuestion& q, unsigned long frames) {
     if (!waiting_) {
       waiting_ = true;
       wait_start_ = q.frame;
@@ -62,7 +62,7 @@ class paced : public keysource {
   // The brain buys while its side has points left; keys that buy nothing
   // (the keyboard drops those that buy for the other side) end its buying
   // after KEYS_PER_PIECE of them in a row.
-  int buying(const keyquestion& q) {
+  int buying(const KeyQuestion& q) {
     const int points = ai::points_left(config_.side);
     if (points != last_points_) {
       last_points_ = points;
@@ -72,11 +72,11 @@ class paced : public keysource {
     return brain_->answer(q);
   }
 
-  int still_screen(const keyquestion& q) {
+  int still_screen(const KeyQuestion& q) {
     return waited(q, config_.paced ? STILL_PAUSE : 0) ? ' ' : KEY_NONE;
   }
 
-  int in_phase(const keyquestion& q) {
+  int in_phase(const KeyQuestion& q) {
     if (ai::piece_in_command() != piece_ || !piece_started_) {
       piece_ = ai::piece_in_command();
       piece_started_ = true;
@@ -101,7 +101,7 @@ class paced : public keysource {
   // while its piece stands still (one the pacing answered itself, or a
   // question to another player, breaks it), ends the game once it has
   // lasted NONE_FRAMES frames.
-  void count_none(const keyquestion& q, int key) {
+  void count_none(const KeyQuestion& q, int key) {
     const bool idle = key == KEY_NONE && !ai::piece_busy();
     if (!idle) {
       none_run_ = false;
@@ -119,10 +119,10 @@ class paced : public keysource {
 
   static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }
 
-  std::unique_ptr<keysource> brain_;
+  std::unique_ptr<KeySource> brain_;
   playerconfig config_;
   std::string name_;
-  keyasker phase_ = keyasker::title;
+  KeyAsker phase_ = KeyAsker::title;
   bool hurried_ = false;
   const dorplepiece* piece_ = nullptr;
   bool piece_started_ = false;
@@ -140,6 +140,6 @@ class paced : public keysource {
 
 }  // namespace
 
-keysource* make_paced(keysource* brain, const playerconfig& config, const std::string& name) {
+KeySource* make_paced(KeySource* brain, const playerconfig& config, const std::string& name) {
   return new paced(brain, config, name);
 }

@@ -1,7 +1,8 @@
 // plan.h: the computer opponent's decisions, one key at a time, from the
-// players' model of the board (board.h). The computer's key source
-// (computer.cpp) reads the game into a board and asks these; the benchmark
-// asks them on boards of its own.
+// players' model of the board (board.h), and the plain baseline's. The
+// players' key sources (computer.cpp, greedy.cpp) read the game into a
+// board and ask these; the tests and the benchmark ask them on boards of
+// their own.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -10,14 +11,14 @@
 
 namespace ai {
 
-// What the computer remembers between its keys: the phase it plays, the
-// pieces told to wait in it, where its GrumJugs are sent, the square a
-// blast is aimed at, a bomb just set
-// (its carrier must step off), and how many keys the piece under command
-// has had without anything changing.
+// What the computer remembers between its keys (memory.cpp): the phase it
+// plays, the pieces told to wait in it, where its GrumJugs are sent, the
+// square a blast is aimed at, a bomb just set (its carrier must step off),
+// and how many keys the piece under command has had without anything
+// changing.
 struct memory {
   int turn = -1;
-  keyasker phase = keyasker::title;
+  KeyAsker phase = KeyAsker::title;
   std::vector<uint8_t> waited;
   std::vector<int> targets;   // where each GrumJug is sent this phase
   std::vector<uint8_t> posts; // and whether it is to hold that square
@@ -25,15 +26,29 @@ struct memory {
   int bomb_square = -1;
   int piece = -1;
   int stale = 0;
-  long signature = 0;
+  int64_t signature = 0;
 
   // Starts a new phase when the board's turn or phase differs.
   void follow(const board& b);
+  // Counts the keys the piece under command `p` (of the side that is
+  // asked; `others` the other side's list) gets while nothing changes: its
+  // square, points, kind and loads, and the other side's graves (a won
+  // attack changes only those). True once there have been more than
+  // STALE_LIMIT such keys: the piece is told to end its move. Another piece
+  // under command starts the count again and forgets a bomb just set.
+  bool stuck(const board& b, const ai::piece& p, const std::vector<ai::piece>& others);
 };
+
+// Keys that change nothing before the computer ends the piece's move.
+constexpr int STALE_LIMIT = 25;
 
 // The next key for the piece under command, or KEY_NONE while it is busy.
 int dorple_key(const board& b, memory& m);
 int grumjug_key(const board& b, memory& m);
+
+// The plain baseline's key (greedy.cpp) for the piece under command.
+int greedy_dorple_key(const board& b);
+int greedy_grumjug_key(const board& b);
 
 // The allocation keys for a side with these points (then Q).
 std::vector<int> dorple_purchases(int points);

@@ -14,9 +14,9 @@ constexpr std::string_view EXEC_PREFIX = "exec:";
 
 // The random player's own seed: the game's seed and the side, so both
 // sides differ and the game's random source is never drawn from.
-uint32_t random_seed(keyside side) { return dw::seed() * 2u + side + 0x9e3779b9u; }
+uint32_t random_seed(KeySide side) { return dw::seed() * 2u + side + 0x9e3779b9u; }
 
-keysource* make_brain(const std::string& name, const playerconfig& config, std::string* error) {
+KeySource* make_brain(const std::string& name, const playerconfig& config, std::string* error) {
   if (name == "computer") return make_computer(config);
   if (name == "greedy") return make_greedy(config);
   if (name == "random") return make_random(config, random_seed(config.side));
@@ -28,14 +28,14 @@ keysource* make_brain(const std::string& name, const playerconfig& config, std::
 
 }  // namespace
 
-keysource* make_player(const std::string& name, const playerconfig& config, std::string* error) {
+KeySource* make_player(const std::string& name, const playerconfig& config, std::string* error) {
   if (name == "human") return nullptr;
-  keysource* brain = make_brain(name, config, error);
+  KeySource* brain = make_brain(name, config, error);
   return brain ? make_paced(brain, config, name) : nullptr;
 }
 
-void install_players(const gamesetup& setup) {
-  for (keyside side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
+void install_players(const gamesetup& setup, plat::KeyRouter& keys) {
+  for (KeySide side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
     playerconfig config;
     config.side = side;
     config.points = setup.points[side];
@@ -43,11 +43,11 @@ void install_players(const gamesetup& setup) {
     config.pause = config.paced ? plat_ai_pause() : 0;
     const std::string& name = setup.players[side];
     std::string error;
-    keysource* player = make_player(name, config, &error);
+    KeySource* player = make_player(name, config, &error);
     if (!player && name != "human") {
       std::fprintf(stderr, "dorplewander: %s\n", error.c_str());
       plat_exit(1);
     }
-    key_set_source(side, player);
+    keys.set_source(side, player);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "ai/gameview.h"
 #include "ai/players.h"
+#include "game/dorple.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,12 +16,12 @@ constexpr int ARROWS[] = {SCAN_HOME, SCAN_UP,  SCAN_PGUP, SCAN_LEFT,
 // out: they end nothing a piece does.
 constexpr char COMMANDS[] = {'W', 'p', 'D', 'S', 'R', 'B', 'C'};
 
-class randomplayer : public keysource {
+class randomplayer : public KeySource {
  public:
   randomplayer(const playerconfig& config, uint32_t seed) : side_(config.side), rng_(seed) {}
 
-  int answer(const keyquestion& q) override {
-    if (q.asker == keyasker::allocation) return purchase();
+  int answer(const KeyQuestion& q) override {
+    if (q.asker == KeyAsker::allocation) return purchase();
     if (ai::blast_aimed()) return pick(100) < 80 ? arrow() : ' ';
     const int r = pick(100);
     if (r < 70) return arrow();
@@ -31,18 +32,20 @@ class randomplayer : public keysource {
  private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   int arrow() { return KEY_EXTENDED | ARROWS[pick(int(std::size(ARROWS)))]; }
+  // A key of the buying screen for one of the side's kinds.
   int purchase() {
-    static const char* const keys[NUM_SIDES] = {"ABCD", "123"};
-    const char* k = keys[side_];
-    return k[pick(side_ == SIDE_DORPLES ? 4 : 3)];
+    static constexpr uint8_t dorple_kinds[] = {K_DORPLE, K_DORPLINO, K_DORPLEWIZ, K_BLASTER};
+    static constexpr uint8_t grumjug_kinds[] = {K_GRUMJUG, K_GRUMBUGGY, K_GRUMBOMB};
+    if (side_ == SIDE_DORPLES) return purchase_key(dorple_kinds[pick(int(std::size(dorple_kinds)))]);
+    return purchase_key(grumjug_kinds[pick(int(std::size(grumjug_kinds)))]);
   }
 
-  keyside side_;
+  KeySide side_;
   std::mt19937 rng_;
 };
 
 }  // namespace
 
-keysource* make_random(const playerconfig& config, uint32_t seed) {
+KeySource* make_random(const playerconfig& config, uint32_t seed) {
   return new randomplayer(config, seed);
 }

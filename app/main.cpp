@@ -34,7 +34,7 @@ bool resume_question(const journalsummary& s) {
 
 // The network game the command line asks for (--host, --join).
 NetConfig net_config() {
-  const plat_netopts& o = plat_net_options();
+  const NetOptions& o = plat_net_options();
   NetConfig c;
   c.host_port = o.host_port;
   c.join = o.join ? o.join : "";
@@ -48,20 +48,19 @@ NetConfig net_config() {
   return c;
 }
 
-void play(int argc, char** argv) {
+void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
   gamesetup setup = command_line_setup(argc, argv);
   animap* map = open_game();
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
-  plat::KeyRouter& keys = plat::key_router();
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const journalmode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
-  if (journalled != journalmode::replay) install_players(setup);
+  if (journalled != journalmode::replay) install_players(setup, keys);
   if (net) net->install();
   play_game(map, setup);
   // The game is decided: the result is written before the ending is shown,
@@ -78,10 +77,14 @@ void play(int argc, char** argv) {
 }  // namespace
 
 // Nothing the game runs into may end it as an abort: running out of memory
-// or a failing system call gives one line and status 1.
+// or a failing system call gives one line and status 1. The key router
+// lives outside the try, so that the exit handlers such a line runs still
+// find it.
 int main(int argc, char** argv) {
+  plat::KeyRouter keys;
+  plat::install_key_router(&keys);
   try {
-    play(argc, argv);
+    play(argc, argv, keys);
   } catch (const std::bad_alloc&) {
     plat_fatal(1, "out of memory");
   } catch (const std::exception& e) {

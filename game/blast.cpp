@@ -55,7 +55,7 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
   cursor.remove();
   game.aiming = false;
   int s = map->squaresize;
-  shooter->commands.addcommand(CMD_MOVE, 6, 0, s * (game.aim_x - shooter->x),
+  shooter->commands.addcommand(CMD_MOVE, BLAST_FLIGHT_MOVES, 0, s * (game.aim_x - shooter->x),
                                s * (game.aim_y - shooter->y));
   shooter->movement = 0;
   spawn_effect(blaster, new dorpblast);
@@ -68,7 +68,7 @@ void spell(dorplepiece* wizard) {
   model.map = map;
   model.finex = model.finey = 23;
   model.assign_event(1, KIND_OF_SET);
-  bool works = dw::random(6) < SPELL_WORKS_IN;
+  bool works = dw::random(DIE_FACES) < SPELL_WORKS_IN;
   note_event(works ? gameevent::spell_cast : gameevent::spell_failed, wizard);
   if (works) {
     for (int dy = -SPELL_RADIUS; dy <= SPELL_RADIUS; ++dy)

@@ -39,10 +39,19 @@ enum : uint8_t {
   K_SAFE = 14, K_PASSENGER = 21,
 };
 
+// Kinds a Grumjug attacks, in the order it looks for them in a square.
+constexpr uint8_t GRUMJUG_PREY[] = {K_DORPLINO, K_DORPLETTAH, K_DORPLEWIZ, K_DORPLE};
+
 // Terrain class bits of a square's state: the spell mark and the classes.
 constexpr uint8_t SPELL_MARK = 0x10;
 constexpr uint8_t CLASS_OPEN = 0;
 constexpr uint8_t CLASS_SAFE = 3;
+
+// True for the terrain classes (a square's state without the spell mark) a
+// step may enter: open ground and the safe zone.
+constexpr bool takes_steps(uint8_t terrain) {
+  return terrain == CLASS_OPEN || terrain == CLASS_SAFE;
+}
 
 // The Grumjug list holds this many pieces (or all those bought, when more):
 // reinforcements arrive until it is full.
@@ -69,6 +78,11 @@ inline bool is_dorple_character(uint8_t kind) {
   return kind == K_DORPLE || kind == K_DORPLEWIZ || kind == K_DORPLINO || kind == K_DORPLETTAH;
 }
 
+// True for the kinds that a Grumjug in the target square does not stop.
+constexpr bool passes_grumjugs(uint8_t kind) {
+  return kind == K_GRUMJUG || kind == K_GRUMBUGGY || kind == K_BROKEBUGGY;
+}
+
 // ---- the rules' numbers, which the rules page quotes ----------------------
 
 constexpr int DORPLE_MOVES_MAX = 6;     // a Dorple-side piece rolls 1 to 6 steps a turn
@@ -82,9 +96,10 @@ constexpr int SPELL_WORKS_IN = 4;       // a spell works on a roll of 4 in 6
 constexpr int SPELL_RADIUS = 3;         // the spell marks 7 x 7 squares
 constexpr int BLAST_RANGE = 3;          // squares a blast reaches in each direction
 constexpr int REINFORCEMENT_EVERY = 3;  // a new Grumjug piece every third turn
+constexpr int DIE_FACES = 6;            // a blow or a spell is decided by a roll of 1 to 6
 
 // A Grumjug's blow against a piece of the kind wins on a roll of 1 to this
-// (of 6); 0 for kinds it does not attack (grumjugs.cpp).
+// (of DIE_FACES); 0 for kinds it does not attack (grumjugs.cpp).
 int grumjug_wins_up_to(uint8_t target_kind);
 
 // The cost and the buying key of a piece kind at the force allocation; 0 and
@@ -224,6 +239,9 @@ void makenewgrumpiece(animap* map);                 // grumturn.cpp
 void display(dorplepiece* piece, animap* map);      // panel.cpp
 void allocate_forces(animap* map, int dorplepoints, int grumpoints);  // allocate.cpp
 void blast(dorplepiece* shooter, dorplepiece* blaster);               // blast.cpp
+// A blast's flight: this many equal moves of the distance to the target; an
+// armed GrumBomb in a square the piece passes on the way womps it.
+constexpr int BLAST_FLIGHT_MOVES = 6;
 void spell(dorplepiece* wizard);                                      // blast.cpp
 void showlogo(animap* map);                         // screens.cpp
 void help_screen();                                 // screens.cpp

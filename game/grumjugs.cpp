@@ -7,9 +7,6 @@
 
 namespace {
 
-// Kinds a Grumjug attacks, in the order it looks for them.
-constexpr uint8_t PREY[] = {K_DORPLINO, K_DORPLETTAH, K_DORPLEWIZ, K_DORPLE};
-
 // Takes a piece off the map into an empty slot; a Grumjug rides as a
 // Passenger.
 void load(dorplepiece*& slot, dorplepiece* piece) {
@@ -40,7 +37,7 @@ namespace {
 
 // The first Dorple-side piece a Grumjug attacks in square (x, y), or null.
 dorplepiece* prey_in(animap* map, int x, int y) {
-  for (uint8_t prey : PREY)
+  for (uint8_t prey : GRUMJUG_PREY)
     if (dorplepiece* target = piece_in_square(map, x, y, prey)) return target;
   return nullptr;
 }
@@ -86,7 +83,7 @@ int grumjug_wins_up_to(uint8_t target_kind) {
 void grumjug::attack(dorplepiece* target) {
   int wins_up_to = grumjug_wins_up_to(target->kind);
   if (wins_up_to == 0) return;
-  int roll = dw::random(6) + 1;
+  int roll = dw::random(DIE_FACES) + 1;
   if (roll > wins_up_to) {
     target->attack(this);
     return;

@@ -11,17 +11,17 @@ enum class gamephase : uint8_t { title, allocation, dorple, grumjug, ending, cou
 
 struct phaseinfo {
   gamephase phase;
-  keyasker asker;    // who the keyboard asks while the phase runs
+  KeyAsker asker;    // who the keyboard asks while the phase runs
   const char* name;  // in the state dump and the journal
 };
 
 // One row a phase, in the enum's order.
 inline constexpr phaseinfo PHASES[] = {
-    {gamephase::title, keyasker::title, "title"},
-    {gamephase::allocation, keyasker::allocation, "allocation"},
-    {gamephase::dorple, keyasker::dorple_phase, "dorple"},
-    {gamephase::grumjug, keyasker::grumjug_phase, "grumjug"},
-    {gamephase::ending, keyasker::ending, "ending"},
+    {gamephase::title, KeyAsker::title, "title"},
+    {gamephase::allocation, KeyAsker::allocation, "allocation"},
+    {gamephase::dorple, KeyAsker::dorple_phase, "dorple"},
+    {gamephase::grumjug, KeyAsker::grumjug_phase, "grumjug"},
+    {gamephase::ending, KeyAsker::ending, "ending"},
 };
 
 constexpr bool phases_in_order() {
@@ -39,7 +39,7 @@ constexpr const phaseinfo& phase_info(gamephase p) {
 
 // The name of the phase whose asker this is; null for a still screen,
 // which is no phase.
-constexpr const char* asker_phase_name(keyasker a) {
+constexpr const char* asker_phase_name(KeyAsker a) {
   for (const phaseinfo& p : PHASES)
     if (p.asker == a) return p.name;
   return nullptr;

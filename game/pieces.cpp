@@ -13,11 +13,6 @@ constexpr int8_t DELTAS[10][2] = {
     {0, 0},  {1, 0},  {-1, -1}, {0, -1}, {1, -1},
 };
 
-// Kinds that a Grumjug in the target square does not stop.
-bool passes_grumjugs(uint8_t kind) {
-  return kind == K_GRUMJUG || kind == K_GRUMBUGGY || kind == K_BROKEBUGGY;
-}
-
 }  // namespace
 
 void getdeltas(uint8_t dir, int& dx, int& dy) {
@@ -78,7 +73,7 @@ stepresult dorplepiece::step_from(int col, int row, uint8_t dir) const {
   int tx, ty;
   step_target_from(map, col, row, dir, tx, ty);
   uint8_t terrain = map->square(tx, ty).state & uint8_t(~SPELL_MARK);
-  if (terrain != CLASS_OPEN && terrain != CLASS_SAFE) return stepresult::blocked;
+  if (!takes_steps(terrain)) return stepresult::blocked;
   if (!passes_grumjugs(kind) && map->isinsquare(tx, ty, K_GRUMJUG)) return stepresult::blocked;
   return stepresult::steps;
 }

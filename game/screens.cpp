@@ -62,8 +62,8 @@ void dot(const dorplepiece* p, int colour) {
 // A key read on a still screen drawn over a phase: the keyboard asks the
 // person looking at it, then goes back to asking the phase's side.
 int still_key() {
-  const keyasker was = key_asker();
-  key_set_asker(keyasker::still);
+  const KeyAsker was = key_asker();
+  key_set_asker(KeyAsker::still);
   const int key = getkey(nullptr);
   key_set_asker(was);
   return key;

@@ -15,25 +15,25 @@ long ms_since(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-uint8_t net_phase_of(keyasker asker) {
+uint8_t net_phase_of(KeyAsker asker) {
   switch (asker) {
-    case keyasker::title:
+    case KeyAsker::title:
       return PHASE_TITLE;
-    case keyasker::allocation:
+    case KeyAsker::allocation:
       return PHASE_ALLOCATION;
-    case keyasker::dorple_phase:
+    case KeyAsker::dorple_phase:
       return PHASE_DORPLES;
-    case keyasker::grumjug_phase:
+    case KeyAsker::grumjug_phase:
       return PHASE_GRUMJUGS;
-    case keyasker::ending:
-    case keyasker::still:
+    case KeyAsker::ending:
+    case KeyAsker::still:
       break;
   }
   return PHASE_ENDING;
 }
 
-bool screen_question(keyasker a) {
-  return a == keyasker::title || a == keyasker::still || a == keyasker::ending;
+bool screen_question(KeyAsker a) {
+  return a == KeyAsker::title || a == KeyAsker::still || a == KeyAsker::ending;
 }
 
 // ---- Outbox ---------------------------------------------------------------------
@@ -104,12 +104,12 @@ PhaseCheck::Result PhaseCheck::own(const PhaseMark& m, uint32_t* at) {
 // ---- the sources and the reporter ---------------------------------------------------
 
 // The screens between phases are each player's own: dismissed here at once.
-int RemotePlayer::answer(const keyquestion& q) {
+int RemotePlayer::answer(const KeyQuestion& q) {
   if (screen_question(q.asker)) return ' ';
   return session_.remote_answer(q);
 }
 
-void Reporter::asked(const keyquestion& q, int key, keysource* by) {
+void Reporter::asked(const KeyQuestion& q, int key, KeySource* by) {
   const bool sent = !(by == &remote_ || by == &catching_up_ || screen_question(q.asker));
   session_.asked(q, key, sent);
 }

@@ -21,7 +21,7 @@
 #include "platform/keysource.h"
 
 // The wire code of a phase's asker (never a still screen).
-uint8_t net_phase_of(keyasker asker);
+uint8_t net_phase_of(KeyAsker asker);
 
 // This machine's answers on their way out: a key at once; answers of no key
 // as one run, sent when a key is answered, when this machine waits for the
@@ -81,27 +81,27 @@ class Lockstep {
  public:
   virtual ~Lockstep() = default;
   // The other machine's answer to `q`: waits for it.
-  virtual int remote_answer(const keyquestion& q) = 0;
+  virtual int remote_answer(const KeyQuestion& q) = 0;
   virtual bool remote_person() const = 0;
   // A question of a game joined under way, up to the host's: its answer
   // from the history.
-  virtual int replayed_answer(const keyquestion& q) = 0;
+  virtual int replayed_answer(const KeyQuestion& q) = 0;
   // True while questions up to `number` are answered from the history.
   virtual bool replays(unsigned long number) const = 0;
   // Every question and its answer; `sent` is false for an answer that is
   // not this machine's to send (the other machine's, the history's, a
   // still screen's).
-  virtual void asked(const keyquestion& q, int key, bool sent) = 0;
+  virtual void asked(const KeyQuestion& q, int key, bool sent) = 0;
   // A key the game took.
-  virtual void took(const keyquestion& q, int key) = 0;
-  virtual void phase_began(keyasker asker, unsigned long questions) = 0;
+  virtual void took(const KeyQuestion& q, int key) = 0;
+  virtual void phase_began(KeyAsker asker, unsigned long questions) = 0;
 };
 
 // The other machine's player, in its side's place here.
-class RemotePlayer : public keysource {
+class RemotePlayer : public KeySource {
  public:
   explicit RemotePlayer(Lockstep& session) : session_(session) {}
-  int answer(const keyquestion& q) override;
+  int answer(const KeyQuestion& q) override;
   bool person() const override { return session_.remote_person(); }
   bool answers_screens() const override { return true; }
 
@@ -111,10 +111,10 @@ class RemotePlayer : public keysource {
 
 // A guest that joins a game under way: every question up to the host's is
 // answered as the host's game answered it.
-class CatchingUp : public keysource {
+class CatchingUp : public KeySource {
  public:
   CatchingUp(Lockstep& session, const plat::KeyRouter& keys) : session_(session), keys_(keys) {}
-  int answer(const keyquestion& q) override { return session_.replayed_answer(q); }
+  int answer(const KeyQuestion& q) override { return session_.replayed_answer(q); }
   // Asked when the question is already counted: gone from the first
   // question after the host's.
   bool gone() const override { return !session_.replays(keys_.questions()); }
@@ -125,21 +125,21 @@ class CatchingUp : public keysource {
 };
 
 // Tells the session of every question, naming the answers it must send.
-class Reporter : public keyobserver {
+class Reporter : public KeyObserver {
  public:
-  Reporter(Lockstep& session, const keysource& remote, const keysource& catching_up)
+  Reporter(Lockstep& session, const KeySource& remote, const KeySource& catching_up)
       : session_(session), remote_(remote), catching_up_(catching_up) {}
-  void asked(const keyquestion& q, int key, keysource* by) override;
-  void answered(const keyquestion& q, int key) override { session_.took(q, key); }
-  void phase_began(keyasker asker, unsigned long questions) override {
+  void asked(const KeyQuestion& q, int key, KeySource* by) override;
+  void answered(const KeyQuestion& q, int key) override { session_.took(q, key); }
+  void phase_began(KeyAsker asker, unsigned long questions) override {
     session_.phase_began(asker, questions);
   }
 
  private:
   Lockstep& session_;
-  const keysource& remote_;
-  const keysource& catching_up_;
+  const KeySource& remote_;
+  const KeySource& catching_up_;
 };
 
 // The title, still screens and the ending are each player's own.
-bool screen_question(keyasker asker);
+bool screen_question(KeyAsker asker);

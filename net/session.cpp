@@ -248,7 +248,7 @@ void NetSession::stop(const std::string& why) {
 
 // ---- the lockstep -------------------------------------------------------------------
 
-int NetSession::remote_answer(const keyquestion& q) {
+int NetSession::remote_answer(const KeyQuestion& q) {
   outbox_.flush();
   const uint32_t number = uint32_t(q.number);
   const auto start = Clock::now();
@@ -277,7 +277,7 @@ int NetSession::remote_answer(const keyquestion& q) {
 
 // The game so far, unseen: now and then a line says how far it has come,
 // the network is heard and Esc stops it.
-int NetSession::replayed_answer(const keyquestion& q) {
+int NetSession::replayed_answer(const KeyQuestion& q) {
   constexpr long PROGRESS_MS = 250;
   if (++replayed_ % 1024 == 0 && ms_since(progress_at_) >= PROGRESS_MS) {
     show_net_catching_up(int(uint64_t(q.number) * 100 / replay_through_));
@@ -290,7 +290,7 @@ int NetSession::replayed_answer(const keyquestion& q) {
 
 // The network is read after the question is done (and its key logged, in
 // took), so that a guest welcomed then gets the game up to it.
-void NetSession::asked(const keyquestion& q, int key, bool sent) {
+void NetSession::asked(const KeyQuestion& q, int key, bool sent) {
   log_.asked(uint32_t(q.number));
   if (replay_through_ && q.number == replay_through_) {
     keys_.set_presenting(1);
@@ -300,13 +300,13 @@ void NetSession::asked(const keyquestion& q, int key, bool sent) {
   if (key == KEY_NONE) service(0);
 }
 
-void NetSession::took(const keyquestion& q, int key) {
+void NetSession::took(const KeyQuestion& q, int key) {
   if (hosting_) log_.took(uint32_t(q.number), int16_t(key));
   service(0);
 }
 
-void NetSession::phase_began(keyasker asker, unsigned long questions) {
-  if (asker == keyasker::ending) {
+void NetSession::phase_began(KeyAsker asker, unsigned long questions) {
+  if (asker == KeyAsker::ending) {
     game_over_ = true;
     forget_seat(seat_file_);
   }
@@ -567,7 +567,7 @@ void NetSession::open(gamesetup* setup) {
 }
 
 void NetSession::install() {
-  keys_.set_source(keyside(remote_side_), &remote_);
+  keys_.set_source(KeySide(remote_side_), &remote_);
   observation_ = keys_.observe(reporter_);
   if (replay_through_ > 0) {
     keys_.set_override(&catch_up_, false);

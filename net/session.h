@@ -64,13 +64,13 @@ class NetSession final : public NetGame, private Lockstep {
   };
 
   // Lockstep
-  int remote_answer(const keyquestion& q) override;
+  int remote_answer(const KeyQuestion& q) override;
   bool remote_person() const override { return remote_person_; }
-  int replayed_answer(const keyquestion& q) override;
+  int replayed_answer(const KeyQuestion& q) override;
   bool replays(unsigned long number) const override { return number <= replay_through_; }
-  void asked(const keyquestion& q, int key, bool sent) override;
-  void took(const keyquestion& q, int key) override;
-  void phase_began(keyasker asker, unsigned long questions) override;
+  void asked(const KeyQuestion& q, int key, bool sent) override;
+  void took(const KeyQuestion& q, int key) override;
+  void phase_began(KeyAsker asker, unsigned long questions) override;
 
   void enter(NetState next);
   bool connected() const;

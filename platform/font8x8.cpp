@@ -874,11 +874,11 @@ std::array<uint8_t, 256 * 8> build() {
     if (pos > 0 && kArt[pos - 1] != '\n') { ++pos; continue; }
     const auto code = static_cast<uint8_t>(kArt[pos + 1]);
     size_t row = pos + 3;  // after "=c\n"
-    for (int r = 0; r < 8; ++r, row += 9) {
+    for (size_t r = 0; r < 8; ++r, row += 9) {
       uint8_t bits = 0;
-      for (int b = 0; b < 8; ++b)
+      for (size_t b = 0; b < 8; ++b)
         if (kArt[row + b] == '#') bits = static_cast<uint8_t>(bits | (1u << b));
-      t[code * 8 + r] = bits;
+      t[size_t{code} * 8 + r] = bits;
     }
     pos = row;
   }

@@ -141,13 +141,23 @@ int KeyQueue::read() {
   return join_extended(front->live_key_read(), true);
 }
 
-void KeyQueue::beside(keysource* source) {
+void KeyQueue::beside(KeySource* source) {
   from_script(false, test_frames(), false);
   last_test_empty_ = true;
   while (live()) {
     const int code = join_extended(front->live_key_read(), true);
     if (source) source->aside(code);
   }
+}
+
+void KeyQueue::stand_in(bool blocking, bool by_source, int key) {
+  if (blocking && !by_source) {
+    take_flips();
+    last_test_empty_ = false;
+    return;
+  }
+  test_frames();
+  last_test_empty_ = by_source || key == KEY_NONE;
 }
 
 int KeyQueue::hold_tick() {

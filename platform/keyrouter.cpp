@@ -33,20 +33,20 @@ void KeyObservation::reset() {
   router_ = nullptr;
 }
 
-KeyObservation KeyRouter::observe(keyobserver& observer) {
+KeyObservation KeyRouter::observe(KeyObserver& observer) {
   observers_.push_back(&observer);
   return KeyObservation(this, &observer);
 }
 
-void KeyRouter::forget(keyobserver* observer) {
+void KeyRouter::forget(KeyObserver* observer) {
   const auto at = std::find(observers_.begin(), observers_.end(), observer);
   if (at != observers_.end()) observers_.erase(at);
 }
 
 // By index: an observer may register another while it is told.
-void KeyRouter::tell_observers(const keyquestion& q, int key) {
+void KeyRouter::tell_observers(const KeyQuestion& q, int key) {
   for (size_t i = 0; i < observers_.size(); ++i) {
-    keyobserver* o = observers_[i];
+    KeyObserver* o = observers_[i];
     o->asked(q, answered_raw_, answered_by_);
     if (key != KEY_NONE) o->answered(q, key);
   }
@@ -54,27 +54,34 @@ void KeyRouter::tell_observers(const keyquestion& q, int key) {
 
 // ---- what the game is doing ---------------------------------------------------
 
-void KeyRouter::set_asker(keyasker a) {
-  if (a == keyasker::allocation && asker_ != a)
+void KeyRouter::set_asker(KeyAsker a) {
+  if (a == KeyAsker::allocation && asker_ != a)
     done_buying_[SIDE_DORPLES] = done_buying_[SIDE_GRUMJUGS] = keyboard_done_buying_ = false;
-  const bool phase = a != keyasker::still && asker_ != keyasker::still;
+  const bool phase = a != KeyAsker::still && asker_ != KeyAsker::still;
   asker_ = a;
-  if (a != keyasker::still) phase_asker_ = a;
+  if (a != KeyAsker::still) phase_asker_ = a;
   if (phase)
     for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->phase_began(a, questions_);
 }
 
-void KeyRouter::set_source(keyside side, keysource* source) {
+void KeyRouter::set_source(KeySide side, KeySource* source) {
   if (side < NUM_SIDES) sources_[side] = source;
 }
 
-keysource* KeyRouter::source(keyside side) const {
+KeySource* KeyRouter::source(KeySide side) const {
   return side < NUM_SIDES ? sources_[side] : nullptr;
 }
 
-void KeyRouter::set_override(keysource* source, bool with_script) {
+void KeyRouter::set_override(KeySource* source, bool with_script) {
   override_ = source;
   override_with_script_ = with_script;
+  override_followed_ = false;
+}
+
+void KeyRouter::follow_override(KeySource* source) {
+  override_ = source;
+  override_with_script_ = false;
+  override_followed_ = source != nullptr;
 }
 
 void KeyRouter::start_game() {
@@ -94,20 +101,29 @@ bool KeyRouter::has_keyboard() const { return !sources_[SIDE_DORPLES] || !source
 bool KeyRouter::is_person(int side) const { return !sources_[side] || sources_[side]->person(); }
 
 // The source of a side's phase; null for any other asker or a side without one.
-keysource* KeyRouter::phase_source(keyasker phase) const {
-  if (phase == keyasker::dorple_phase) return sources_[SIDE_DORPLES];
-  if (phase == keyasker::grumjug_phase) return sources_[SIDE_GRUMJUGS];
+KeySource* KeyRouter::phase_source(KeyAsker phase) const {
+  if (phase == KeyAsker::dorple_phase) return sources_[SIDE_DORPLES];
+  if (phase == KeyAsker::grumjug_phase) return sources_[SIDE_GRUMJUGS];
   return nullptr;
 }
 
-int KeyRouter::ask_source(keysource* source, const keyquestion& q) {
-  person_.beside(source);
+int KeyRouter::ask_source(KeySource* source, const KeyQuestion& q) {
+  if (override_followed_)
+    person_.stand_in(q.blocking, true, KEY_NONE);
+  else
+    person_.beside(source);
   answered_by_ = source;
   return answered_raw_ = source->answer(q);
 }
 
-int KeyRouter::ask_person(const keyquestion& q) {
+// A followed override answers for the person: the keyboard only counts the
+// question's frames.
+int KeyRouter::ask_person(const KeyQuestion& q) {
   answered_by_ = nullptr;
+  if (override_followed_) {
+    person_.stand_in(q.blocking, false, forced_);
+    return answered_raw_ = forced_;
+  }
   return answered_raw_ = q.blocking ? person_.read() : person_.test();
 }
 
@@ -140,7 +156,7 @@ int KeyRouter::buyer_turns(buyer_turn* turns) {
 }
 
 // Each buyer buys until its Q; the last one's Q ends the buying.
-int KeyRouter::route_allocation(const keyquestion& q) {
+int KeyRouter::route_allocation(const KeyQuestion& q) {
   buyer_turn turns[NUM_SIDES + 1];
   const int n = buyer_turns(turns);
   for (int i = 0; i < n; ++i) {
@@ -164,9 +180,9 @@ int KeyRouter::route_allocation(const keyquestion& q) {
 // still screen drawn over a side's phase goes to that side's source when
 // it answers such screens itself (a remote player: each player's screens
 // are their own).
-int KeyRouter::route_screen(const keyquestion& q) {
-  if (q.asker == keyasker::still) {
-    keysource* s = phase_source(phase_asker_);
+int KeyRouter::route_screen(const KeyQuestion& q) {
+  if (q.asker == KeyAsker::still) {
+    KeySource* s = phase_source(phase_asker_);
     if (s && s->answers_screens()) return ask_source(s, q);
   }
   if (has_keyboard()) return ask_person(q);
@@ -175,19 +191,31 @@ int KeyRouter::route_screen(const keyquestion& q) {
   return ask_source(sources_[SIDE_DORPLES], q);
 }
 
-int KeyRouter::route(const keyquestion& q) {
+int KeyRouter::route(const KeyQuestion& q) {
   if (override_ && override_->gone()) override_ = nullptr;
+  if (override_ && override_followed_) {
+    // The override answers; the question still goes its way so that its
+    // answerer keeps step (the sides' own answers are dropped).
+    forced_ = override_->answer(q);
+    route_to_sides(q);
+    override_followed_ = override_ && !override_->gone();
+    return forced_;
+  }
   if (override_) {
     if (override_with_script_) return ask_source(override_, q);
     answered_by_ = override_;
     return answered_raw_ = override_->answer(q);
   }
+  return route_to_sides(q);
+}
+
+int KeyRouter::route_to_sides(const KeyQuestion& q) {
   switch (q.asker) {
-    case keyasker::allocation:
+    case KeyAsker::allocation:
       return route_allocation(q);
-    case keyasker::dorple_phase:
-    case keyasker::grumjug_phase: {
-      keysource* s = phase_source(q.asker);
+    case KeyAsker::dorple_phase:
+    case KeyAsker::grumjug_phase: {
+      KeySource* s = phase_source(q.asker);
       return s ? ask_source(s, q) : ask_person(q);
     }
     default:
@@ -195,7 +223,7 @@ int KeyRouter::route(const keyquestion& q) {
   }
 }
 
-keyquestion KeyRouter::next_question(bool blocking) {
+KeyQuestion KeyRouter::next_question(bool blocking) {
   return {asker_, blocking, ++questions_, kit_flips() + person_.idle_ticks() - frame_base_};
 }
 
@@ -210,7 +238,7 @@ int KeyRouter::deliver(int key) {
 
 bool KeyRouter::waiting() {
   if (pending_ != KEY_NONE || pending_scan_ != KEY_NONE) return true;
-  const keyquestion q = next_question(false);
+  const KeyQuestion q = next_question(false);
   const int key = route(q);
   tell_observers(q, key);
   if (key == KEY_NONE) return false;
@@ -222,7 +250,7 @@ int KeyRouter::read() {
   if (pending_scan_ != KEY_NONE) return std::exchange(pending_scan_, KEY_NONE);
   if (pending_ != KEY_NONE) return deliver(std::exchange(pending_, KEY_NONE));
   for (;;) {
-    const keyquestion q = next_question(true);
+    const KeyQuestion q = next_question(true);
     const int key = route(q);
     // A source with no key yet is asked again; the person's queue lets a
     // tick pass between questions that see no flip.
@@ -286,23 +314,25 @@ void plat_set_state_writer(bool (*writer)(const char* path)) {
 
 void plat_set_presenting(unsigned every) { plat::key_router().set_presenting(every); }
 
-void key_set_asker(keyasker a) { plat::key_router().set_asker(a); }
+void key_set_asker(KeyAsker a) { plat::key_router().set_asker(a); }
 
-keyasker key_asker() { return plat::key_router().asker(); }
+KeyAsker key_asker() { return plat::key_router().asker(); }
 
 void key_set_buyer(int (*side_of_key)(int key)) { plat::key_router().set_buyer(side_of_key); }
 
-void key_set_source(keyside side, keysource* source) {
+void key_set_source(KeySide side, KeySource* source) {
   plat::key_router().set_source(side, source);
 }
 
-keysource* key_source(keyside side) { return plat::key_router().source(side); }
+KeySource* key_source(KeySide side) { return plat::key_router().source(side); }
 
-void key_set_override(keysource* source, bool with_script) {
+void key_set_override(KeySource* source, bool with_script) {
   plat::key_router().set_override(source, with_script);
 }
 
-void key_add_observer(keyobserver* observer) {
+void key_follow_override(KeySource* source) { plat::key_router().follow_override(source); }
+
+void key_add_observer(KeyObserver* observer) {
   if (observer) plat::key_router().observe(*observer).release();
 }
 

@@ -34,9 +34,9 @@ class KeyObservation {
 
  private:
   friend class KeyRouter;
-  KeyObservation(KeyRouter* router, keyobserver* observer) : router_(router), observer_(observer) {}
+  KeyObservation(KeyRouter* router, KeyObserver* observer) : router_(router), observer_(observer) {}
   KeyRouter* router_ = nullptr;
-  keyobserver* observer_ = nullptr;
+  KeyObserver* observer_ = nullptr;
 };
 
 class KeyRouter {
@@ -51,19 +51,25 @@ class KeyRouter {
   int read();
 
   // What the game is doing now; the next questions are routed by it.
-  void set_asker(keyasker asker);
-  keyasker asker() const { return asker_; }
+  void set_asker(KeyAsker asker);
+  KeyAsker asker() const { return asker_; }
   // For the buying screen: the side a key buys for, or -1 (null: no key is
   // dropped).
   void set_buyer(int (*side_of_key)(int key)) { buyer_ = side_of_key; }
   // The side's player (not owned); null is the person at the keyboard.
-  void set_source(keyside side, keysource* source);
-  keysource* source(keyside side) const;
+  void set_source(KeySide side, KeySource* source);
+  KeySource* source(KeySide side) const;
   // A source that answers every question (not owned; null: none); see
   // key_set_override for `with_script`.
-  void set_override(keysource* source, bool with_script = true);
+  void set_override(KeySource* source, bool with_script = true);
+  // An override that gives every answer while each question still goes its
+  // usual way (key_follow_override): the sides' sources are asked and their
+  // answers dropped, the person's part only counted, so that the players,
+  // the buying screen and the frame count stand where they stood when the
+  // answers were first given. Null: none.
+  void follow_override(KeySource* source);
   // Tells `observer` of every question and answer until the handle goes.
-  [[nodiscard]] KeyObservation observe(keyobserver& observer);
+  [[nodiscard]] KeyObservation observe(KeyObserver& observer);
   // Questions asked so far in this game.
   unsigned long questions() const { return questions_; }
   // The game begins: questions and frames count from nothing again.
@@ -82,39 +88,42 @@ class KeyRouter {
  private:
   friend class KeyObservation;
   struct buyer_turn {
-    keysource* source;  // null: the keyboard
+    KeySource* source;  // null: the keyboard
     int side;           // -1: the keyboard
     bool* done;
   };
 
-  void forget(keyobserver* observer);
+  void forget(KeyObserver* observer);
   bool has_keyboard() const;
   bool is_person(int side) const;
-  keysource* phase_source(keyasker phase) const;
-  int ask_source(keysource* source, const keyquestion& q);
-  int ask_person(const keyquestion& q);
+  KeySource* phase_source(KeyAsker phase) const;
+  int ask_source(KeySource* source, const KeyQuestion& q);
+  int ask_person(const KeyQuestion& q);
   bool buys_for_other(int key, int side) const;
   int buyer_turns(buyer_turn* turns);
-  int route_allocation(const keyquestion& q);
-  int route_screen(const keyquestion& q);
-  int route(const keyquestion& q);
-  keyquestion next_question(bool blocking);
-  void tell_observers(const keyquestion& q, int key);
+  int route_allocation(const KeyQuestion& q);
+  int route_screen(const KeyQuestion& q);
+  int route(const KeyQuestion& q);
+  int route_to_sides(const KeyQuestion& q);
+  KeyQuestion next_question(bool blocking);
+  void tell_observers(const KeyQuestion& q, int key);
   int deliver(int key);
 
   KeyQueue person_;
-  keyasker asker_ = keyasker::title;
-  keyasker phase_asker_ = keyasker::title;  // the last asker that is not a still screen
+  KeyAsker asker_ = KeyAsker::title;
+  KeyAsker phase_asker_ = KeyAsker::title;  // the last asker that is not a still screen
   int (*buyer_)(int) = nullptr;
-  keysource* sources_[NUM_SIDES] = {};
-  keysource* override_ = nullptr;
+  KeySource* sources_[NUM_SIDES] = {};
+  KeySource* override_ = nullptr;
   bool override_with_script_ = true;
-  std::vector<keyobserver*> observers_;
+  bool override_followed_ = false;  // follow_override: routed as usual, answered by the override
+  int forced_ = KEY_NONE;           // the override's answer to the question being routed
+  std::vector<KeyObserver*> observers_;
   unsigned long questions_ = 0;
   unsigned long frame_base_ = 0;  // the frame the game began at (start_game)
   bool done_buying_[NUM_SIDES] = {};
   bool keyboard_done_buying_ = false;
-  keysource* answered_by_ = nullptr;  // the source of the last answer (null: the keyboard)
+  KeySource* answered_by_ = nullptr;  // the source of the last answer (null: the keyboard)
   int answered_raw_ = KEY_NONE;       // its answer, before the buying screen's rules
   int pending_ = KEY_NONE;            // the key a test found, handed out by the next read
   int pending_scan_ = KEY_NONE;       // the scan code after an extended key's 0

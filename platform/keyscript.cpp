@@ -120,7 +120,7 @@ void ScriptReader::number(uint8_t op, uint32_t value) {
 bool ScriptReader::token(std::string_view whole, size_t position) {
   const std::string_view body = whole.substr(1, whole.size() - 2);
   const std::string_view t = trim(body);
-  const size_t gap = std::find_if(t.begin(), t.end(), is_space) - t.begin();
+  const size_t gap = static_cast<size_t>(std::find_if(t.begin(), t.end(), is_space) - t.begin());
   const std::string word = lower(t.substr(0, gap));
   const std::string_view arg = trim(t.substr(gap));
   if (word == "wait") {

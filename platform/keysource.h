@@ -33,10 +33,10 @@
 #include <cstdint>
 
 // What the game is doing when it asks.
-enum class keyasker : uint8_t { title, allocation, dorple_phase, grumjug_phase, still, ending };
+enum class KeyAsker : uint8_t { title, allocation, dorple_phase, grumjug_phase, still, ending };
 
 // The two sides.
-enum keyside : uint8_t { SIDE_DORPLES = 0, SIDE_GRUMJUGS = 1, NUM_SIDES = 2 };
+enum KeySide : uint8_t { SIDE_DORPLES = 0, SIDE_GRUMJUGS = 1, NUM_SIDES = 2 };
 
 // A source's answer: a key code 0 to 255, an extended key as
 // KEY_EXTENDED | scan code (the keyboard delivers it as 0, then the scan
@@ -45,18 +45,18 @@ constexpr int KEY_NONE = -1;
 constexpr int KEY_EXTENDED = 0x100;
 constexpr int KEY_ESC = 27;
 
-struct keyquestion {
-  keyasker asker;
+struct KeyQuestion {
+  KeyAsker asker;
   bool blocking;         // a read, which waits for a key, or a test
   unsigned long number;  // questions asked so far in this game, this one included
   unsigned long frame;   // page flips so far
 };
 
-class keysource {
+class KeySource {
  public:
-  virtual ~keysource() = default;
+  virtual ~KeySource() = default;
   // The key for this question, or KEY_NONE.
-  virtual int answer(const keyquestion& q) = 0;
+  virtual int answer(const KeyQuestion& q) = 0;
   // A person pressed Esc while this source was asked: skip the remaining
   // pauses of this phase.
   virtual void hurry() {}
@@ -77,22 +77,22 @@ class keysource {
 };
 
 // Sees every key the keyboard hands to the game, with its question.
-class keyobserver {
+class KeyObserver {
  public:
-  virtual ~keyobserver() = default;
-  virtual void answered(const keyquestion& q, int key) = 0;
+  virtual ~KeyObserver() = default;
+  virtual void answered(const KeyQuestion& q, int key) = 0;
   // Every question, the answer its answerer gave (KEY_NONE too; before the
   // buying screen's rules, which may drop it or end that buyer's turn) and
   // the source that gave it (null: the person at the keyboard).
-  virtual void asked(const keyquestion& /*q*/, int /*key*/, keysource* /*by*/) {}
+  virtual void asked(const KeyQuestion& /*q*/, int /*key*/, KeySource* /*by*/) {}
   // A phase began (the title, the buying screen, a side's phase, the
   // ending; still screens are not phases) after `questions` questions.
-  virtual void phase_began(keyasker /*asker*/, unsigned long /*questions*/) {}
+  virtual void phase_began(KeyAsker /*asker*/, unsigned long /*questions*/) {}
 };
 
 // What the game is doing now; the keyboard routes the next questions by it.
-void key_set_asker(keyasker asker);
-keyasker key_asker();
+void key_set_asker(KeyAsker asker);
+KeyAsker key_asker();
 
 // For the buying screen: the side a key buys for, or -1 when it buys
 // nothing. Null: no key is dropped.
@@ -100,18 +100,26 @@ void key_set_buyer(int (*side_of_key)(int key));
 
 // The side's player; null is the person at the keyboard (the default).
 // The keyboard does not own the source.
-void key_set_source(keyside side, keysource* source);
-keysource* key_source(keyside side);
+void key_set_source(KeySide side, KeySource* source);
+KeySource* key_source(KeySide side);
 
 // A source that answers every question (null: none). Not owned. While it
 // answers, the key script's shots, dumps and waits go on as the game runs,
 // unless `with_script` is false (a game being brought back to where it
 // stopped: the script is for what comes after).
-void key_set_override(keysource* source, bool with_script = true);
+void key_set_override(KeySource* source, bool with_script = true);
+
+// An override that answers every question while each question is still
+// routed as usual (the sides' sources are asked and their answers dropped;
+// the person is not asked, only the question's frames are counted): a game
+// brought back to where it stopped, whose players and buying screen then
+// stand where they stood. The key script is for what comes after. Not owned;
+// null: none.
+void key_follow_override(KeySource* source);
 
 // Adds an observer of every answered key (not owned) for as long as the
 // router lives; KeyRouter::observe gives a handle that ends it.
-void key_add_observer(keyobserver* observer);
+void key_add_observer(KeyObserver* observer);
 
 // Questions asked so far.
 unsigned long key_questions();

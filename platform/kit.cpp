@@ -35,16 +35,16 @@ void default_palette() {
       {0, 0, 0},    {0, 0, 42},  {0, 42, 0},  {0, 42, 42},  {42, 0, 0},  {42, 0, 42},
       {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  for (int i = 0; i < 16; ++i)
-    for (int c = 0; c < 3; ++c) dac[i * 3 + c] = base16[i][c];
-  for (int i = 0; i < 16; ++i)
-    for (int c = 0; c < 3; ++c) dac[(16 + i) * 3 + c] = static_cast<uint8_t>(i * 63 / 15);
-  for (int i = 0; i < 216; ++i) {
-    const int v[3] = {i / 36, (i / 6) % 6, i % 6};
-    for (int c = 0; c < 3; ++c) dac[(32 + i) * 3 + c] = static_cast<uint8_t>(v[c] * 63 / 5);
+  for (size_t i = 0; i < 16; ++i)
+    for (size_t c = 0; c < 3; ++c) dac[i * 3 + c] = base16[i][c];
+  for (size_t i = 0; i < 16; ++i)
+    for (size_t c = 0; c < 3; ++c) dac[(16 + i) * 3 + c] = static_cast<uint8_t>(i * 63 / 15);
+  for (size_t i = 0; i < 216; ++i) {
+    const size_t v[3] = {i / 36, (i / 6) % 6, i % 6};
+    for (size_t c = 0; c < 3; ++c) dac[(32 + i) * 3 + c] = static_cast<uint8_t>(v[c] * 63 / 5);
   }
-  for (int i = 0; i < 8; ++i)
-    for (int c = 0; c < 3; ++c) dac[(248 + i) * 3 + c] = static_cast<uint8_t>(8 + i * 6);
+  for (size_t i = 0; i < 8; ++i)
+    for (size_t c = 0; c < 3; ++c) dac[(248 + i) * 3 + c] = static_cast<uint8_t>(8 + i * 6);
   dac_ready = true;
 }
 
@@ -220,14 +220,14 @@ void put_planar(int x, int y, unsigned page, const uint8_t* bm, bool masked) {
   const int r0 = std::max(0, -y), r1 = std::min(h, KIT_PAGE_HEIGHT - y);
   const int c0 = std::max(0, -x), c1 = std::min(w, KIT_PAGE_WIDTH - x);
   if (r0 >= r1 || c0 >= c1) return;
-  const size_t plane = static_cast<size_t>(bw) * h;
+  const size_t plane = static_cast<size_t>(bw * h);
   for (int r = r0; r < r1; ++r) {
     uint8_t* line = p + (y + r) * KIT_PAGE_WIDTH + x;
-    const uint8_t* row = bm + 2 + static_cast<size_t>(r) * bw;
+    const uint8_t* row = bm + 2 + static_cast<size_t>(r * bw);
     for (int q = 0; q < 4; ++q) {
       // The first column of plane q at or after c0.
       const int first = c0 + ((q - c0) & 3);
-      const uint8_t* src = row + q * plane;
+      const uint8_t* src = row + static_cast<size_t>(q) * plane;
       if (masked) {
         for (int c = first; c < c1; c += 4)
           if (const uint8_t v = src[c >> 2]) line[c] = v;
@@ -268,7 +268,7 @@ int x_compile_bitmap(int logicalbytewidth, const uint8_t* linear, uint8_t* out) 
   };
   bool room = true;
   for (int r = 0; r < h && room; ++r) {
-    const uint8_t* row = px + static_cast<size_t>(r) * w;
+    const uint8_t* row = px + static_cast<size_t>(r * w);
     for (int c = 0; c < w && room;) {
       if (!row[c]) { ++skip; ++c; continue; }
       while (skip > 255 && room) { room = emit(255, nullptr, 0); skip -= 255; }
@@ -380,7 +380,7 @@ void x_get_pal_struc(uint8_t* pal, int numcolours, int firstcolour) {
 
 void x_put_pal_struc(const uint8_t* pal) {
   ensure_palette();
-  const int first = pal[0];
-  const int count = std::min<int>(pal[1], 256 - first);
-  for (int i = 0; i < count * 3; ++i) dac[first * 3 + i] = pal[2 + i] & 63;
+  const size_t first = pal[0];
+  const size_t count = std::min<size_t>(pal[1], 256 - first);
+  for (size_t i = 0; i < count * 3; ++i) dac[first * 3 + i] = pal[2 + i] & 63;
 }

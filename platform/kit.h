@@ -11,6 +11,7 @@
 
 constexpr int KIT_PAGE_WIDTH = 380;    // logical line width in pixels
 constexpr int KIT_PAGE_HEIGHT = 260;   // lines per page
+constexpr int KIT_FRAME_RATE = 70;     // page flips a second: the vertical retrace
 constexpr int KIT_SCREEN_WIDTH = 360;  // visible window
 constexpr int KIT_SCREEN_HEIGHT = 200;
 

@@ -13,8 +13,8 @@ bool parse_uint(std::string_view s, unsigned long max, unsigned long* out) {
   for (char c : s) {
     if (c < '0' || c > '9') return false;
     v = v * 10 + static_cast<unsigned long>(c - '0');
+    if (v > max) return false;  // at once: ten digits overflow a 32-bit long (the web build)
   }
-  if (v > max) return false;
   *out = v;
   return true;
 }

@@ -138,6 +138,7 @@ void plat_init(int& argc, char** argv) {
   // Files the game writes are named from the directory it was started in:
   // the script's through a handle on it, the options' by its name.
   set_write_directory_here();
+  catch_file_size_signal();
   start_dir = write_directory_name();
   const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
   for (std::optional<std::string>* name :
@@ -254,8 +255,8 @@ plat::FrontEnd* plat::make_headless() { return new Headless; }
 
 const char* plat_start_directory() { return plat::start_dir.c_str(); }
 
-const plat_journalopts& plat_journal_options() {
-  static plat_journalopts j;
+const JournalOptions& plat_journal_options() {
+  static JournalOptions j;
   const plat::Options& o = plat::given;
   j.journal = o.journal ? o.journal->c_str() : nullptr;
   j.none = o.no_journal;
@@ -268,8 +269,8 @@ const plat_journalopts& plat_journal_options() {
   return j;
 }
 
-const plat_netopts& plat_net_options() {
-  static plat_netopts n;
+const NetOptions& plat_net_options() {
+  static NetOptions n;
   const plat::Options& o = plat::given;
   n.host_port = o.host_port.value_or(-1);
   n.join = o.join ? o.join->c_str() : nullptr;

@@ -62,7 +62,7 @@ bool plat_headless();
 // --result FILE (relative names taken from the start directory), or null.
 const char* plat_result_file();
 // The journal's options (file names taken from the start directory).
-struct plat_journalopts {
+struct JournalOptions {
   const char* journal = nullptr;        // --journal FILE
   bool none = false;                    // --no-journal
   bool resume = false;                  // --resume [FILE]
@@ -72,17 +72,17 @@ struct plat_journalopts {
   const char* export_script = nullptr;  // --export-script FILE
   bool scripted = false;                // a key script was given
 };
-const plat_journalopts& plat_journal_options();
+const JournalOptions& plat_journal_options();
 
 // The network's options: --host [PORT] (port -1 without --host), --join
 // HOST[:PORT] (null without), --side (the host's side, 0 or 1).
-struct plat_netopts {
+struct NetOptions {
   int host_port = -1;
   const char* join = nullptr;
   int side = 0;
   int wait_seconds = 60;  // --net-wait: how long a lost peer is waited for
 };
-const plat_netopts& plat_net_options();
+const NetOptions& plat_net_options();
 
 // The directory the program was started in (before --data moved it): the
 // directory outside programs run in.

@@ -1,6 +1,6 @@
 // safefile.cpp: reading only regular data files, and writing every file
-// whole or not at all (a temporary name in the same directory, renamed on
-// success, removed on failure).
+// whole or not at all (a temporary name in the same directory, synced and
+// renamed on success, removed on failure; then the directory synced).
 #include "platform/safefile.h"
 
 #include <fcntl.h>
@@ -25,9 +25,10 @@ namespace {
 int write_dir = AT_FDCWD;
 std::string write_dir_name = ".";
 
-// Signals that end the program are held back while a file is written, so
-// that an interrupted run leaves the old file or the new one, never a torn
-// one, and no temporary file behind.
+// Signals that end the program are held back while a regular file is
+// written, so that an interrupted run leaves the old file or the new one,
+// never a torn one, and no temporary file behind. Nothing that can wait for
+// ever (opening a FIFO, a device) is ever done while they are held.
 class HoldSignals {
  public:
   HoldSignals() {
@@ -42,6 +43,13 @@ class HoldSignals {
 
  private:
   sigset_t saved_;
+};
+
+// What is being written, for the one line that says why it failed.
+struct Job {
+  const char* what;
+  const char* path;  // as the caller named it
+  const std::function<bool(std::FILE*)>& fill;
 };
 
 // The directory part of a path opened as a handle, and the last part.
@@ -72,6 +80,20 @@ bool find_place(const char* given, Place* p) {
   p->dir = ::openat(write_dir, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   p->owned = p->dir >= 0;
   return p->owned;
+}
+
+// The name of `p`'s directory that the kernel resolves as it is ("" for
+// the working directory), for names relative to it.
+std::string handle_name(const Place& p) {
+  return p.dir == AT_FDCWD ? std::string() : "/proc/self/fd/" + std::to_string(p.dir) + "/";
+}
+
+bool complain(const Job& job, int e) {
+  if (e)
+    plat_message("cannot write %s%s: %s", job.what, job.path, open_error(e));
+  else
+    plat_message("cannot write %s%s", job.what, job.path);
+  return false;
 }
 
 // A new file under a free temporary name beside the final one, with the
@@ -109,7 +131,22 @@ bool put_in_place(const Place& p, const std::string& temporary, bool exclusive) 
   return true;
 }
 
-// Runs `fill` on an open descriptor; errno holds the first failure's reason.
+// Makes the directory's new entry durable: without it a power loss soon
+// after the rename can bring back the old name, or an empty file. A
+// directory that cannot be opened for reading, or a file system that cannot
+// sync one (EINVAL, EBADF), has nothing more to do; a real failure (EIO) is
+// said.
+bool sync_directory(const Place& p) {
+  const int fd = ::openat(p.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EBADF;
+  const int e = errno;
+  ::close(fd);
+  return errno = e, ok;
+}
+
+// Runs `fill` on an open descriptor and syncs the file to the disk; errno
+// holds the first failure's reason.
 bool fill_stream(int fd, const std::function<bool(std::FILE*)>& fill) {
   std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {
@@ -121,33 +158,52 @@ bool fill_stream(int fd, const std::function<bool(std::FILE*)>& fill) {
   bool ok = fill(f);
   int e = errno;
   if (ok && (std::fflush(f) != 0 || std::ferror(f))) ok = false, e = errno;
+  if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false, e = errno;
   if (std::fclose(f) != 0 && ok) ok = false, e = errno;
   errno = e;
   return ok;
 }
 
-bool complain(const char* what, const char* path, int e);
-
-bool write_through(const Place& p, const char* what, const char* path,
-                   const std::function<bool(std::FILE*)>& fill) {
+// A regular file reached by a name that is no directory entry (a handle's
+// name under /proc of a deleted file) is written in place. Opened without
+// waiting, and written only once it proves to be a regular file.
+bool write_through(const Place& p, const Job& job) {
   const int fd =
-      ::openat(p.dir, p.base.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0 || !fill_stream(fd, fill)) return complain(what, path, errno);
+      ::openat(p.dir, p.base.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return complain(job, errno);
+  struct stat st;
+  const int e = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : NOT_REGULAR;
+  if (e) {
+    ::close(fd);
+    return complain(job, e);
+  }
+  HoldSignals hold;
+  if (::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+    const int failed = errno;
+    ::close(fd);
+    return complain(job, failed);
+  }
+  if (!fill_stream(fd, job.fill)) return complain(job, errno);
   return true;
 }
 
-// A new file under a temporary name, renamed over the final one when it is
-// complete, removed when anything failed.
-bool replace(const Place& p, const struct stat* old, const char* what, const char* path,
-             const std::function<bool(std::FILE*)>& fill, bool exclusive) {
+// A new file under a temporary name, synced and renamed over the final one
+// when it is complete, removed when anything failed; then the directory is
+// synced.
+bool replace(const Place& p, const struct stat* old, const Job& job, bool exclusive) {
+  HoldSignals hold;
   std::string temporary;
   const int fd = create_temporary(p, old, &temporary);
-  if (fd < 0) return complain(what, path, errno);
-  if (!fill_stream(fd, fill) || !put_in_place(p, temporary, exclusive)) {
+  if (fd < 0) return complain(job, errno);
+  if (!fill_stream(fd, job.fill) || !put_in_place(p, temporary, exclusive)) {
     const int e = errno;
     ::unlinkat(p.dir, temporary.c_str(), 0);
     if (exclusive && e == EEXIST) return errno = EEXIST, false;
-    return complain(what, path, e);
+    return complain(job, e);
+  }
+  if (!sync_directory(p)) {
+    plat_message("cannot sync the directory of %s%s: %s", job.what, job.path, std::strerror(errno));
+    return false;
   }
   return true;
 }
@@ -159,8 +215,7 @@ bool is_link(const Place& p) {
 
 // The absolute name of the regular file `st` that a link leads to.
 bool follow_link(const Place& p, const struct stat& st, std::string* target) {
-  const std::string name =
-      p.dir == AT_FDCWD ? p.base : "/proc/self/fd/" + std::to_string(p.dir) + "/" + p.base;
+  const std::string name = handle_name(p) + p.base;
   char resolved[PATH_MAX];
   struct stat found;
   if (!::realpath(name.c_str(), resolved) || ::lstat(resolved, &found) != 0 ||
@@ -170,13 +225,46 @@ bool follow_link(const Place& p, const struct stat& st, std::string* target) {
   return true;
 }
 
-bool complain(const char* what, const char* path, int e) {
-  if (e)
-    plat_message("cannot write %s%s: %s", what, path, std::strerror(e));
-  else
-    plat_message("cannot write %s%s", what, path);
-  return false;
+// What a link that leads to no file yet names, taken from the link's own
+// directory as the kernel would.
+bool link_target(const Place& p, std::string* target) {
+  char text[PATH_MAX];
+  const ssize_t n = ::readlinkat(p.dir, p.base.c_str(), text, sizeof text - 1);
+  if (n <= 0) return false;
+  *target = text[0] == '/' ? std::string(text, size_t(n)) : handle_name(p) + std::string(text, size_t(n));
+  return true;
 }
+
+constexpr int MAX_LINKS = 40;  // as the kernel allows in one name
+
+bool write_named(const char* name, const Job& job, bool exclusive, int links) {
+  Place p;
+  if (!find_place(name, &p)) return complain(job, errno);
+  struct stat st;
+  if (::fstatat(p.dir, p.base.c_str(), &st, 0) == 0) {
+    if (exclusive) return errno = EEXIST, false;
+    // A FIFO or a device could wait for ever or swallow the file: refused.
+    if (!S_ISREG(st.st_mode)) return complain(job, S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR);
+    if (!is_link(p)) return replace(p, &st, job, false);
+    // The file a link names is replaced, the link kept; a link that names
+    // no file in a directory (a handle's /proc name) is written through.
+    std::string target;
+    Place q;
+    if (!follow_link(p, st, &target)) return write_through(p, job);
+    if (!find_place(target.c_str(), &q)) return complain(job, errno);
+    return replace(q, &st, job, false);
+  }
+  if (errno != ENOENT) return complain(job, errno);
+  if (!is_link(p)) return replace(p, nullptr, job, exclusive);
+  // A link to a file that is not there yet: the file is made where it
+  // leads, whole or not at all like any other.
+  std::string target;
+  if (links >= MAX_LINKS) return complain(job, ELOOP);
+  if (!link_target(p, &target)) return complain(job, errno);
+  return write_named(target.c_str(), job, exclusive, links + 1);
+}
+
+void file_size_exceeded(int) {}
 
 }  // namespace
 
@@ -207,25 +295,17 @@ const char* open_error(int error) {
 
 bool write_file(const char* path, const char* what, const std::function<bool(std::FILE*)>& fill,
                 bool exclusive) {
-  HoldSignals hold;
-  Place p;
-  if (!find_place(path, &p)) return complain(what, path, errno);
-  struct stat st;
-  const bool exists = ::fstatat(p.dir, p.base.c_str(), &st, 0) == 0;
-  if (exists && exclusive) return errno = EEXIST, false;
-  if (exists && S_ISREG(st.st_mode) && is_link(p)) {
-    // The file a link names is replaced, the link kept; a link that names
-    // no file in a directory (a descriptor's /proc name) is written through.
-    std::string target;
-    Place q;
-    if (!follow_link(p, st, &target)) return write_through(p, what, path, fill);
-    if (!find_place(target.c_str(), &q)) return complain(what, path, errno);
-    return replace(q, &st, what, path, fill, false);
-  }
-  // A device or a pipe cannot be left half written: write it as it is; so
-  // is a link to a file that is not there yet, which it then makes.
-  if (exists ? !S_ISREG(st.st_mode) : is_link(p)) return write_through(p, what, path, fill);
-  return replace(p, exists ? &st : nullptr, what, path, fill, exclusive);
+  return write_named(path, Job{what, path, fill}, exclusive, 0);
+}
+
+void catch_file_size_signal() {
+  // A handler, not SIG_IGN, so that programs the game starts get the
+  // default back.
+  struct sigaction sa {};
+  sa.sa_handler = file_size_exceeded;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGXFSZ, &sa, nullptr);
 }
 
 void set_write_directory_here() {

@@ -6,10 +6,14 @@
 //
 //   aids = on | off     the player aids (Tab during play switches them)
 //
-// Unknown names are kept as they are when the file is written again, so a
-// later version's settings survive an older game. The file is written to a
-// temporary file in the same directory and renamed over the old one
-// (plat::write_file), so it is never left half-written.
+// The file is the player's: the game changes only the lines of the
+// settings it sets and keeps every other byte as written (comments, names
+// it does not know, lines and values it cannot read, their spacing). Each
+// write reads the file again first, so that lines another program added
+// while a game ran survive, and goes through plat::write_file: whole or not
+// at all, a link's target written and the link kept. A file that is no
+// settings file at all (not a regular file, unreadable, larger than 64 KB,
+// holding a zero byte) is never written.
 #pragma once
 #include <string>
 #include <string_view>
@@ -20,30 +24,44 @@ namespace plat {
 
 struct Settings {
   bool aids = false;
-  std::vector<std::pair<std::string, std::string>> others;  // unknown names, in order
+  // Names the game does not know, in order, each with its value as written
+  // (without the spaces round it).
+  std::vector<std::pair<std::string, std::string>> others;
 };
+
+// Settings the game sets, each name with the value it writes (one line, no
+// spaces round it).
+using SettingValues = std::vector<std::pair<std::string, std::string>>;
 
 // The settings file's path from the environment; empty when neither
 // XDG_CONFIG_HOME nor HOME names a directory.
 std::string settings_path();
 
-// Reads `text` into *s. False with a one-line reason in *error (naming the
-// line) when a line is not "name = value" or a known value is wrong; *s then
-// holds the defaults.
+// Reads `text` into *s, every line that can be read. False with a one-line
+// reason in *error naming the first line that cannot (not "name = value",
+// a known value wrong): its setting keeps its default. Text holding a zero
+// byte is no settings text: false, and *s holds the defaults.
 bool parse_settings(std::string_view text, Settings* s, std::string* error);
 
-// The file's text for *s: a head comment, the known names, then the others.
-std::string settings_text(const Settings& s);
+// `text` with `set` written into it: each "name = value" line of a name in
+// `set` gets the new value (what stands round the value is kept), a name
+// with no line gets one at the end, and every other byte stays as it was.
+std::string edit_settings(std::string_view text, const SettingValues& set);
 
-enum class SettingsRead { ok, missing, damaged };
+// missing: there is no file (no message). damaged: a line cannot be read;
+// *s holds the rest and *error says which. unusable: the file cannot be
+// read or is no settings file; *s holds the defaults, *error says why, and
+// the game never writes it.
+enum class SettingsRead { ok, missing, damaged, unusable };
 
-// Reads the file. missing: there is none (no message); damaged: it cannot
-// be read or parsed, *s holds the defaults and *error says why.
 SettingsRead read_settings(const std::string& path, Settings* s, std::string* error);
 
-// Writes the file whole or not at all (safefile.h), making its directory;
-// false, with one line on stderr, when it cannot.
-bool write_settings(const std::string& path, const Settings& s);
+// Reads the file as it is now and writes `set` into it (edit_settings),
+// whole or not at all, making its directory; a missing file starts with a
+// head comment. `only_new`: write only when there is no file yet (true,
+// doing nothing, when there is one). False, with one line on stderr, when
+// the file cannot be written or is unusable.
+bool write_settings(const std::string& path, const SettingValues& set, bool only_new = false);
 
 struct Options;
 

@@ -36,7 +36,7 @@ namespace plat {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / 70);
+constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / KIT_FRAME_RATE);
 constexpr double kTallPixel = 1.35;  // 4:3 screen of 360 x 200 pixels
 constexpr size_t kMaxQueued = 32;    // key codes held (16 extended keys)
 constexpr int kTitleBar = 40;        // room left above a window for its title

@@ -61,7 +61,7 @@ EM_JS(void, web_keep_shot, (const char* name), {
 namespace plat {
 namespace {
 
-constexpr double kTickMs = 1000.0 / 70;
+constexpr double kTickMs = 1000.0 / KIT_FRAME_RATE;
 constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
 constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
 

@@ -280,7 +280,8 @@ void aids_after_help() {
   two.add("square, the carrier too if it is still there.");
   two.add("*Spells");
   two.add("A DorpleWiz casts (C); the spell works %d times in", SPELL_WORKS_IN);
-  two.add("6 and marks the %d x %d squares round the wizard", 2 * SPELL_RADIUS + 1, 2 * SPELL_RADIUS + 1);
+  two.add("%d and marks the %d x %d squares round the wizard", DIE_FACES, 2 * SPELL_RADIUS + 1,
+          2 * SPELL_RADIUS + 1);
   two.add("for the Grumjugs' next turn. A GrumBuggy there, or");
   two.add("one driving onto a mark, breaks down.");
   two.add("*Blasts");

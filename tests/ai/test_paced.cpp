@@ -16,10 +16,10 @@
 namespace {
 
 // A brain that answers `key` and counts the questions it got.
-class stub : public keysource {
+class stub : public KeySource {
  public:
   explicit stub(int key, int* asked) : key_(key), asked_(asked) {}
-  int answer(const keyquestion&) override {
+  int answer(const KeyQuestion&) override {
     ++*asked_;
     return key_;
   }
@@ -44,18 +44,18 @@ class Paced : public ::testing::Test {
 
   // A player for the Dorples whose brain answers `key`; window pacing
   // unless `headless`.
-  std::unique_ptr<keysource> player(int key, bool headless = false, int pause = 20) {
+  std::unique_ptr<KeySource> player(int key, bool headless = false, int pause = 20) {
     playerconfig c;
     c.side = SIDE_DORPLES;
     c.paced = !headless;
     c.pause = headless ? 0 : pause;
     brain = new stub(key, &asked);
-    return std::unique_ptr<keysource>(make_paced(brain, c, "stub"));
+    return std::unique_ptr<KeySource>(make_paced(brain, c, "stub"));
   }
 
   // The frame at which the player first gives a key to tests asked once a
   // frame from `from` on (-1: none within `limit` frames).
-  static long first_key(keysource& p, keyasker a, unsigned long from, int limit = 1000) {
+  static long first_key(KeySource& p, KeyAsker a, unsigned long from, int limit = 1000) {
     for (unsigned long f = from; f < from + unsigned(limit); ++f)
       if (p.answer({a, false, f, f}) != KEY_NONE) return long(f - from);
     return -1;
@@ -66,7 +66,7 @@ class Paced : public ::testing::Test {
 };
 
 TEST_F(Paced, StillScreensGoOnByThemselves) {
-  for (keyasker a : {keyasker::title, keyasker::still, keyasker::ending}) {
+  for (KeyAsker a : {KeyAsker::title, KeyAsker::still, KeyAsker::ending}) {
     auto window = player('x');
     EXPECT_EQ(first_key(*window, a, 100), STILL_PAUSE);
     auto headless = player('x', true);
@@ -78,11 +78,11 @@ TEST_F(Paced, StillScreensGoOnByThemselves) {
 
 TEST_F(Paced, BuyingAsksTheBrainUntilThePointsAreSpent) {
   auto p = player('A', true);
-  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'A');
+  EXPECT_EQ(p->answer({KeyAsker::allocation, true, 1, 0}), 'A');
   game.allocation_points[SIDE_DORPLES] = 0;
-  EXPECT_EQ(p->answer({keyasker::allocation, true, 2, 0}), 'Q');
+  EXPECT_EQ(p->answer({KeyAsker::allocation, true, 2, 0}), 'Q');
   game.allocation_points[SIDE_DORPLES] = -3;
-  EXPECT_EQ(p->answer({keyasker::allocation, true, 3, 0}), 'Q');
+  EXPECT_EQ(p->answer({KeyAsker::allocation, true, 3, 0}), 'Q');
   EXPECT_EQ(asked, 1);
 }
 
@@ -91,10 +91,10 @@ TEST_F(Paced, BuyingAsksTheBrainUntilThePointsAreSpent) {
 TEST_F(Paced, BuyingEndsAfterAHundredKeysThatBuyNothing) {
   auto p = player('1', true);
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
-    ASSERT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
-  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), 'Q');
+    ASSERT_EQ(p->answer({KeyAsker::allocation, true, 1, 0}), '1');
+  EXPECT_EQ(p->answer({KeyAsker::allocation, true, 1, 0}), 'Q');
   game.allocation_points[SIDE_DORPLES] = 4;  // a purchase: the count starts again
-  EXPECT_EQ(p->answer({keyasker::allocation, true, 1, 0}), '1');
+  EXPECT_EQ(p->answer({KeyAsker::allocation, true, 1, 0}), '1');
 }
 
 TEST_F(Paced, EachPieceStartsAfterThePause) {
@@ -108,11 +108,11 @@ TEST_F(Paced, EachPieceStartsAfterThePause) {
     SCOPED_TRACE(std::to_string(c.pause) + (c.headless ? " headless" : " window"));
     auto p = player(' ', c.headless, c.pause);
     game.current_piece = &a;
-    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 0), c.wait);
-    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 2000}), ' ')
+    EXPECT_EQ(first_key(*p, KeyAsker::dorple_phase, 0), c.wait);
+    EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, 2000}), ' ')
         << "no pause within a piece";
     game.current_piece = &b;
-    EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 3000), c.wait);
+    EXPECT_EQ(first_key(*p, KeyAsker::dorple_phase, 3000), c.wait);
   }
 }
 
@@ -120,14 +120,14 @@ TEST_F(Paced, EscSkipsTheRestOfThePhasesPauses) {
   dorple a, b;
   auto p = player(' ');
   game.current_piece = &a;
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 0}), KEY_NONE);
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, 0}), KEY_NONE);
   p->hurry();
   EXPECT_EQ(brain->hurried, 1);
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 2, 1}), ' ');
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 2, 1}), ' ');
   game.current_piece = &b;
-  EXPECT_EQ(first_key(*p, keyasker::dorple_phase, 2), 0);
+  EXPECT_EQ(first_key(*p, KeyAsker::dorple_phase, 2), 0);
   // The next phase pauses again.
-  EXPECT_EQ(first_key(*p, keyasker::grumjug_phase, 100), 20);
+  EXPECT_EQ(first_key(*p, KeyAsker::grumjug_phase, 100), 20);
 }
 
 TEST_F(Paced, APieceThatMovesIsNotAsked) {
@@ -135,11 +135,11 @@ TEST_F(Paced, APieceThatMovesIsNotAsked) {
   auto p = player('x', true);
   game.current_piece = &a;
   a.commands.addcommand(0, 0, 0, 0, 0);
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), KEY_NONE);
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, 1}), KEY_NONE);
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, true, 2, 1}), 'x') << "a read needs its key";
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, true, 2, 1}), 'x') << "a read needs its key";
   a.commands.consume();
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 3, 2}), 'x');
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 3, 2}), 'x');
   EXPECT_EQ(asked, 2);
 }
 
@@ -148,10 +148,10 @@ TEST_F(Paced, APieceGetsAHundredKeysThenItsTurnEnds) {
   auto p = player(SCAN_LEFT | KEY_EXTENDED, true);
   game.current_piece = &a;
   for (int i = 0; i < KEYS_PER_PIECE; ++i)
-    ASSERT_EQ(p->answer({keyasker::dorple_phase, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 200}), ' ');
+    ASSERT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, unsigned(i)}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, 200}), ' ');
   game.current_piece = &b;
-  EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
+  EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, 201}), SCAN_LEFT | KEY_EXTENDED);
 }
 
 TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
@@ -169,7 +169,7 @@ TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
     game.turns = int16_t(c.turns);
     key_set_source(SIDE_DORPLES, p.get());
     key_set_source(SIDE_GRUMJUGS, c.person ? nullptr : &other);
-    EXPECT_EQ(p->answer({keyasker::dorple_phase, false, 1, 1}), c.key) << c.turns;
+    EXPECT_EQ(p->answer({KeyAsker::dorple_phase, false, 1, 1}), c.key) << c.turns;
   }
 }
 
@@ -184,8 +184,8 @@ TEST_F(Paced, ABrainThatOnlyAnswersNoneIsGivenUp) {
     auto p = player(KEY_NONE, true);
     unsigned long number = 1, frame = 100;
     for (; frame < 100 + NONE_FRAMES; frame += step)
-      ASSERT_EQ(p->answer({keyasker::dorple_phase, false, number++, frame}), KEY_NONE);
-    const keyquestion last{keyasker::dorple_phase, false, number, 100 + NONE_FRAMES};
+      ASSERT_EQ(p->answer({KeyAsker::dorple_phase, false, number++, frame}), KEY_NONE);
+    const KeyQuestion last{KeyAsker::dorple_phase, false, number, 100 + NONE_FRAMES};
     EXPECT_EXIT(
         p->answer(last), ::testing::ExitedWithCode(1),
         "^dorplewander: stub: no key within 10 seconds of game time \\(only <none> answers\\)\n$");
@@ -205,10 +205,10 @@ struct noneruns {
 bool never(unsigned long) { return false; }
 
 // A brain that answers *key.
-class pointed : public keysource {
+class pointed : public KeySource {
  public:
   explicit pointed(const int* key) : key_(key) {}
-  int answer(const keyquestion&) override { return *key_; }
+  int answer(const KeyQuestion&) override { return *key_; }
 
  private:
   const int* key_;
@@ -223,12 +223,12 @@ class pointed : public keysource {
   playerconfig config;
   config.paced = false;
   config.pause = 0;
-  std::unique_ptr<keysource> p(make_paced(new pointed(&key), config, "stub"));
+  std::unique_ptr<KeySource> p(make_paced(new pointed(&key), config, "stub"));
   for (unsigned long i = 0; i < 2 * NONE_FRAMES; ++i) {
     if (c.skipped(i)) continue;
     a.child = c.moving(i) ? &effect : nullptr;
     key = c.key(i) ? ' ' : KEY_NONE;
-    p->answer({keyasker::dorple_phase, false, i + 1, i});
+    p->answer({KeyAsker::dorple_phase, false, i + 1, i});
   }
   std::_Exit(0);
 }

@@ -11,64 +11,31 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ai/boards.h"
 #include "ai/plan.h"
-#include "support/support.h"
 
 namespace {
 
 using namespace ai;
 
-// The shipped map's terrain (assets/dorple.map.txt): code 0 is open
-// ground, every other code blocked; the safe zone painted on columns 28
-// and 29 as the game does.
-board shipped_map() {
-  std::ifstream in(support::source_dir() + "/assets/dorple.map.txt");
-  std::string line;
-  std::vector<std::string> rows;
-  std::string open_chars;
-  bool grid = false;
-  while (std::getline(in, line)) {
-    if (grid) {
-      if (!line.empty()) rows.push_back(line);
-    } else if (line.rfind("terrain 0 ", 0) == 0) {
-      open_chars += line[10];
-    } else if (line == "map") {
-      grid = true;
-    }
-  }
-  board b;
-  b.height = int(rows.size());
-  b.width = rows.empty() ? 0 : int(rows[0].size());
-  b.terrain.assign(size_t(b.width) * b.height, 1);
-  b.spell.assign(b.terrain.size(), 0);
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width && x < int(rows[size_t(y)].size()); ++x)
-      if (open_chars.find(rows[size_t(y)][size_t(x)]) != std::string::npos)
-        b.terrain[size_t(b.at(x, y))] = OPEN;
-  for (int y = 1; y <= 19; ++y) b.terrain[size_t(b.at(28, y))] = b.terrain[size_t(b.at(29, y))] = SAFEZONE;
-  return b;
-}
-
 // The kinds a side's list holds when a side buys with these keys.
 std::vector<uint8_t> dorple_kinds(int points) {
-  std::vector<uint8_t> kinds = {DORPLETTAH};
+  std::vector<uint8_t> kinds = {K_DORPLETTAH};
   std::vector<int> keys = dorple_purchases(points);
   std::sort(keys.begin(), keys.end());  // the game's list order: A, B, C
-  for (int k : keys) kinds.push_back(k == 'A' ? DORPLE : k == 'B' ? DORPLINO : DORPLEWIZ);
+  for (int k : keys) kinds.push_back(k == 'A' ? K_DORPLE : k == 'B' ? K_DORPLINO : K_DORPLEWIZ);
   return kinds;
 }
 
 std::vector<uint8_t> grumjug_kinds(int points) {
-  std::vector<uint8_t> kinds = {GRUMKING};
+  std::vector<uint8_t> kinds = {K_GRUMKING};
   std::vector<int> keys = grumjug_purchases(points);
   std::sort(keys.begin(), keys.end(), [](int a, int b) { return (a == '2') > (b == '2'); });
-  for (int k : keys) kinds.push_back(k == '2' ? GRUMBUGGY : k == '3' ? GRUMBOMB : GRUMJUG);
+  for (int k : keys) kinds.push_back(k == '2' ? K_GRUMBUGGY : k == '3' ? K_GRUMBOMB : K_GRUMJUG);
   return kinds;
 }
 
@@ -97,24 +64,24 @@ board position(const board& map, const std::vector<uint8_t>& dkinds,
     piece p;
     p.kind = k;
     p.onmap = true;
-    if (k == GRUMKING) {
+    if (k == K_GRUMKING) {
       p.x = 15;
       p.y = 1;
     } else {
       open_square(2, 27, p);
     }
-    p.movement = k == GRUMJUG ? 1 : 0;
+    p.movement = k == K_GRUMJUG ? 1 : 0;
     b.grumjugs.push_back(p);
   }
   // Every second buggy carries a rider: a GrumJug taken off the map.
   for (size_t i = 0, n = 0; i < b.grumjugs.size(); ++i) {
-    if (b.grumjugs[i].kind != GRUMBUGGY || n++ % 2) continue;
+    if (b.grumjugs[i].kind != K_GRUMBUGGY || n++ % 2) continue;
     for (size_t j = 0; j < b.grumjugs.size(); ++j) {
       piece& jug = b.grumjugs[j];
-      if (jug.kind != GRUMJUG || !jug.onmap) continue;
-      jug.kind = PASSENGER;
+      if (jug.kind != K_GRUMJUG || !jug.onmap) continue;
+      jug.kind = K_PASSENGER;
       jug.onmap = false;
-      b.grumjugs[i].cargo = PASSENGER;
+      b.grumjugs[i].cargo = K_PASSENGER;
       b.grumjugs[i].cargoref = int(j);
       b.grumjugs[i].movement = 4;
       break;
@@ -132,8 +99,8 @@ double now_us() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpieces) {
-  const board map = shipped_map();
+void decide_phases(benchmark::State& state, KeyAsker side, int dpieces, int gpieces) {
+  const board map = aitest::shipped_map();
   std::vector<uint8_t> dkinds = dorple_kinds(35), gkinds = grumjug_kinds(36);
   if (dpieces) dkinds = dorple_kinds(dpieces - 1);
   if (gpieces) gkinds = grumjug_kinds(3 * (gpieces - 1));
@@ -146,14 +113,14 @@ void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpie
     for (board& b : positions) {
       b.asker = side;
       memory m;
-      const std::vector<piece>& list = side == keyasker::dorple_phase ? b.dorples : b.grumjugs;
+      const std::vector<piece>& list = side == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
       double phase = 0;
       for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].movement <= 0 || !list[i].onmap) continue;
         b.current = int(i);
         for (int k = 0; k < list[i].movement + 1; ++k) {
           const double t0 = now_us();
-          const int key = side == keyasker::dorple_phase ? dorple_key(b, m) : grumjug_key(b, m);
+          const int key = side == KeyAsker::dorple_phase ? dorple_key(b, m) : grumjug_key(b, m);
           const double t = now_us() - t0;
           benchmark::DoNotOptimize(key);
           keys.push_back(t);
@@ -171,10 +138,10 @@ void decide_phases(benchmark::State& state, keyasker side, int dpieces, int gpie
   state.counters["phase_worst_ms"] = *std::max_element(phases.begin(), phases.end()) / 1000;
 }
 
-void BM_DorpleKeyDefault(benchmark::State& s) { decide_phases(s, keyasker::dorple_phase, 0, 0); }
-void BM_GrumjugKeyDefault(benchmark::State& s) { decide_phases(s, keyasker::grumjug_phase, 0, 0); }
-void BM_DorpleKey136(benchmark::State& s) { decide_phases(s, keyasker::dorple_phase, 36, 100); }
-void BM_GrumjugKey136(benchmark::State& s) { decide_phases(s, keyasker::grumjug_phase, 36, 100); }
+void BM_DorpleKeyDefault(benchmark::State& s) { decide_phases(s, KeyAsker::dorple_phase, 0, 0); }
+void BM_GrumjugKeyDefault(benchmark::State& s) { decide_phases(s, KeyAsker::grumjug_phase, 0, 0); }
+void BM_DorpleKey136(benchmark::State& s) { decide_phases(s, KeyAsker::dorple_phase, 36, 100); }
+void BM_GrumjugKey136(benchmark::State& s) { decide_phases(s, KeyAsker::grumjug_phase, 36, 100); }
 BENCHMARK(BM_DorpleKeyDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GrumjugKeyDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DorpleKey136)->Unit(benchmark::kMillisecond)->Iterations(3);

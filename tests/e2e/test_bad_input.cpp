@@ -3,15 +3,18 @@
 // for data that cannot be used, 3 for the fatal image error (whose message
 // goes to stdout, as the game always printed it). A damaged palette or font
 // is only a warning: the game goes on. Files the game writes are whole or
-// absent, whatever stops the write.
+// absent, whatever stops the write; a name that is a FIFO or a device is
+// refused at once; a settings file keeps every line the game does not set.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,9 +113,16 @@ const BadCase CASES[] = {
      DATA, "dorple.map: the name of terrain 1 is not a plain file name"},
     {"hidden terrain name", {}, [](const fixture::dataset& d) { write(d, "dorple.map", map_naming(".rock")); },
      DATA, "dorple.map: the name of terrain 1 is not a plain file name"},
-    // Files that cannot be written: one line each, libpng's own unsaid.
-    {"shot to a full device", {"--keys", "<shot /dev/full>xQQx"}, {}, DATA, "cannot write /dev/full: No space left on device"},
-    {"state dump to a full device", {"--keys", "<state /dev/full>xQQx"}, {}, DATA, "cannot write the state file /dev/full: No space left on device"},
+    // Files that cannot be written: one line each, libpng's own unsaid. A
+    // FIFO or a device is refused at once (a FIFO without a reader once
+    // waited for ever, deaf to SIGINT and SIGTERM).
+    {"shot to a full device", {"--keys", "<shot /dev/full>xQQx"}, {}, DATA, "cannot write /dev/full: not a regular file"},
+    {"state dump to a full device", {"--keys", "<state /dev/full>xQQx"}, {}, DATA, "cannot write the state file /dev/full: not a regular file"},
+    {"shot to /dev/null", {"--keys", "<shot /dev/null>xQQx"}, {}, DATA, "cannot write /dev/null: not a regular file"},
+    {"shot to a FIFO", {"--keys", "<shot f>xQQx"}, fifo("f"), DATA, "cannot write f: not a regular file"},
+    {"state dump to a FIFO", {"--keys", "<state f>xQQx"}, fifo("f"), DATA, "cannot write the state file f: not a regular file"},
+    {"result file a FIFO", {"--result", "f"}, fifo("f"), DATA, "/f: not a regular file"},
+    {"result file a device", {"--result", "/dev/full"}, {}, DATA, "cannot write the result file /dev/full: not a regular file"},
     {"shot into a missing directory", {"--keys", "<shot no/such/a.png>xQQx"}, {}, DATA, "cannot write no/such/a.png: No such file or directory"},
     {"map header far too large", {}, [](const fixture::dataset& d) { write(d, "dorple.map", "3333333333 24 30 20"); },
      DATA, "dorple.map: icon count 3333333333 is out of range"},
@@ -279,7 +289,7 @@ std::vector<std::string> hidden_files(const fs::path& dir) {
 // as they were, no new file appears, nothing temporary is left.
 TEST(BadInput, FailedWritesLeaveTheOldFiles) {
   struct { const char* what; std::string line; bool needs_tmpfs; } cases[] = {
-      {"file size limit of 1 KB", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", false},
+      {"file size limit of 512 bytes", "ulimit -f 1; exec \"$0\" \"$@\"", false},
       {"tmpfs of 8 KB, full", "exec \"$0\" \"$@\"", true},
   };
   for (const auto& c : cases) {
@@ -321,10 +331,9 @@ TEST(BadInput, FailedWritesLeaveTheOldFiles) {
   }
 }
 
-// Names that are links or devices: the file a link names is replaced and
-// the link kept (a link to nothing yet makes its file), a device is written
-// as it is.
-TEST(BadInput, WrittenNamesThatAreLinksOrDevices) {
+// Names that are links: the file a link names is replaced and the link kept
+// (a link to nothing yet makes its file). Devices are refused (the table).
+TEST(BadInput, WrittenNamesThatAreLinks) {
   fixture::dataset data;
   support::TempDir start, elsewhere;
   support::write_text(elsewhere.file("old.png"), "old picture");
@@ -335,7 +344,7 @@ TEST(BadInput, WrittenNamesThatAreLinksOrDevices) {
   const support::RunResult r = support::run_program(
       support::dorple_bin(),
       {"--headless", "--data", data.dir.string(), "--keys",
-       "<shot to_old.png><state to_new.json><shot /dev/null><state /dev/null>xQQx"}, o);
+       "<shot to_old.png><state to_new.json>xQQx"}, o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(fs::is_symlink(start.file("to_old.png")));
@@ -389,6 +398,131 @@ TEST(BadInput, KilledWhileWritingLeavesWholeFiles) {
     EXPECT_EQ(hidden_files(data.dir), std::vector<std::string>{}) << "round " << round;
   }
   EXPECT_GT(kills, 0) << "no round was killed while running";
+}
+
+// Under a file size limit (ulimit -f) every write past it fails: the game is
+// not killed by SIGXFSZ (status 153, nothing said, a temporary file left
+// behind), it says so in one line with its usual status, and the old file
+// stays whole. The journal warns and the game plays on.
+TEST(BadInput, FileSizeLimitFailsTheWriteNotTheGame) {
+  constexpr rlim_t LIMIT = 64;
+  const std::string filler = "# " + std::string(56, '-') + "\n";  // the settings file's first line
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+    std::string old;  // "": the run makes the file
+    int status;
+    const char* err;
+  } cases[] = {
+      {"result file", {"--result", "r.json", "--keys", "xQQx"}, "r.json", "old result\n", DATA, "r.json: File too large"},
+      {"shot", {"--keys", "<shot a.png>xQQx"}, "a.png", "old picture", DATA, "cannot write a.png: File too large"},
+      {"state dump", {"--keys", "<state s.json>xQQx"}, "s.json", "old state", DATA, "cannot write the state file s.json: File too large"},
+      {"settings file", {"--settings", "settings", "--seed", "4", "--keys", "x<Tab>", "0", "0"}, "settings",
+       filler + "aids = off\n", 0, "settings: File too large"},
+      {"journal", {"--journal", "j.journal", "--keys", "xQQx"}, "j.journal", "", 0, "j.journal cannot be written: File too large"},
+  };
+  fixture::dataset data;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir start;
+    const std::string file = start.file(c.file);
+    if (!c.old.empty()) {
+      ASSERT_TRUE(support::write_text(file, c.old));
+    }
+    std::vector<std::string> args = {"--headless", "--data", data.dir.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    support::RunOptions o;
+    o.cwd = start.path().string();
+    o.in_child = [] {
+      rlimit limit;
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = LIMIT;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const support::RunResult r = support::run_program(support::dorple_bin(), args, o);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    if (!c.old.empty()) {
+      EXPECT_EQ(e2e_slurp(file), c.old);
+    } else {
+      EXPECT_LE(fs::file_size(file), LIMIT);
+    }
+    EXPECT_EQ(hidden_files(start.path()), std::vector<std::string>{});
+  }
+}
+
+// The settings file is the player's: a value the game cannot read, a line
+// it does not know and the spacing of every line stay as written when Tab
+// writes the choice; a link's target is written and the link kept; a FIFO
+// is left alone at once.
+TEST(BadInput, SettingsFileKeepsWhatTheGameDoesNotSet) {
+  using Make = std::function<void(const support::TempDir&)>;
+  auto text = [](std::string t) {
+    return [t](const support::TempDir& home) { support::write_text(home.file("settings"), t); };
+  };
+  auto link_to = [](const char* target, const char* content) {
+    return [target, content](const support::TempDir& home) {
+      fs::create_directory(home.path() / "real");
+      if (*content) support::write_text(home.file(target), content);
+      fs::create_symlink(target, home.path() / "settings");
+    };
+  };
+  struct {
+    const char* what;
+    Make make;
+    const char* keys;
+    const char* err;       // part of the one line on stderr; "": none
+    const char* read;      // the file that holds the text afterwards
+    const char* after;     // its text; nullptr: it is still a FIFO
+    bool whole = true;     // false: its text ends so (after a head comment)
+  } cases[] = {
+      {"an unreadable value, not written", text("aids = maybe\nvolume = 7\ntheme = dark\n"), "x",
+       "line 1: aids is \"on\" or \"off\", not \"maybe\"", "settings", "aids = maybe\nvolume = 7\ntheme = dark\n"},
+      {"an unreadable value, Tab", text("aids = maybe\nvolume = 7\ntheme = dark\n"), "x<Tab>",
+       "line 1: aids is", "settings", "aids = on\nvolume = 7\ntheme = dark\n"},
+      {"a line without '='", text("volume 7\naids = off\n"), "x<Tab>", "line 1: not \"name = value\"", "settings",
+       "volume 7\naids = on\n"},
+      {"values with spaces", text("theme=dark  blue  \n# mine\r\naids=off\n"), "x<Tab>", "", "settings",
+       "theme=dark  blue  \n# mine\r\naids=on\n"},
+      {"a link", link_to("real/settings", "aids = off\nvolume = 7\n"), "x<Tab>", "", "real/settings",
+       "aids = on\nvolume = 7\n"},
+      {"a link to no file yet", link_to("real/new", ""), "x<Tab>", "", "real/new", "\naids = on\n", false},
+      {"a FIFO", [](const support::TempDir& home) { ASSERT_EQ(mkfifo(home.file("settings").c_str(), 0644), 0); },
+       "x<Tab>", "settings: not a regular file", "settings", nullptr},
+  };
+  fixture::dataset data;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir home;
+    c.make(home);
+    support::RunOptions o;
+    o.cwd = home.path().string();
+    const support::RunResult r = support::run_program(
+        support::dorple_bin(), {"--headless", "--seed", "4", "--data", data.dir.string(), "--settings",
+                                "settings", "--keys", c.keys, "0", "0"}, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    const std::string read = home.file(c.read);
+    const std::string after = c.after && !fs::is_fifo(read) ? e2e_slurp(read) : "";
+    if (!c.after)
+      EXPECT_TRUE(fs::is_fifo(read));
+    else if (c.whole)
+      EXPECT_EQ(after, c.after);
+    else
+      EXPECT_EQ(after.substr(after.size() - std::min(after.size(), std::strlen(c.after))), c.after) << after;
+    if (std::string(c.read).rfind("real/", 0) == 0) {
+      EXPECT_TRUE(fs::is_symlink(home.path() / "settings"));
+    }
+    EXPECT_EQ(hidden_files(home.path()), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

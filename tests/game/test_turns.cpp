@@ -181,14 +181,14 @@ TEST_F(turns_test, NoReinforcementsOnceTheListHoldsAHundred) {
 TEST_F(turns_test, EachPhaseAsksItsSideAndTheJournalNamesItAsTheDump) {
   const struct {
     gamephase phase;
-    keyasker asker;
+    KeyAsker asker;
     const char* name;
   } cases[] = {
-      {gamephase::title, keyasker::title, "title"},
-      {gamephase::allocation, keyasker::allocation, "allocation"},
-      {gamephase::dorple, keyasker::dorple_phase, "dorple"},
-      {gamephase::grumjug, keyasker::grumjug_phase, "grumjug"},
-      {gamephase::ending, keyasker::ending, "ending"},
+      {gamephase::title, KeyAsker::title, "title"},
+      {gamephase::allocation, KeyAsker::allocation, "allocation"},
+      {gamephase::dorple, KeyAsker::dorple_phase, "dorple"},
+      {gamephase::grumjug, KeyAsker::grumjug_phase, "grumjug"},
+      {gamephase::ending, KeyAsker::ending, "ending"},
   };
   const gamephase was = ::game.phase;
   for (const auto& c : cases) {
@@ -199,7 +199,7 @@ TEST_F(turns_test, EachPhaseAsksItsSideAndTheJournalNamesItAsTheDump) {
               std::string::npos)
         << c.name;
   }
-  EXPECT_EQ(asker_phase_name(keyasker::still), nullptr);  // a still screen is no phase
+  EXPECT_EQ(asker_phase_name(KeyAsker::still), nullptr);  // a still screen is no phase
   set_phase(was);
 }
 

@@ -27,10 +27,10 @@ void script_done() { throw ScriptDone{}; }
 
 // Answers from a list of keys, then KEY_NONE; remembers who asked and what
 // it was told.
-class listsource : public keysource {
+class listsource : public KeySource {
  public:
   explicit listsource(std::deque<int> keys) : keys_(std::move(keys)) {}
-  int answer(const keyquestion& q) override {
+  int answer(const KeyQuestion& q) override {
     askers.push_back(q.asker);
     if (keys_.empty()) return KEY_NONE;
     const int k = keys_.front();
@@ -40,13 +40,13 @@ class listsource : public keysource {
   void hurry() override { ++hurried; }
   void aside(int key) override {
     asides.push_back(key);
-    keysource::aside(key);
+    KeySource::aside(key);
   }
   bool gone() const override { return gone_when_empty && keys_.empty(); }
   bool person() const override { return is_person; }
   bool answers_screens() const override { return screens; }
 
-  std::vector<keyasker> askers;
+  std::vector<KeyAsker> askers;
   std::vector<int> asides;
   int hurried = 0;
   bool gone_when_empty = false, is_person = false, screens = false;
@@ -55,25 +55,25 @@ class listsource : public keysource {
   std::deque<int> keys_;
 };
 
-class recorder : public keyobserver {
+class recorder : public KeyObserver {
  public:
-  void answered(const keyquestion& q, int key) override {
+  void answered(const KeyQuestion& q, int key) override {
     keys.push_back(key);
     numbers.push_back(q.number);
   }
-  void asked(const keyquestion& /*q*/, int key, keysource* by) override {
+  void asked(const KeyQuestion& /*q*/, int key, KeySource* by) override {
     raw.push_back(key);
     by_whom.push_back(by);
   }
-  void phase_began(keyasker asker, unsigned long questions) override {
+  void phase_began(KeyAsker asker, unsigned long questions) override {
     phases.push_back(asker);
     at.push_back(questions);
   }
   std::vector<int> keys;
   std::vector<unsigned long> numbers;
   std::vector<int> raw;
-  std::vector<keysource*> by_whom;
-  std::vector<keyasker> phases;
+  std::vector<KeySource*> by_whom;
+  std::vector<KeyAsker> phases;
   std::vector<unsigned long> at;
 };
 
@@ -87,7 +87,7 @@ int side_of(int key) {
 // person (the computer), or a source that is (a player at another machine).
 enum class who { keyboard, computer, person };
 
-void play_as(plat::KeyRouter& keys, keyside side, who w, listsource& source) {
+void play_as(plat::KeyRouter& keys, KeySide side, who w, listsource& source) {
   source.is_person = w == who::person;
   keys.set_source(side, w == who::keyboard ? nullptr : &source);
 }
@@ -121,7 +121,7 @@ class Sources : public ::testing::Test {
 
 TEST_F(Sources, WithoutSourcesThePersonAnswersEverything) {
   ASSERT_TRUE(plat_test_keys("a1Q"));
-  key_set_asker(keyasker::allocation);
+  key_set_asker(KeyAsker::allocation);
   key_set_buyer(side_of);
   EXPECT_EQ(read_all(), (std::vector<int>{'a', '1', 'Q'}));
 }
@@ -130,29 +130,29 @@ TEST_F(Sources, APhaseIsAnsweredByItsSideOnly) {
   listsource grum({'x', KEY_EXTENDED | SCAN_LEFT});
   key_set_source(SIDE_GRUMJUGS, &grum);
   ASSERT_TRUE(plat_test_keys("k"));
-  key_set_asker(keyasker::grumjug_phase);
+  key_set_asker(KeyAsker::grumjug_phase);
   EXPECT_TRUE(key_waiting());
   EXPECT_EQ(key_read(), 'x');
   EXPECT_EQ(key_read(), 0);
   EXPECT_EQ(key_read(), SCAN_LEFT);
   EXPECT_FALSE(key_waiting());  // the source has nothing more; the script's k waits
-  key_set_asker(keyasker::dorple_phase);
+  key_set_asker(KeyAsker::dorple_phase);
   EXPECT_EQ(read_all(), (std::vector<int>{'k'}));
 }
 
 TEST_F(Sources, APhaseGoesToItsSidesSourceWhateverTheOtherSideIs) {
   struct Case {
-    keyasker phase;
+    KeyAsker phase;
     who dorples, grumjugs;
     int key;
   };
   const Case cases[] = {
-      {keyasker::dorple_phase, who::computer, who::keyboard, 'd'},
-      {keyasker::dorple_phase, who::person, who::computer, 'd'},
-      {keyasker::dorple_phase, who::keyboard, who::computer, 'k'},
-      {keyasker::grumjug_phase, who::computer, who::computer, 'g'},
-      {keyasker::grumjug_phase, who::keyboard, who::person, 'g'},
-      {keyasker::grumjug_phase, who::computer, who::keyboard, 'k'},
+      {KeyAsker::dorple_phase, who::computer, who::keyboard, 'd'},
+      {KeyAsker::dorple_phase, who::person, who::computer, 'd'},
+      {KeyAsker::dorple_phase, who::keyboard, who::computer, 'k'},
+      {KeyAsker::grumjug_phase, who::computer, who::computer, 'g'},
+      {KeyAsker::grumjug_phase, who::keyboard, who::person, 'g'},
+      {KeyAsker::grumjug_phase, who::computer, who::keyboard, 'k'},
   };
   for (const Case& c : cases) {
     plat::KeyRouter r;
@@ -195,8 +195,8 @@ TEST_F(Sources, BuyingAsksTheSourcesFirstEachUntilItsQ) {
     play_as(keys, SIDE_DORPLES, c.dorples, d);
     play_as(keys, SIDE_GRUMJUGS, c.grumjugs, g);
     ASSERT_TRUE(plat_test_keys(c.script));
-    key_set_asker(keyasker::title);
-    key_set_asker(keyasker::allocation);
+    key_set_asker(KeyAsker::title);
+    key_set_asker(KeyAsker::allocation);
     key_set_buyer(side_of);
     std::vector<int> got;
     try {
@@ -217,18 +217,18 @@ TEST_F(Sources, ANonLastQEndsOnlyThatTurnAndAnswersWithNoKey) {
   keys.set_source(SIDE_DORPLES, &d);
   ASSERT_TRUE(plat_test_keys("2Q"));
   keys.set_buyer(side_of);
-  keys.set_asker(keyasker::allocation);
+  keys.set_asker(KeyAsker::allocation);
   EXPECT_FALSE(keys.waiting());  // the Dorple source's Q: its turn is over
   EXPECT_EQ(rec.raw, (std::vector<int>{'Q'}));
-  EXPECT_EQ(rec.by_whom, (std::vector<keysource*>{&d}));
+  EXPECT_EQ(rec.by_whom, (std::vector<KeySource*>{&d}));
   EXPECT_TRUE(rec.keys.empty());
   EXPECT_EQ(keys.read(), '2');  // the keyboard's turn
   EXPECT_EQ(keys.read(), 'Q');  // the last buyer's Q ends the buying
   EXPECT_EQ(d.askers.size(), 1u);
   // The next buying screen starts every turn again.
   ASSERT_TRUE(plat_test_keys(""));
-  keys.set_asker(keyasker::title);
-  keys.set_asker(keyasker::allocation);
+  keys.set_asker(KeyAsker::title);
+  keys.set_asker(KeyAsker::allocation);
   EXPECT_FALSE(keys.waiting());
   EXPECT_EQ(d.askers.size(), 2u);
 }
@@ -237,10 +237,10 @@ TEST_F(Sources, StillScreensAskThePersonWhenThereIsOne) {
   listsource d({' '}), g({'g'});
   key_set_source(SIDE_DORPLES, &d);
   ASSERT_TRUE(plat_test_keys("p"));
-  key_set_asker(keyasker::still);
+  key_set_asker(KeyAsker::still);
   EXPECT_EQ(key_read(), 'p');
   key_set_source(SIDE_GRUMJUGS, &g);
-  key_set_asker(keyasker::ending);
+  key_set_asker(KeyAsker::ending);
   EXPECT_EQ(key_read(), ' ');  // nobody at the keyboard: the Dorples' source
   EXPECT_TRUE(g.askers.empty());
 }
@@ -256,7 +256,7 @@ TEST_F(Sources, ScreensGoToTheKeyboardElseAPersonElseTheDorples) {
       {who::computer, who::computer, 'd'}, {who::computer, who::person, 'g'},
       {who::person, who::computer, 'd'},   {who::person, who::person, 'd'},
   };
-  for (keyasker screen : {keyasker::title, keyasker::still, keyasker::ending}) {
+  for (KeyAsker screen : {KeyAsker::title, KeyAsker::still, KeyAsker::ending}) {
     for (const Case& c : cases) {
       plat::KeyRouter r;
       r.on_exhausted(script_done);
@@ -273,26 +273,26 @@ TEST_F(Sources, ScreensGoToTheKeyboardElseAPersonElseTheDorples) {
 TEST_F(Sources, AStillScreenOverAPhaseGoesToASourceThatAnswersScreens) {
   struct Case {
     const char* name;
-    std::vector<keyasker> before;  // what the game did before the still screen
+    std::vector<KeyAsker> before;  // what the game did before the still screen
     who dorples;
     bool dorple_screens, grum_screens;
     int key;
   };
   // The Grumjugs are a player at another machine.
   const Case cases[] = {
-      {"over the Grumjugs' phase: theirs", {keyasker::grumjug_phase}, who::keyboard, false, true,
+      {"over the Grumjugs' phase: theirs", {KeyAsker::grumjug_phase}, who::keyboard, false, true,
        'g'},
-      {"a source that leaves screens to others", {keyasker::grumjug_phase}, who::keyboard, false,
+      {"a source that leaves screens to others", {KeyAsker::grumjug_phase}, who::keyboard, false,
        false, 'k'},
-      {"over the other side's phase", {keyasker::dorple_phase}, who::keyboard, false, true, 'k'},
-      {"over the Dorples' phase: theirs", {keyasker::dorple_phase}, who::computer, true, true, 'd'},
-      {"the Dorples' source leaves it to the person", {keyasker::dorple_phase}, who::computer,
+      {"over the other side's phase", {KeyAsker::dorple_phase}, who::keyboard, false, true, 'k'},
+      {"over the Dorples' phase: theirs", {KeyAsker::dorple_phase}, who::computer, true, true, 'd'},
+      {"the Dorples' source leaves it to the person", {KeyAsker::dorple_phase}, who::computer,
        false, true, 'g'},
-      {"one still screen after another", {keyasker::grumjug_phase, keyasker::still},
+      {"one still screen after another", {KeyAsker::grumjug_phase, KeyAsker::still},
        who::keyboard, false, true, 'g'},
-      {"over the title", {keyasker::grumjug_phase, keyasker::title}, who::keyboard, false, true,
+      {"over the title", {KeyAsker::grumjug_phase, KeyAsker::title}, who::keyboard, false, true,
        'k'},
-      {"over the buying screen", {keyasker::allocation}, who::computer, true, true, 'g'},
+      {"over the buying screen", {KeyAsker::allocation}, who::computer, true, true, 'g'},
   };
   for (const Case& c : cases) {
     plat::KeyRouter r;
@@ -303,8 +303,8 @@ TEST_F(Sources, AStillScreenOverAPhaseGoesToASourceThatAnswersScreens) {
     play_as(r, SIDE_DORPLES, c.dorples, d);
     play_as(r, SIDE_GRUMJUGS, who::person, g);
     give_script(r, "k");
-    for (keyasker a : c.before) r.set_asker(a);
-    r.set_asker(keyasker::still);
+    for (KeyAsker a : c.before) r.set_asker(a);
+    r.set_asker(KeyAsker::still);
     EXPECT_EQ(r.read(), c.key) << c.name;
   }
 }
@@ -314,13 +314,13 @@ TEST_F(Sources, ObserversSeeEveryKeyAndTheOverrideAnswersAll) {
   const plat::KeyObservation watching = keys.observe(rec);
   listsource all({'r', KEY_EXTENDED | SCAN_UP, 'z'});
   key_set_override(&all);
-  key_set_asker(keyasker::dorple_phase);
+  key_set_asker(KeyAsker::dorple_phase);
   EXPECT_TRUE(key_waiting());
   EXPECT_EQ(key_read(), 'r');
-  key_set_asker(keyasker::allocation);
+  key_set_asker(KeyAsker::allocation);
   EXPECT_EQ(key_read(), 0);
   EXPECT_EQ(key_read(), SCAN_UP);
-  key_set_asker(keyasker::still);
+  key_set_asker(KeyAsker::still);
   EXPECT_EQ(key_read(), 'z');
   EXPECT_EQ(rec.keys, (std::vector<int>{'r', KEY_EXTENDED | SCAN_UP, 'z'}));
   ASSERT_EQ(rec.numbers.size(), 3u);
@@ -334,25 +334,25 @@ TEST_F(Sources, AnObserverSeesEachQuestionItsAnswererAndThePhases) {
   listsource g({KEY_NONE, 'g'});
   keys.set_source(SIDE_GRUMJUGS, &g);
   give_script(keys, "k<Up>");
-  keys.set_asker(keyasker::title);
+  keys.set_asker(KeyAsker::title);
   EXPECT_EQ(keys.read(), 'k');
-  keys.set_asker(keyasker::still);  // a still screen is no phase, nor is the way back
-  keys.set_asker(keyasker::title);
-  keys.set_asker(keyasker::dorple_phase);
+  keys.set_asker(KeyAsker::still);  // a still screen is no phase, nor is the way back
+  keys.set_asker(KeyAsker::title);
+  keys.set_asker(KeyAsker::dorple_phase);
   EXPECT_TRUE(keys.waiting());
   EXPECT_EQ(keys.read(), 0);
   EXPECT_EQ(keys.read(), SCAN_UP);
-  keys.set_asker(keyasker::dorple_phase);  // the same asker again begins a phase again
-  keys.set_asker(keyasker::grumjug_phase);
+  keys.set_asker(KeyAsker::dorple_phase);  // the same asker again begins a phase again
+  keys.set_asker(KeyAsker::grumjug_phase);
   EXPECT_EQ(keys.read(), 'g');  // asked twice: no key the first time
-  keys.set_asker(keyasker::ending);
+  keys.set_asker(KeyAsker::ending);
   EXPECT_EQ(rec.raw, (std::vector<int>{'k', KEY_EXTENDED | SCAN_UP, KEY_NONE, 'g'}));
-  EXPECT_EQ(rec.by_whom, (std::vector<keysource*>{nullptr, nullptr, &g, &g}));
+  EXPECT_EQ(rec.by_whom, (std::vector<KeySource*>{nullptr, nullptr, &g, &g}));
   EXPECT_EQ(rec.keys, (std::vector<int>{'k', KEY_EXTENDED | SCAN_UP, 'g'}));
   EXPECT_EQ(rec.numbers, (std::vector<unsigned long>{1, 2, 4}));
   EXPECT_EQ(rec.phases,
-            (std::vector<keyasker>{keyasker::title, keyasker::dorple_phase, keyasker::dorple_phase,
-                                   keyasker::grumjug_phase, keyasker::ending}));
+            (std::vector<KeyAsker>{KeyAsker::title, KeyAsker::dorple_phase, KeyAsker::dorple_phase,
+                                   KeyAsker::grumjug_phase, KeyAsker::ending}));
   EXPECT_EQ(rec.at, (std::vector<unsigned long>{0, 1, 2, 2, 4}));
 }
 
@@ -381,14 +381,14 @@ TEST_F(Sources, TheOverrideAnswersUntilItIsGone) {
   keys.set_source(SIDE_GRUMJUGS, &grum);
   keys.set_override(&all);
   give_script(keys, "k");
-  keys.set_asker(keyasker::grumjug_phase);
+  keys.set_asker(KeyAsker::grumjug_phase);
   EXPECT_EQ(keys.read(), 'o');
-  keys.set_asker(keyasker::title);
+  keys.set_asker(KeyAsker::title);
   EXPECT_EQ(keys.read(), 'p');
   EXPECT_EQ(keys.read(), 'k');  // gone: the questions are the sides' again
-  keys.set_asker(keyasker::grumjug_phase);
+  keys.set_asker(KeyAsker::grumjug_phase);
   EXPECT_EQ(keys.read(), 'g');
-  EXPECT_EQ(all.askers, (std::vector<keyasker>{keyasker::grumjug_phase, keyasker::title}));
+  EXPECT_EQ(all.askers, (std::vector<KeyAsker>{KeyAsker::grumjug_phase, KeyAsker::title}));
 }
 
 TEST_F(Sources, AnOverrideWithoutTheScriptLeavesItForLater) {
@@ -401,12 +401,29 @@ TEST_F(Sources, AnOverrideWithoutTheScriptLeavesItForLater) {
     listsource all({'o'});
     all.gone_when_empty = true;
     r.set_override(&all, with_script);
-    r.set_asker(keyasker::dorple_phase);
+    r.set_asker(KeyAsker::dorple_phase);
     EXPECT_EQ(r.read(), 'o');
     EXPECT_EQ(std::filesystem::exists(shot), with_script) << with_script;
     EXPECT_EQ(r.read(), 'k');
     EXPECT_TRUE(std::filesystem::exists(shot)) << with_script;
   }
+}
+
+// A followed override (a journal brought back) answers every question,
+// while the sides' sources are still asked: once it is gone the buying goes
+// on where it stood (the computer, done buying, is not asked again) and the
+// person's script is untouched.
+TEST_F(Sources, AFollowedOverrideKeepsTheSidesInStep) {
+  listsource journal({'a', 'b', KEY_NONE, '1'}), computer({'a', 'b', 'Q'});
+  journal.gone_when_empty = true;
+  keys.set_source(SIDE_DORPLES, &computer);
+  keys.set_buyer(side_of);
+  give_script(keys, "2Q");
+  keys.follow_override(&journal);
+  keys.set_asker(KeyAsker::allocation);
+  EXPECT_EQ(read_all(), (std::vector<int>{'a', 'b', '1', '2', 'Q'}));
+  EXPECT_EQ(computer.askers.size(), 3u);  // its buys and its Q, none after
+  EXPECT_EQ(journal.askers.size(), 4u);
 }
 
 // A front end with live keys typed in advance.
@@ -436,12 +453,12 @@ TEST_F(Sources, LiveKeysWhileASourceIsAskedAreToldToIt) {
   plat::front = &live;
   listsource grum({'g'});
   keys.set_source(SIDE_GRUMJUGS, &grum);
-  keys.set_asker(keyasker::grumjug_phase);
+  keys.set_asker(KeyAsker::grumjug_phase);
   EXPECT_EQ(keys.read(), 'g');
   EXPECT_EQ(grum.asides, (std::vector<int>{KEY_ESC, 'p', KEY_EXTENDED | SCAN_UP}));
   EXPECT_EQ(grum.hurried, 1);
   live.type('m');
-  keys.set_asker(keyasker::dorple_phase);
+  keys.set_asker(KeyAsker::dorple_phase);
   EXPECT_EQ(keys.read(), 'm');  // the person's own phase: the game's key
   live.type('h');
   EXPECT_EQ(keys.hold_tick(), 'h');
@@ -454,14 +471,14 @@ TEST_F(Sources, TheFreeFunctionsReachTheInstalledRouter) {
   plat::KeyRouter other;
   other.on_exhausted(script_done);
   give_script(keys, "a");
-  keys.set_asker(keyasker::ending);
+  keys.set_asker(KeyAsker::ending);
   EXPECT_EQ(plat::install_key_router(&other), &keys);
-  EXPECT_EQ(key_asker(), keyasker::title);
+  EXPECT_EQ(key_asker(), KeyAsker::title);
   ASSERT_TRUE(plat_test_keys("b"));
   EXPECT_EQ(key_read(), 'b');
   EXPECT_EQ(other.questions(), 1u);
   EXPECT_EQ(plat::install_key_router(&keys), &other);
-  EXPECT_EQ(key_asker(), keyasker::ending);
+  EXPECT_EQ(key_asker(), KeyAsker::ending);
   EXPECT_EQ(key_read(), 'a');
   EXPECT_EQ(key_questions(), 1u);
   key_start_game();

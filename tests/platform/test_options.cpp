@@ -93,6 +93,7 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--bogus"}, "--bogus"},          {{"1", "--Help"}, "--Help"},
       {{"--seed"}, "--seed"},            {{"--seed", "abc"}, "abc"},
       {{"--seed", "65536"}, "65536"},    {{"--seed", "-1"}, "-1"},
+      {{"--seed", "4294967296"}, "4294967296"},  // 2^32, which a 32-bit long wraps to 0
       {{"--scale", "0"}, "--scale"},     {{"--scale", "17"}, "17"},
       {{"--scale=x"}, "--scale"},        {{"--data", ""}, "--data"},
       {{"--headless=yes"}, "--headless"}, {{"--keys", "a", "--keys-file", "f"}, "--keys-file"},

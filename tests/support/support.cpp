@@ -101,6 +101,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const std::string& e : options.unset_env) unsetenv(e.c_str());
     for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
+    if (options.in_child) options.in_child();
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -38,6 +38,9 @@ struct RunOptions {
   // Asked about every 50 ms while the program runs: true sends kill_signal
   // now (a test that stops a program once it has reached some point).
   std::function<bool()> stop_when;
+  // Called in the child just before the program starts (async-signal-safe
+  // calls only, such as setrlimit): the limits it runs under.
+  std::function<void()> in_child;
   // Called with the program's process id once it has started (a test that
   // stops and continues it).
   std::function<void(int pid)> started;
