@@ -11,10 +11,15 @@ struct Writer {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
   }
   void u8(uint64_t v) { n(v, 1); }
+  // At most NET_MAX_TEXT bytes, each printable (a name given on the
+  // command line may hold any byte: it goes as '?').
   void text(const std::string& s) {
     const size_t len = s.size() < NET_MAX_TEXT ? s.size() : NET_MAX_TEXT;
     u8(len);
-    out.insert(out.end(), s.begin(), s.begin() + std::ptrdiff_t(len));
+    for (size_t i = 0; i < len; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      out.push_back(c >= 32 && c <= 126 ? c : uint8_t('?'));
+    }
   }
 };
 

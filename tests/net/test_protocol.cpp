@@ -343,6 +343,21 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
   }
 }
 
+// Texts are written so that they read: cut at NET_MAX_TEXT, and a byte
+// that is not printable (a player's name from the command line may hold
+// any) written as '?'.
+TEST(NetProtocol, TextsAreWrittenSoThatTheyRead) {
+  NetMessage hello = of(MSG_HELLO);
+  hello.players[0] = "exec:python3 b\xc3\xb8t.py\tdorples";
+  hello.players[1] = std::string(300, 'g');
+  const std::vector<uint8_t> bytes = net_encode(hello);
+  NetMessage back;
+  std::string error;
+  ASSERT_TRUE(net_decode(bytes.data(), bytes.size(), &back, &error)) << error;
+  EXPECT_EQ(back.players[0], "exec:python3 b??t.py?dorples");
+  EXPECT_EQ(back.players[1], std::string(NET_MAX_TEXT, 'g'));
+}
+
 // A hello of another protocol is read as far as its protocol: the host
 // tells that guest which protocol it speaks, whatever follows.
 TEST(NetProtocol, AHelloOfAnotherProtocolIsReadNoFurther) {
