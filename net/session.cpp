@@ -383,12 +383,13 @@ void NetSession::show_out(NetLink link, const std::string& why) {
 }
 
 // The guest that holds the seat (or takes it, in the lobby) gets the game
-// and the game so far. A connection of its that is still up is a dead one.
+// and the game so far. A connection of its that is still up is ended: a
+// dead one, or a second program of the same guest, which then stops.
 void NetSession::seat(NetLink link, const NetMessage& hello) {
   if (seat_token_ == 0 && !draw_seat_token(&seat_token_))
     plat_fatal(1, "cannot draw the guest's seat token: %s", std::strerror(errno));
   door_.forget(link);
-  if (peer_ && peer_ != link) net_.drop(peer_);
+  if (peer_ && peer_ != link) net_.close(peer_, NetTransport::DROPPED);
   peer_ = link;
   remote_person_ = (hello.persons >> remote_side_) & 1;
   remote_player_ = hello.players[remote_side_];
