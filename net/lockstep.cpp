@@ -59,6 +59,33 @@ void Outbox::answer(uint32_t question, int key) {
   if (ms_since(run_since_) >= RUN_MS) flush();
 }
 
+// ---- Inbox ----------------------------------------------------------------------
+
+const char* Inbox::accept(const NetMessage& m) {
+  if (m.question <= last_) return "answered an old question again";
+  if (answers_.size() >= MAX) return "answered too far ahead";
+  last_ = m.question + m.count - 1;
+  answers_.push_back({m.question, m.key, m.count});
+  return nullptr;
+}
+
+Inbox::Take Inbox::take(uint32_t question, int* key) {
+  if (answers_.empty()) return Take::not_yet;
+  Answer& a = answers_.front();
+  if (a.question != question) return Take::not_asked;
+  *key = a.key;
+  if (--a.count == 0)
+    answers_.pop_front();
+  else
+    ++a.question;
+  return Take::answered;
+}
+
+void Inbox::restart(uint32_t last) {
+  answers_.clear();
+  last_ = last;
+}
+
 // ---- PhaseCheck -------------------------------------------------------------------
 
 // This machine's mark of the same phase, or null when it has none (yet).

@@ -1,7 +1,7 @@
 // lockstep.h: the two games in step on the keyboard's questions. Each
 // question belongs to one machine (the one whose player answers it); that
-// machine sends its answer, numbered (Outbox), and the other machine's game
-// takes it in that player's place (RemotePlayer). A guest that joins a game
+// machine sends its answer, numbered (Outbox), and the other machine keeps
+// it (Inbox) until its game takes it in that player's place (RemotePlayer). A guest that joins a game
 // under way answers every question up to the host's from the history, unseen
 // (CatchingUp). At the start of every phase each side tells the other its
 // game state's hash, and the two are compared phase by phase (PhaseCheck).
@@ -42,6 +42,35 @@ class Outbox {
   uint32_t run_from_ = 1;
   uint16_t run_ = 0;  // 0: no run yet
   std::chrono::steady_clock::time_point run_since_;
+};
+
+// The other machine's answers, kept in order until the game asks for them:
+// each after the last one received, and no more than MAX of them waiting
+// (a whole game's keys and the runs of no key between them: one machine
+// may run far ahead of the other).
+class Inbox {
+ public:
+  static constexpr size_t MAX = 2 * size_t(NET_MAX_GAME_KEYS);
+  enum class Take : uint8_t { answered, not_yet, not_asked };
+
+  // Null when the answer is kept; else what is wrong with it.
+  const char* accept(const NetMessage& m);
+  // The answer to `question`: not_yet when none has come, not_asked when
+  // the next one is for another question.
+  Take take(uint32_t question, int* key);
+  // A new connection: only answers after `last` are taken from it.
+  void restart(uint32_t last);
+  uint32_t last() const { return last_; }
+  size_t size() const { return answers_.size(); }
+
+ private:
+  struct Answer {
+    uint32_t question;
+    int16_t key;
+    uint16_t count;
+  };
+  std::deque<Answer> answers_;
+  uint32_t last_ = 0;  // the question of the newest answer received
 };
 
 // The phases' hashes of both games, compared phase by phase: a phase is its

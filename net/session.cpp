@@ -189,27 +189,7 @@ void NetSession::tick() {
 // ---- what the other machine says during the game ------------------------------------
 
 void NetSession::accept_answer(const NetMessage& m) {
-  if (m.question <= last_received_) return fault("answered an old question again");
-  if (answers_.size() >= MAX_ANSWERS_AHEAD) return fault("answered too far ahead");
-  last_received_ = m.question + m.count - 1;
-  answers_.push_back({m.question, m.key, m.count});
-}
-
-// The answer to `question`, when it has come.
-bool NetSession::take_answer(uint32_t question, int* key) {
-  if (answers_.empty()) return false;
-  Answer& a = answers_.front();
-  if (a.question != question) {
-    fault("answered a question that was not asked");
-    answers_.clear();
-    return false;
-  }
-  *key = a.key;
-  if (--a.count == 0)
-    answers_.pop_front();
-  else
-    ++a.question;
-  return true;
+  if (const char* wrong = inbox_.accept(m)) fault(wrong);
 }
 
 void NetSession::their_phase(const PhaseMark& m) {
@@ -257,7 +237,12 @@ int NetSession::remote_answer(const KeyQuestion& q) {
     if (told_.covers(number)) return told_.key_at(number);
     service(0);
     int key = KEY_NONE;
-    if (take_answer(number, &key)) return key;
+    const Inbox::Take taken = inbox_.take(number, &key);
+    if (taken == Inbox::Take::answered) return key;
+    if (taken == Inbox::Take::not_asked) {
+      fault("answered a question that was not asked");
+      inbox_.restart(inbox_.last());
+    }
     if (!connected() && ms_since(lost_at_) > config_.give_up_ms)
       stop("the other player has not come back");
     const long waited = ms_since(start);
@@ -393,8 +378,7 @@ void NetSession::seat(NetLink link, const NetMessage& hello) {
   peer_ = link;
   remote_person_ = (hello.persons >> remote_side_) & 1;
   remote_player_ = hello.players[remote_side_];
-  answers_.clear();
-  last_received_ = log_.done();
+  inbox_.restart(log_.done());
   outbox_.discard();  // those questions are in the history
   NetMessage w = welcome_;
   w.token = seat_token_;
@@ -409,7 +393,7 @@ void NetSession::drop_guest(const std::string& why) {
   send(net_text(MSG_BYE, "the host ended the connection: you " + why));
   net_.close(peer_, NetTransport::DROPPED);
   peer_ = {};
-  answers_.clear();
+  inbox_.restart(inbox_.last());
   if (state_ == NetState::playing) enter(NetState::lost);
 }
 
@@ -510,8 +494,7 @@ void NetSession::welcomed(const NetMessage& w) {
   token_ = w.token;
   keep_seat(seat_file_, token_);
   peer_ = attempt_;
-  answers_.clear();
-  last_received_ = w.done;
+  inbox_.restart(w.done);
   told_.begin(w);
   phases_.allow(w.hashes);
   if (told_.complete()) handshake_done();

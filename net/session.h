@@ -37,9 +37,6 @@ class NetSession final : public NetGame, private Lockstep {
   static constexpr long SHOW_WAITING_MS = 2000;  // "waiting for the other player" after this
   static constexpr long CONNECT_MS = 5000;       // a handshake's silence before it is given up
   static constexpr long REJOIN_MS = 1000;        // a guest's attempts to join, at most this often
-  // ANSWER messages ahead of the game: a whole game's keys and the runs of
-  // no key between them (one machine may run far ahead of the other).
-  static constexpr size_t MAX_ANSWERS_AHEAD = 2 * size_t(NET_MAX_GAME_KEYS);
   static constexpr size_t LINKS = Door::MAX_LINKS + 4;  // the door, the seat and its successor
 
   NetSession(plat::KeyRouter& keys, NetConfig config);
@@ -57,12 +54,6 @@ class NetSession final : public NetGame, private Lockstep {
   void close();
 
  private:
-  struct Answer {  // an ANSWER kept until the game asks for it
-    uint32_t question;
-    int16_t key;
-    uint16_t count;
-  };
-
   // Lockstep
   int remote_answer(const KeyQuestion& q) override;
   bool remote_person() const override { return remote_person_; }
@@ -78,7 +69,6 @@ class NetSession final : public NetGame, private Lockstep {
   void service(uint32_t ms);
   void handle(const NetEvent& e);
   void tick();
-  bool take_answer(uint32_t question, int* key);
   void accept_answer(const NetMessage& m);
   void their_phase(const PhaseMark& m);
   void fault(const std::string& why);
@@ -114,8 +104,7 @@ class NetSession final : public NetGame, private Lockstep {
   bool game_over_ = false;  // the ending is shown: the other machine may go
 
   // What the other machine has said, in order.
-  std::deque<Answer> answers_;
-  uint32_t last_received_ = 0;  // the question of the newest answer received
+  Inbox inbox_;
   PhaseCheck phases_;
   Outbox outbox_;
 

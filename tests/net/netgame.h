@@ -59,6 +59,7 @@ class NetGames : public ::testing::Test {
   support::TempDir dir;
   int port = support::free_udp_port();
   std::function<void(int pid)> guest_started;  // told the guest's process id
+  std::function<bool()> host_stop_when;        // true: the host is ended now
 
   support::RunOptions options(double timeout = 60) const {
     support::RunOptions o;
@@ -73,6 +74,7 @@ class NetGames : public ::testing::Test {
                                      "--keys", keys, "--result", dir.file("host.json")};
     args.insert(args.end(), more.begin(), more.end());
     support::RunOptions o = options(timeout);
+    o.stop_when = host_stop_when;
     auto f = std::async(std::launch::async, [args, o] {
       return support::run_program(support::dorple_bin(), args, o);
     });

@@ -1,8 +1,9 @@
 // The session's parts that hold what a peer sends to bounds, without a
-// network: the phase-by-phase comparison of the two games (several phases
-// at one question, the other's hashes ahead, a history told again), the
-// history a guest is told (its order and counts), the host's door (a flood
-// of connections, per address and in all) and the runs of no key.
+// network: the other machine's answers (in order, and no more ahead than a
+// game can have), the phase-by-phase comparison of the two games (several
+// phases at one question, the other's hashes ahead, a history told again),
+// the history a guest is told (its order and counts), the host's door (a
+// flood of connections, per address and in all) and the runs of no key.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,31 @@
 namespace {
 
 using Result = PhaseCheck::Result;
+
+// Answers are kept in order and taken question by question, a run of no
+// key over its questions; an answer to a question already answered, or one
+// past the bound, is not kept.
+TEST(Inbox, KeepsTheOthersAnswersInOrderAndBounded) {
+  Inbox in;
+  int key = 0;
+  EXPECT_EQ(in.take(1, &key), Inbox::Take::not_yet);
+  EXPECT_EQ(in.accept(net_answer(1, 'a')), nullptr);
+  EXPECT_EQ(in.accept(net_answer(2, -1, 3)), nullptr);
+  EXPECT_STREQ(in.accept(net_answer(4, 'b')), "answered an old question again");
+  EXPECT_EQ(in.accept(net_answer(5, 'c')), nullptr);
+  EXPECT_EQ(in.take(2, &key), Inbox::Take::not_asked);
+  const int want[] = {'a', -1, -1, -1, 'c'};
+  for (uint32_t q = 1; q <= 5; ++q) {
+    ASSERT_EQ(in.take(q, &key), Inbox::Take::answered) << q;
+    EXPECT_EQ(key, want[q - 1]) << q;
+  }
+  EXPECT_EQ(in.take(6, &key), Inbox::Take::not_yet);
+  in.restart(100);
+  EXPECT_STREQ(in.accept(net_answer(100, 'x')), "answered an old question again");
+  for (uint32_t i = 0; i < Inbox::MAX; ++i) ASSERT_EQ(in.accept(net_answer(101 + i, 'x')), nullptr);
+  EXPECT_STREQ(in.accept(net_answer(101 + uint32_t(Inbox::MAX), 'x')), "answered too far ahead");
+  EXPECT_EQ(in.size(), Inbox::MAX);
+}
 
 PhaseMark mark(uint32_t question, uint8_t phase, uint64_t hash) { return {question, phase, hash}; }
 

@@ -205,9 +205,10 @@ TEST_F(NetGames, ARogueHostIsHeldToWhatAGameCanHave) {
   }
 }
 
-// A rogue guest that takes the seat and floods the host: its connection
-// ends at the bound, the host goes on waiting for it (and gives up after
-// --net-wait, its journal kept).
+// A rogue guest that takes the seat and floods the host with phase hashes
+// while the host plays its own phase (a long wait): its connection ends at
+// the bound, and the host goes on (it is ended then). The answers ahead
+// have their bound too (Inbox, test_lockstep.cpp).
 TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
   struct Row {
     const char* name;
@@ -221,22 +222,14 @@ TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
                  [](uint32_t i) { return net_hash(1000000 + i, PHASE_DORPLES, i); });
        },
        "ended the guest's connection: it sent phase hashes too far ahead"},
-      {"answers far ahead",
-       [](Rogue& r) {
-         // It ends the buying as the other player would, once the host's has.
-         uint32_t host_q = 0;
-         for (int i = 0; i < 500 && host_q == 0; ++i)
-           for (const NetMessage& m : r.receive(20))
-             if (m.kind == MSG_ANSWER && m.key == 'Q') host_q = m.question;
-         r.send(net_answer(host_q + 1, 'Q'));
-         r.flood(2 * NET_MAX_GAME_KEYS + 10,
-                 [](uint32_t i) { return net_answer(1000000 + i, 'x'); });
-       },
-       "ended the guest's connection: it answered too far ahead"},
   };
+  std::string idle = "<Enter>aabcQ";
+  for (int i = 0; i < 50; ++i) idle += "<wait 1000000>";
   for (const Row& row : rows) {
     port = support::free_udp_port();
-    auto h = host("<Enter>aabcQ<wait 100000>", {"--net-wait", "2"}, 120);
+    std::atomic<bool> seen{false};
+    host_stop_when = [&] { return seen.load(); };
+    auto h = host(idle, {}, 300);
     Rogue rogue;
     ASSERT_TRUE(rogue.connect(port)) << row.name;
     rogue.send(good_hello());
@@ -245,13 +238,14 @@ TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
     EXPECT_EQ(welcome[0].kind, MSG_WELCOME) << row.name;
     EXPECT_NE(welcome[0].token, 0u) << row.name;
     row.flood(rogue);
-    while (!rogue.dropped() &&
-           h.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    while (!rogue.dropped() && h.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       rogue.idle(20);
+    seen = true;
     const RunResult hr = h.get();
     EXPECT_TRUE(rogue.dropped()) << row.name;
     EXPECT_NE(hr.err.find(row.why), std::string::npos) << row.name << ": " << hr.err;
   }
+  host_stop_when = nullptr;
 }
 
 // The Grumjugs win by elimination: the last Dorple phase and the ending
