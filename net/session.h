@@ -19,7 +19,6 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "net/door.h"
