@@ -13,12 +13,12 @@ int index_of(dorplepiece* const* list, int n, const dorplepiece* p) {
   return -1;
 }
 
-std::vector<piece> read_list(dorplepiece* const* list, int n) {
-  std::vector<piece> out;
+std::vector<Piece> read_list(dorplepiece* const* list, int n) {
+  std::vector<Piece> out;
   out.reserve(size_t(n > 0 ? n : 0));
   for (int i = 0; i < n; ++i) {
     const dorplepiece* p = list[i];
-    piece c;
+    Piece c;
     c.kind = p->kind;
     c.x = p->x;
     c.y = p->y;
@@ -37,8 +37,8 @@ std::vector<piece> read_list(dorplepiece* const* list, int n) {
 
 }  // namespace
 
-board read_game(KeyAsker asker) {
-  board b;
+Board read_game(KeyAsker asker) {
+  Board b;
   b.asker = asker;
   b.turns = game.turns;
   b.score = game.score;
