@@ -37,6 +37,11 @@ struct KillChances {
   float jug, rider;
 };
 
+// A chance from its whole hundredths or tenths (the rounding is done in
+// whole numbers before).
+float hundredths(int h) { return float(h) / 100.0f; }
+float tenths(int t) { return float(t) / 10.0f; }
+
 KillChances kill_chances_of(uint8_t kind) {
   const int n = DIE_FACES, win = grumjug_wins_up_to(kind), miss = n - win;
   if (kind == K_DORPLINO) {
@@ -45,11 +50,11 @@ KillChances kill_chances_of(uint8_t kind) {
     // win * n out of n * n - miss * (n - answered).
     const int answered = DORPLINO_WINS_UP_TO;
     const int fight = win * n, of = n * n - miss * (n - answered);
-    return {float((200 * fight + of) / (2 * of)) / 100.0f, float(10 * fight / of) / 10.0f};
+    return {hundredths((200 * fight + of) / (2 * of)), tenths(10 * fight / of)};
   }
   // One blow wins win / n; a second after a miss leaves miss * miss of n * n.
   const int twice = n * n - miss * miss;
-  return {float((200 * twice + n * n) / (2 * n * n)) / 100.0f, float(10 * win / n) / 10.0f};
+  return {hundredths((200 * twice + n * n) / (2 * n * n)), tenths(10 * win / n)};
 }
 
 }  // namespace
@@ -87,13 +92,13 @@ Occupancy::Occupancy(const Board& b) {
   prey.assign(n, 0);
   for (const Piece& p : b.grumjugs) {
     if (!p.onmap) continue;
-    const int i = b.at(p.x, p.y);
+    const size_t i = size_t(b.at(p.x, p.y));
     if (p.kind == K_GRUMJUG) ++jug[i];
     if (p.kind == K_GRUMBOMB_SET) bomb[i] = 1;
     if (p.kind == K_GRUMBOMB) loose[i] = 1;
   }
   for (const Piece& p : b.dorples)
-    if (p.onmap && is_dorple_character(p.kind)) prey[b.at(p.x, p.y)] = 1;
+    if (p.onmap && is_dorple_character(p.kind)) prey[size_t(b.at(p.x, p.y))] = 1;
 }
 
 std::vector<int> distances(const Board& b, const std::vector<int>& from,
@@ -103,18 +108,18 @@ std::vector<int> distances(const Board& b, const std::vector<int>& from,
   std::vector<int> queue;
   queue.reserve(b.terrain.size());
   for (int f : from)
-    if (d[f] != 0) {
-      d[f] = 0;
+    if (d[size_t(f)] != 0) {
+      d[size_t(f)] = 0;
       queue.push_back(f);
     }
   for (size_t head = 0; head < queue.size(); ++head) {
     const int i = queue[head];
-    if (d[i] >= limit) continue;
-    if (stop && (*stop)[i] && d[i] > 0) continue;
+    if (d[size_t(i)] >= limit) continue;
+    if (stop && (*stop)[size_t(i)] && d[size_t(i)] > 0) continue;
     for (int dir : DIRS) {
       const int n = b.step(i, dir);
-      if (!pass[n] || d[n] != FAR) continue;
-      d[n] = d[i] + 1;
+      if (!pass[size_t(n)] || d[size_t(n)] != FAR) continue;
+      d[size_t(n)] = d[size_t(i)] + 1;
       queue.push_back(n);
     }
   }
@@ -214,8 +219,8 @@ std::vector<int> narrowest(const Board& b, const Occupancy& o, const std::vector
     std::fill(parent.begin(), parent.end(), -2);
     queue.clear();
     for (int f : from) {
-      if (parent[size_t(2 * f)] != -2) continue;
-      parent[size_t(2 * f)] = -1;
+      if (parent[2 * size_t(f)] != -2) continue;
+      parent[2 * size_t(f)] = -1;
       queue.push_back(2 * f);
     }
     for (size_t head = 0; head < queue.size(); ++head) {
@@ -317,7 +322,7 @@ std::vector<int> narrowest(const Board& b, const Occupancy& o, const std::vector
   }
   std::vector<int> cut;
   for (int i = 0; i < n; ++i)
-    if (ground[size_t(i)] && !source[size_t(i)] && late[size_t(2 * i + 1)] && !late[size_t(2 * i)])
+    if (ground[size_t(i)] && !source[size_t(i)] && late[2 * size_t(i) + 1] && !late[2 * size_t(i)])
       cut.push_back(i);
   return cut;
 }

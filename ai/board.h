@@ -49,8 +49,8 @@ struct Board {
   int at(int x, int y) const;  // square index, wrapped
   int sx(int i) const { return i % width; }
   int sy(int i) const { return i / width; }
-  bool open(int i) const { return terrain[i] == CLASS_OPEN; }
-  bool safe(int i) const { return terrain[i] == CLASS_SAFE; }
+  bool open(int i) const { return terrain[size_t(i)] == CLASS_OPEN; }
+  bool safe(int i) const { return terrain[size_t(i)] == CLASS_SAFE; }
   // Steps one square in direction dir (keypad code 1 to 9); wrapped.
   int step(int i, int dir) const {
     if (around_.size() != terrain.size() * 10) link();

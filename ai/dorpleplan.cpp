@@ -32,9 +32,9 @@ struct View {
   std::vector<uint8_t> ground, zone;
   std::vector<int> home;
 
-  explicit View(const Board& b)
-      : b(b), o(b), ground(step_ground(b, o, K_DORPLE)), zone(b.terrain.size()),
-        home(home_cost(b, o, JUGCOST)) {
+  explicit View(const Board& board)
+      : b(board), o(board), ground(step_ground(board, o, K_DORPLE)), zone(board.terrain.size()),
+        home(home_cost(board, o, JUGCOST)) {
     for (size_t i = 0; i < zone.size(); ++i) zone[i] = b.safe(int(i));
   }
 

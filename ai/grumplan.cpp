@@ -59,8 +59,9 @@ struct View {
   std::vector<uint8_t> ahead; // squares the Dorple side's next moves may cross
   bool predicted = false;     // the targets' ways further on are worked out
 
-  explicit View(const Board& b)
-      : b(b), o(b), ground(jug_ground(b, o)), way(open_way(b, o)), ahead(b.terrain.size(), 0) {
+  explicit View(const Board& board)
+      : b(board), o(board), ground(jug_ground(board, o)), way(open_way(board, o)),
+        ahead(board.terrain.size(), 0) {
     for (size_t i = 0; i < b.dorples.size(); ++i) {
       const Piece& p = b.dorples[i];
       if (!p.onmap || !is_dorple_character(p.kind)) continue;

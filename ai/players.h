@@ -41,7 +41,7 @@ constexpr int STILL_PAUSE = 35;
 // in seconds and in the game's frames (70 a second): counted in frames, so
 // that the same questions always reach it.
 constexpr int NONE_SECONDS = 10;
-constexpr unsigned long NONE_FRAMES = NONE_SECONDS * KIT_FRAME_RATE;
+constexpr unsigned long NONE_FRAMES = static_cast<unsigned long>(NONE_SECONDS) * KIT_FRAME_RATE;
 
 // The player the command-line name gives: null for "human", a paced brain
 // otherwise. An unknown name, or an outside program that cannot be started,
