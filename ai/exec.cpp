@@ -33,6 +33,7 @@
 #include "ai/players.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/words.h"
 
 extern char** environ;
@@ -71,24 +72,6 @@ int parse_answer(const std::string& line) {
   if (steps.size() == 2 && steps[0].value == 0) return KEY_EXTENDED | steps[1].value;
   return MALFORMED;
 }
-
-// Holds back the signals that end the game while the list of running
-// programs changes, so that their handler never sees it half changed.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t hold;
-    sigemptyset(&hold);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&hold, s);
-    pthread_sigmask(SIG_BLOCK, &hold, &saved_);
-  }
-  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 void sleep_ms(int ms) {
   const timespec t{0, long(ms) * 1000 * 1000};
@@ -158,7 +141,7 @@ class ExecPlayer : public KeySource {
     fcntl(from_, F_SETFL, O_NONBLOCK);
     // A program that stopped reading gives EPIPE, not the signal.
     signal(SIGPIPE, SIG_IGN);
-    const EndingSignalsHeld held;
+    const plat::EndingSignalsHeld held;
     running.push_back(this);
     return true;
   }
@@ -217,7 +200,7 @@ class ExecPlayer : public KeySource {
     if (alive_ && pid_ > 0) waitpid(pid_, nullptr, 0);
     alive_ = false;
     pid_ = -1;
-    const EndingSignalsHeld held;
+    const plat::EndingSignalsHeld held;
     std::erase(running, this);
   }
 
