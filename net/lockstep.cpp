@@ -135,8 +135,3 @@ int RemotePlayer::answer(const KeyQuestion& q) {
   if (screen_question(q.asker)) return ' ';
   return session_.remote_answer(q);
 }
-
-void Reporter::asked(const KeyQuestion& q, int key, KeySource* by) {
-  const bool sent = !(by == &remote_ || by == &catching_up_ || screen_question(q.asker));
-  session_.asked(q, key, sent);
-}

@@ -117,10 +117,8 @@ class Lockstep {
   virtual int replayed_answer(const KeyQuestion& q) = 0;
   // True while questions up to `number` are answered from the history.
   virtual bool replays(unsigned long number) const = 0;
-  // Every question and its answer; `sent` is false for an answer that is
-  // not this machine's to send (the other machine's, the history's, a
-  // still screen's).
-  virtual void asked(const KeyQuestion& q, int key, bool sent) = 0;
+  // Every question, its answer and who gave it (null: the person here).
+  virtual void asked(const KeyQuestion& q, int key, const KeySource* by) = 0;
   // A key the game took.
   virtual void took(const KeyQuestion& q, int key) = 0;
   virtual void phase_began(KeyAsker asker, unsigned long questions) = 0;
@@ -153,12 +151,11 @@ class CatchingUp : public KeySource {
   const plat::KeyRouter& keys_;
 };
 
-// Tells the session of every question, naming the answers it must send.
+// Tells the session of every question.
 class Reporter : public KeyObserver {
  public:
-  Reporter(Lockstep& session, const KeySource& remote, const KeySource& catching_up)
-      : session_(session), remote_(remote), catching_up_(catching_up) {}
-  void asked(const KeyQuestion& q, int key, KeySource* by) override;
+  explicit Reporter(Lockstep& session) : session_(session) {}
+  void asked(const KeyQuestion& q, int key, KeySource* by) override { session_.asked(q, key, by); }
   void answered(const KeyQuestion& q, int key) override { session_.took(q, key); }
   void phase_began(KeyAsker asker, unsigned long questions) override {
     session_.phase_began(asker, questions);
@@ -166,8 +163,6 @@ class Reporter : public KeyObserver {
 
  private:
   Lockstep& session_;
-  const KeySource& remote_;
-  const KeySource& catching_up_;
 };
 
 // The title, still screens and the ending are each player's own.

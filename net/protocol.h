@@ -30,6 +30,7 @@
 // Protocol 2 (after 1) added the HELLO's token and players, the WELCOME's
 // token and host player, and the HASH's phase.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -72,7 +73,7 @@ struct NetMessage {
   uint8_t persons = 3;      // HELLO: bit 0, 1: a person would play the guest's
                             // Dorples, Grumjugs (the side is the host's choice)
   uint64_t token = 0;       // HELLO: the seat it held (0: none); WELCOME: its seat
-  std::string players[2] = {"human", "human"};  // HELLO: the guest's players by side
+  std::array<std::string, 2> players = {"human", "human"};  // HELLO: the guest's players by side
   // WELCOME
   gamesetup game;           // its seed, points and settings (the players and
                             // the data are each machine's own)

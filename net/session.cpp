@@ -273,9 +273,12 @@ int NetSession::replayed_answer(const KeyQuestion& q) {
   return told_.key_at(q.number);
 }
 
+// This machine sends the answers its own players give; not the other
+// machine's, nor the history's, nor a still screen's (each player's own).
 // The network is read after the question is done (and its key logged, in
 // took), so that a guest welcomed then gets the game up to it.
-void NetSession::asked(const KeyQuestion& q, int key, bool sent) {
+void NetSession::asked(const KeyQuestion& q, int key, const KeySource* by) {
+  const bool sent = by != &remote_ && by != &catch_up_ && !screen_question(q.asker);
   log_.asked(uint32_t(q.number));
   if (replay_through_ && q.number == replay_through_) {
     keys_.set_presenting(1);
@@ -377,7 +380,7 @@ void NetSession::seat(NetLink link, const NetMessage& hello) {
   if (peer_ && peer_ != link) net_.close(peer_, NetTransport::DROPPED);
   peer_ = link;
   remote_person_ = (hello.persons >> remote_side_) & 1;
-  remote_player_ = hello.players[remote_side_];
+  remote_player_ = hello.players[size_t(remote_side_)];
   inbox_.restart(log_.done());
   outbox_.discard();  // those questions are in the history
   NetMessage w = welcome_;

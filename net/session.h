@@ -58,7 +58,7 @@ class NetSession final : public NetGame, private Lockstep {
   bool remote_person() const override { return remote_person_; }
   int replayed_answer(const KeyQuestion& q) override;
   bool replays(unsigned long number) const override { return number <= replay_through_; }
-  void asked(const KeyQuestion& q, int key, bool sent) override;
+  void asked(const KeyQuestion& q, int key, const KeySource* by) override;
   void took(const KeyQuestion& q, int key) override;
   void phase_began(KeyAsker asker, unsigned long questions) override;
 
@@ -132,6 +132,6 @@ class NetSession final : public NetGame, private Lockstep {
 
   RemotePlayer remote_{*this};
   CatchingUp catch_up_{*this, keys_};
-  Reporter reporter_{*this, remote_, catch_up_};
+  Reporter reporter_{*this};
   plat::KeyObservation observation_;
 };

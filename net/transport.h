@@ -38,7 +38,7 @@ class NetTransport {
   // The largest packet either side takes, a few times the largest message,
   // and what a connection may hold of packets not yet taken.
   static constexpr size_t MAX_PACKET = 1024;
-  static constexpr size_t MAX_WAITING = 256 * 1024;
+  static constexpr size_t MAX_WAITING = size_t{256} * 1024;
 
   NetTransport() = default;
   ~NetTransport();
