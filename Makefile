@@ -22,7 +22,7 @@ test: setup
 	@sh tools/build.sh $(PRESET) $(JOBS)
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web-build; \
 	else echo "web build skipped: Emscripten is not installed (sh tools/setup.sh web)"; fi
-	@sh tests/web/run.sh --check build-web || true
+	@sh tests/web/run.sh --check build-web/site || true
 	ctest --preset $(PRESET) -j $(JOBS)
 
 setup:
