@@ -130,6 +130,7 @@ class Page final : public FrontEnd {
   bool open_ = false;
   bool hidden_ = false;
   bool waited_for_key_ = false;
+  bool escaped_ = false;  // the last key given was Esc
   char toggled_by_[32] = "";  // the code of the key that toggled full screen, while held
   std::deque<int> keys_;
   static constexpr size_t kShownBytes = kPixels + 768;
@@ -313,7 +314,10 @@ void Page::push(int code) {
 
 // As on the desktop: a held key that toggled full screen gives nothing until
 // it is let go, Alt or not; a held key's repeat is dropped while a key still
-// waits (kept from the browser all the same).
+// waits (kept from the browser all the same). The function keys but F11 are
+// the browser's (help, reload, search, its tools), and so is a Tab that
+// follows Esc: that is how the keyboard leaves the game for the page's
+// buttons.
 bool Page::key_down(const EmscriptenKeyboardEvent& e) {
   if (e.repeat && std::strcmp(e.code, toggled_by_) == 0) return true;
   const bool enter = std::strcmp(e.key, "Enter") == 0;
@@ -322,18 +326,15 @@ bool Page::key_down(const EmscriptenKeyboardEvent& e) {
     std::snprintf(toggled_by_, sizeof toggled_by_, "%s", e.code);
     return true;
   }
-  if (std::strcmp(e.key, "F12") == 0) {
-    if (!e.repeat) {
-      present(true);
-      web_page_call("dwDownloadShot");
-    }
-    return true;
-  }
   // The browser's own shortcuts (with Ctrl, Alt or the system key) stay the
   // browser's.
   if (e.ctrlKey || e.altKey || e.metaKey) return false;
   const int code = web_game_key(e.key, e.code);
-  if (code == KEY_NONE) return false;
+  if (code == KEY_NONE || (code > KEY_EXTENDED + SCAN_F1 - 1 && code < KEY_EXTENDED + SCAN_F10 + 1))
+    return false;
+  const bool after_esc = escaped_;
+  escaped_ = code == KEY_ESC;
+  if (code == '\t' && after_esc) return false;
   if (!(e.repeat && !keys_.empty())) push(code);
   return true;
 }
