@@ -23,6 +23,21 @@ function dwQueryArguments(search) {
 
 Module.arguments = dwQueryArguments(location.search);
 
+// What a page cannot do is refused before the game starts, in the program's
+// own words (it refuses them too: ai/exec_web.cpp, net/netplay_web.cpp),
+// instead of after the first screens; --headless would show nothing.
+function dwRefusal(search) {
+  var q = new URLSearchParams(search), why = '';
+  if (q.has('headless')) why = 'the web page always shows the game (--headless is the desktop program\'s)';
+  if (q.has('host') || q.has('join')) why = 'the web page cannot play over the network (--host, --join)';
+  q.forEach(function (value) {
+    if (/^exec:/.test(value)) why = value + ': the web page cannot run outside programs';
+  });
+  return why;
+}
+Module.dwRefusal = dwRefusal(location.search);
+if (Module.dwRefusal) Module.noInitialRun = true;
+
 // Resumes the program after an Asyncify sleep; its end (ExitStatus) while
 // resuming from a browser callback is no error.
 Module.dwResume = function (wakeUp) {

@@ -386,6 +386,7 @@ function dwStorage(module) {
 }
 
 Module.preRun = (Module.preRun || []).concat(function () {
+  if (Module.dwRefusal) return;  // the game does not start (pre.js)
   var storage = dwStorage(Module);
   DW_STORED.forEach(function (place) {
     ENV[place[0]] = place[1];

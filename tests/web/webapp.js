@@ -10,7 +10,7 @@
 //     the key; a page left at once for another of the game's addresses
 //     starts;
 //   - failure pages (no JavaScript, a missing program, data or WebAssembly,
-//     a damaged WebAssembly);
+//     a damaged WebAssembly); what a page cannot do refused at once;
 //   - the buttons and controls never cover the picture, at a table of window
 //     sizes and ratios; the browser keeps its function keys, Esc then Tab
 //     leaves the game;
@@ -291,7 +291,9 @@ async function reloadsKeepTheKey(t) {
     if (wait === 'crash') {
       await sleep(100);
       const cdp = await page.createCDPSession();
-      await cdp.send('Page.crash').catch(() => {});
+      const crashed = new Promise((resolve) => { page.once('error', resolve); setTimeout(resolve, 5000); });
+      cdp.send('Page.crash').catch(() => {});  // answered never: the renderer is gone
+      await crashed;
       reader = await newPage(t, context);
       await reader.goto(pageUrl(t.base, {}), { waitUntil: 'load' });
     } else {
@@ -319,6 +321,24 @@ async function reloadsKeepTheKey(t) {
                                           { timeout: 15000 }).then(() => true, () => false);
   t.report(back, 'going back to it, the first page runs again');
   await page.browserContext().close();
+}
+
+// What a page cannot do is said at once, before any screen of the game.
+async function refusedAtOnce(t) {
+  const cases = [[{ host: 5000 }, /cannot play over the network/], [{ join: 'a:5000' }, /cannot play over the network/],
+                 [{ dorples: 'exec:./bot' }, /exec:\.\/bot: the web page cannot run outside programs/],
+                 [{ headless: '' }, /always shows the game/]];
+  for (const [query, why] of cases) {
+    const page = await newPage(t);
+    await page.goto(pageUrl(t.base, query), { waitUntil: 'load' });
+    const shown = await page.waitForFunction(() => !document.getElementById('text').hidden, { timeout: 15000 })
+      .then(() => true, () => false);
+    const words = await page.evaluate(() => document.getElementById('text').textContent);
+    const keyWait = await page.evaluate(() => Module.dwFirstKeyWait);
+    t.report(shown && why.test(words) && !keyWait, `?${Object.keys(query)[0]} is refused at once, in one line`,
+             JSON.stringify(words.slice(0, 90)));
+    await page.browserContext().close();
+  }
 }
 
 // The pages a broken copy of the site shows, and the page without JavaScript.
@@ -461,8 +481,9 @@ async function run(t) {
   await storageRefused(t);
   await reloadsKeepTheKey(t);
   await failurePages(t);
+  await refusedAtOnce(t);
   await layouts(t);
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, storageRefused, reloadsKeepTheKey, failurePages, layouts, browserKeys };
+module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
