@@ -52,7 +52,8 @@ coverage:
 	ctest --preset coverage -j $(JOBS)
 	sh tools/coverage.sh build-coverage
 
-# The web page in build-web/ (serve it: python3 -m http.server -d build-web).
+# The web page: the folder to publish in build-web/site/ (on this machine:
+# python3 -m http.server -b 127.0.0.1 -d build-web/site).
 # Its data comes from the native build's asset tool.
 web:
 	@sh tools/setup.sh web
