@@ -366,6 +366,18 @@ function dwStorage(module) {
     }).catch(function (e) { savingOff(reason(e)); });
   }
 
+  // The program has ended: once its last writes are stored the database and
+  // the lock are let go, so that another tab may play at once.
+  function finish() {
+    if (halted) return;
+    flush();
+    module.dwStoreWhenDone(function () {
+      if (db) db.close();
+      db = null;
+      unlock();
+    });
+  }
+
   return {
     // Before the program runs: the lock (or the question to take the game
     // over, `busy`), then the files.
@@ -381,6 +393,7 @@ function dwStorage(module) {
     whenDone: function (f) { waiting.push(f); settle(); },
     hide: hide,
     show: show,
+    finish: finish,
     off: function () { return off; }
   };
 }
@@ -394,6 +407,7 @@ Module.preRun = (Module.preRun || []).concat(function () {
   });
   Module.dwStoreFlush = storage.flush;
   Module.dwStoreWhenDone = storage.whenDone;
+  Module.dwStoreFinish = storage.finish;
   addEventListener('pagehide', storage.hide);
   addEventListener('pageshow', function (e) { if (e.persisted) storage.show(); });
   addRunDependency('dw-stored');

@@ -96,6 +96,12 @@ async function touchPlaysToTheEnd(t) {
   const text = await page.evaluate(() => document.getElementById('text').textContent);
   t.report(ended && text.startsWith('Thank you for playing'), 'touch: the on-screen controls play a game to its end',
            `${taps} taps, ${JSON.stringify(text.slice(0, 40))}`);
+  // The ended game holds the lock no more: another tab plays at once.
+  const other = await newPage(t, page.browserContext());
+  await other.goto(pageUrl(t.base, { seed: 3 }), { waitUntil: 'load' });
+  const plays = await other.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 10000 })
+    .then(() => true, () => false);
+  t.report(plays, 'an ended game\'s tab lets another tab play');
   t.report(page.errors.length === 0, 'touch: no errors on the page', page.errors.join('; '));
   await page.browserContext().close();
 }
