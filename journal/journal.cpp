@@ -1,9 +1,17 @@
 // journal.cpp: the journal's text: writing its lines and reading it back.
 #include "journal/journal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
+#include "game/phase.h"
 #include "platform/keyscript.h"
 #include "platform/keysource.h"
 #include "platform/words.h"
@@ -26,6 +34,22 @@ bool is_hash(std::string_view s) {
   return true;
 }
 
+const char* phase_named(std::string_view name) {
+  for (const phaseinfo& p : PHASES)
+    if (name == p.name) return p.name;
+  return nullptr;
+}
+
+// What a file that is not a regular one is, for a refusal.
+const char* file_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 // One key token back to its code: a script token, or "<code N>".
 bool key_of(std::string_view token, int* key) {
   std::vector<plat::ScriptStep> steps;
@@ -45,8 +69,10 @@ bool key_of(std::string_view token, int* key) {
 struct reader {
   journal* j;
   std::string* error;
+  journallimits limits;
   int line = 0;
-  unsigned long last_question = 0, last_frame = 0;
+  unsigned long last_question = 0;
+  unsigned long key_question = 0, key_frame = 0;  // the last key's
 
   bool fail(const std::string& why) {
     if (error) *error = "line " + std::to_string(line) + ": " + why;
@@ -91,13 +117,34 @@ struct reader {
       }
       return true;
     }
-    return fail("unknown entry '" + std::string(what) + "'");
+    return fail("unknown entry '" + journal_shown(what) + "'");
   }
 
   bool question(std::string_view s, unsigned long* q) {
     if (!number<unsigned long>(s, 1, 4000000000UL, q)) return fail("bad question number");
     if (*q < last_question) return fail("question numbers go backwards");
     last_question = *q;
+    return true;
+  }
+
+  // No game reaches a key this far beyond the one before: a replay would
+  // wait for it (nearly) for ever.
+  bool reachable(const journalentry& e) {
+    if (e.frame - key_frame > JOURNAL_MAX_FRAME_GAP)
+      return fail("frame " + std::to_string(e.frame) + " lies too far beyond the last key's (" +
+                  std::to_string(key_frame) + ")");
+    if (e.question - key_question > 2 * (e.frame - key_frame) + JOURNAL_QUESTION_SLACK)
+      return fail("question " + std::to_string(e.question) + " at frame " + std::to_string(e.frame) +
+                  " lies too far beyond the last key's (" + std::to_string(key_question) + ")");
+    key_question = e.question;
+    key_frame = e.frame;
+    return true;
+  }
+
+  bool add(const journalentry& e) {
+    if (j->entries.size() >= limits.entries)
+      return fail("more than " + std::to_string(limits.entries) + " entries");
+    j->entries.push_back(e);
     return true;
   }
 
@@ -108,28 +155,25 @@ struct reader {
       e.kind = journalentry::KEY;
       if (!question(w[1], &e.question)) return false;
       if (!number<unsigned long>(w[2], 0, 4000000000UL, &e.frame)) return fail("bad frame");
-      if (e.frame < last_frame) return fail("frames go backwards");
-      last_frame = e.frame;
+      if (e.frame < key_frame) return fail("frames go backwards");
       if (w.size() == 5) {
         std::string_view n = w[4];
         if (n.empty() || n.back() != '>' || !number<int>(n.substr(0, n.size() - 1), 0, 0x1ff, &e.key))
-          return fail("not a key: " + std::string(text.substr(text.find(w[3]))));
+          return fail("not a key: " + journal_shown(text.substr(text.find(w[3]))));
       } else if (!key_of(w[3], &e.key)) {
-        return fail("not a key: " + std::string(w[3]));
+        return fail("not a key: " + journal_shown(w[3]));
       }
-      j->entries.push_back(e);
-      return true;
+      return reachable(e) && add(e);
     }
     if (w[0] == "phase" && w.size() == 6) {
       e.kind = journalentry::PHASE;
       if (!question(w[1], &e.question)) return false;
-      e.phase = std::string(w[2]);
+      e.phase = phase_named(w[2]);
+      if (!e.phase) return fail("bad phase '" + journal_shown(w[2]) + "'");
       if (!number<int>(w[3], 0, 65535, &e.turn)) return fail("bad turn");
       if (!number<int>(w[4], -32768, 32767, &e.score)) return fail("bad score");
-      if (!is_hash(w[5])) return fail("bad state hash");
-      e.hash = std::string(w[5]);
-      j->entries.push_back(e);
-      return true;
+      if (!journal_unhex(w[5], &e.hash)) return fail("bad state hash");
+      return add(e);
     }
     if (w[0] == "abandoned" && w.size() == 1) {
       j->abandoned = true;
@@ -149,6 +193,27 @@ struct reader {
 };
 
 }  // namespace
+
+std::string journal_hex(uint64_t hash) {
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+  return out;
+}
+
+bool journal_unhex(std::string_view text, uint64_t* hash) {
+  if (!is_hash(text)) return false;
+  uint64_t h = 0;
+  for (char c : text) h = h * 16 + uint64_t(c <= '9' ? c - '0' : c - 'a' + 10);
+  *hash = h;
+  return true;
+}
+
+std::string journal_shown(std::string_view token) {
+  std::string out;
+  for (char c : token.substr(0, JOURNAL_SHOWN)) out += c >= 0x20 && c < 0x7f ? c : '?';
+  if (token.size() > JOURNAL_SHOWN) out += "...";
+  return out;
+}
 
 std::string journal_key_token(int key) {
   std::string t = plat::key_token(key);
@@ -183,13 +248,23 @@ std::string journal_end_line(std::string_view winner, int score, int turns, bool
          std::to_string(turns) + (quit ? " quit=1\n" : " quit=0\n");
 }
 
-bool read_journal(std::string_view text, journal* j, std::string* error) {
+bool read_journal(std::string_view text, journal* j, std::string* error,
+                  const journallimits& limits) {
   *j = journal();
-  reader r{j, error};
+  reader r{j, error, limits};
   const std::string magic = std::string(JOURNAL_MAGIC) + " ";
+  if (text.size() > limits.bytes)
+    return r.fail("over " + std::to_string(limits.bytes) + " bytes, more than any game writes");
+  // One entry a line at most: reserved at once, never grown by doubling.
+  j->entries.reserve(std::min<size_t>(limits.entries + 1, size_t(std::count(text.begin(), text.end(), '\n'))));
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t end = text.find('\n', pos);
+    const size_t length = (end == std::string_view::npos ? text.size() : end) - pos;
+    if (length > limits.line) {
+      ++r.line;
+      return r.fail("longer than " + std::to_string(limits.line) + " characters");
+    }
     if (end == std::string_view::npos) break;  // cut short: read up to the last whole line
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
@@ -213,4 +288,64 @@ bool read_journal(std::string_view text, journal* j, std::string* error) {
   }
   if (r.line == 0) return r.fail("not a journal");
   return true;
+}
+
+bool read_journal_text(int fd, std::string* text, std::string* error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return *error = std::strerror(errno), false;
+  if (!S_ISREG(st.st_mode)) return *error = std::string("it is ") + file_kind(st.st_mode), false;
+  if (size_t(st.st_size) > JOURNAL_MAX_BYTES)
+    return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
+                    " MB, more than any game writes",
+           false;
+  // Read to the end, never past the limit: the file may grow meanwhile (a
+  // byte more than its size is room to see its end without growing).
+  text->assign(size_t(st.st_size) + 1, '\0');
+  size_t done = 0;
+  for (;;) {
+    if (done == text->size()) {
+      if (text->size() > JOURNAL_MAX_BYTES) break;
+      text->resize(std::min(JOURNAL_MAX_BYTES + 1, text->size() + 4096));
+    }
+    const ssize_t n = ::pread(fd, text->data() + done, text->size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return *error = std::strerror(errno), false;
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  text->resize(done);
+  if (done > JOURNAL_MAX_BYTES)
+    return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
+                    " MB, more than any game writes",
+           false;
+  return true;
+}
+
+int open_journal_file(const std::string& path, bool writing, bool no_links, std::string* error) {
+  // Looked at before it is opened: a device is never opened at all.
+  struct stat before {};
+  if ((no_links ? ::lstat(path.c_str(), &before) : ::stat(path.c_str(), &before)) == 0 &&
+      !S_ISREG(before.st_mode)) {
+    *error = S_ISLNK(before.st_mode) ? "it is a symbolic link" : std::string("it is ") + file_kind(before.st_mode);
+    return -1;
+  }
+  const int flags = (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                    (no_links ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0 && writing && errno == EISDIR) fd = ::open(path.c_str(), flags & ~O_RDWR);
+  if (fd < 0) {
+    const int e = errno;
+    *error = e == ELOOP && no_links ? "it is a symbolic link" : std::strerror(e);
+    errno = e;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = std::string("it is ") + file_kind(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  // Reads and writes of a regular file never wait; the flag is dropped all the same.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }

@@ -23,7 +23,14 @@
 // backslash escapes (plat::quote_word):
 //   players "exec:python3 player.py dorples" human
 // A line cut short (the machine died mid-write) ends the journal there.
+//
+// Every reader is bounded, so that a hostile file cannot hang or exhaust
+// the game: only regular files are read, a journal is refused past
+// JOURNAL_MAX_BYTES or JOURNAL_MAX_ENTRIES, a line past JOURNAL_MAX_LINE,
+// and a key whose question or frame lies further beyond the one before than
+// any game can reach (it would make a replay wait for ever).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,21 +41,36 @@
 constexpr int JOURNAL_FORMAT = 1;
 constexpr const char* JOURNAL_MAGIC = "dorplewander journal";
 
+// The bounds of a journal (see README's "Reliability" for how they were
+// chosen: a 10,000-turn game fits well inside them).
+constexpr size_t JOURNAL_MAX_BYTES = 64u << 20;
+constexpr size_t JOURNAL_MAX_ENTRIES = 4000000;
+constexpr size_t JOURNAL_MAX_LINE = 4096;
+// Frames between two keys: about 16 hours of a window left alone.
+constexpr unsigned long JOURNAL_MAX_FRAME_GAP = 1ul << 22;
+// A question is asked at most once a frame, with a tick between two
+// questions that see no flip, so questions between keys stay below twice
+// their frames; this much more is allowed.
+constexpr unsigned long JOURNAL_QUESTION_SLACK = 4096;
+// Echoed pieces of a journal are cut to this many characters.
+constexpr size_t JOURNAL_SHOWN = 40;
+
 struct journalheader {
   int format = JOURNAL_FORMAT;
   std::string program;
   gamesetup game;  // the data, seed, points, players and settings lines
 };
 
+// One key or phase line; small, since a journal may hold millions.
 struct journalentry {
   enum kind : uint8_t { KEY, PHASE } kind = KEY;
   unsigned long question = 0;
-  unsigned long frame = 0;   // KEY: the frames (flips and idle ticks) so far
-  int key = 0;               // KEY: a key code, or KEY_EXTENDED | scan code
-  std::string phase;         // PHASE: the phase's name
-  int turn = 0;              // PHASE: the game turn
-  int score = 0;             // PHASE: the score
-  std::string hash;          // PHASE: the state's hash
+  unsigned long frame = 0;       // KEY: the frames (flips and idle ticks) so far
+  int key = 0;                   // KEY: a key code, or KEY_EXTENDED | scan code
+  int turn = 0;                  // PHASE: the game turn
+  int score = 0;                 // PHASE: the score
+  const char* phase = "";        // PHASE: the phase's name (from PHASES, game/phase.h)
+  uint64_t hash = 0;             // PHASE: the state's hash (journal_hex gives its text)
 };
 
 struct journal {
@@ -62,6 +84,14 @@ struct journal {
   size_t keys_end = 0;       // bytes up to the end of the last key line (or the header)
 };
 
+// A hash as its 16 lower-case hex digits, and back (false: not a hash).
+std::string journal_hex(uint64_t hash);
+bool journal_unhex(std::string_view text, uint64_t* hash);
+
+// A piece of a journal for a message: cut to JOURNAL_SHOWN characters
+// ("..." marks the cut), anything but printable ASCII shown as '?'.
+std::string journal_shown(std::string_view token);
+
 // The key as a key-script token ("a", "<Right>", "<lt>"), or "<code N>"
 // for a key no token names.
 std::string journal_key_token(int key);
@@ -74,6 +104,22 @@ std::string journal_phase_line(unsigned long question, std::string_view phase, i
 std::string journal_end_line(std::string_view winner, int score, int turns, bool quit);
 constexpr const char* JOURNAL_ABANDONED_LINE = "abandoned\n";
 
+// The bounds a reader keeps (the tests try them small).
+struct journallimits {
+  size_t bytes = JOURNAL_MAX_BYTES, entries = JOURNAL_MAX_ENTRIES, line = JOURNAL_MAX_LINE;
+};
+
 // Reads a journal; false with one line in *error ("line 7: ...") when it is
 // not one. A last line without its newline is ignored.
-bool read_journal(std::string_view text, journal* j, std::string* error);
+bool read_journal(std::string_view text, journal* j, std::string* error,
+                  const journallimits& limits = {});
+
+// Reads the text of the journal open at `fd` from its start: false, with
+// one line in *error, for anything but a regular file ("it is a FIFO")
+// and for one over JOURNAL_MAX_BYTES.
+bool read_journal_text(int fd, std::string* text, std::string* error);
+
+// Opens a journal to read (`writing`: to read and write) without waiting
+// on a FIFO or a device and, with `no_links`, never through a symbolic
+// link; -1 with the reason in *error.
+int open_journal_file(const std::string& path, bool writing, bool no_links, std::string* error);

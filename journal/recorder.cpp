@@ -1,9 +1,12 @@
 // recorder.cpp: the journal of the running game, appended line by line with
 // write(2) so that a key is in the file (the kernel's, at least) before the
-// game acts on it; fsync at every phase and at the end.
+// game acts on it; fsync at every phase and at the end. The file is locked
+// (flock, released when it closes) for as long as it is written.
 #include "journal/recorder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +29,10 @@ namespace {
 
 statehash state_hash = nullptr;
 
+// The header's lines, which are no entries: the magic, program, seed,
+// points, players and settings lines and one a data file (far fewer).
+constexpr size_t HEADER_LINES = 4096;
+
 class recorder : public KeyObserver {
  public:
   int fd = -1;
@@ -33,11 +40,22 @@ class recorder : public KeyObserver {
   unsigned long after = 0;  // keys of questions up to this one are in the file already
   unsigned long after_frame = 0;  // the file's frame of the key at `after`
   // Added to this run's frames to give the file's (wrapping: the sum is
-  // never below after_frame).
+  // never below after_frame). Nothing when the replay kept step with the
+  // game that wrote the file; a side played by another player now (a
+  // program's side by the person) may count its frames differently.
   unsigned long shift = 0;
+
+  size_t bytes = 0, lines = 0;  // in the file so far
 
   bool put(const std::string& line) {
     if (fd < 0) return false;
+    // Never more than a reader takes: the journal ends here, the game goes on.
+    if (bytes + line.size() > JOURNAL_MAX_BYTES || lines + 1 > JOURNAL_MAX_ENTRIES + HEADER_LINES)
+      return stop("it is full (the most a journal holds)");
+    for (size_t at = 0, end; (end = line.find('\n', at)) != std::string::npos; at = end + 1)
+      if (end - at > JOURNAL_MAX_LINE) return stop("a line of it is longer than a journal holds");
+    bytes += line.size();
+    lines += 1;
     size_t done = 0;
     while (done < line.size()) {
       const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
@@ -75,18 +93,34 @@ class recorder : public KeyObserver {
 recorder rec;
 bool observing = false;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+bool digits(std::string_view s, size_t at, size_t n) {
+  if (at + n > s.size()) return false;
+  for (size_t i = at; i < at + n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
 }
 
-// Finished or abandoned: a journal that will never be resumed.
-bool finished(const fs::path& p) {
-  const std::string text = read_file(p);
-  return text.rfind("\nend ") != std::string::npos ||
-         text.rfind(std::string("\n") + JOURNAL_ABANDONED_LINE) != std::string::npos;
+// A finished (or abandoned) journal the game wrote, which it may delete.
+struct prunable {
+  journalstamp stamp;
+  fs::path path;
+  dev_t dev;
+  ino_t ino;
+};
+
+// The journal at `p` when the game may delete it: a regular file (not a
+// link) that no game holds, whose header the game wrote, finished or
+// abandoned.
+bool may_prune(const fs::path& p, struct stat* st) {
+  std::string error, text;
+  const int fd = journal_claim(p.string(), true, &error);
+  if (fd < 0) return false;
+  journal j;
+  const bool ok = ::fstat(fd, st) == 0 && read_journal_text(fd, &text, &error) &&
+                  read_journal(text, &j, nullptr) && (j.finished || j.abandoned) &&
+                  journal_written_here(text, j);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -112,51 +146,152 @@ std::string journal_new_path(const std::string& dir) {
   return path;
 }
 
+bool journal_stamp(const std::string& name, journalstamp* stamp) {
+  // 2026-12-20T11-20-05.journal, or 2026-12-20T11-20-05-2.journal
+  constexpr std::string_view ext = ".journal";
+  if (name.size() < 19 + ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+    return false;
+  const std::string_view n(name);
+  if (!digits(n, 0, 4) || n[4] != '-' || !digits(n, 5, 2) || n[7] != '-' || !digits(n, 8, 2) ||
+      n[10] != 'T' || !digits(n, 11, 2) || n[13] != '-' || !digits(n, 14, 2) || n[16] != '-' ||
+      !digits(n, 17, 2))
+    return false;
+  const std::string_view rest = n.substr(19, n.size() - 19 - ext.size());
+  int count = 1;
+  if (!rest.empty()) {
+    if (rest.size() < 2 || rest.size() > 7 || rest[0] != '-' || rest[1] == '0' ||
+        !digits(rest, 1, rest.size() - 1))
+      return false;
+    count = std::stoi(std::string(rest.substr(1)));
+  }
+  stamp->time = name.substr(0, 19);
+  stamp->count = count;
+  return true;
+}
+
+int journal_claim(const std::string& path, bool no_links, std::string* error) {
+  int fd = open_journal_file(path, true, no_links, error);
+  // One that cannot be written is still played (the game goes on without
+  // writing it, with one warning).
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open_journal_file(path, false, no_links, error);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    *error = errno == EWOULDBLOCK ? JOURNAL_IN_USE : std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool journal_written_here(std::string_view text, const journal& j) {
+  if (j.header.program.empty()) return false;
+  const std::string header = journal_header_text(j.header);
+  return text.substr(0, header.size()) == header;
+}
+
 void journal_prune(const std::string& dir, size_t keep) {
-  std::vector<fs::path> done;
+  std::vector<prunable> done;
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".journal" && e.is_regular_file(ec) && finished(e.path()))
-      done.push_back(e.path());
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    journalstamp stamp;
+    struct stat st {};
+    if (!journal_stamp(e.path().filename().string(), &stamp) || !may_prune(e.path(), &st)) continue;
+    done.push_back({stamp, e.path(), st.st_dev, st.st_ino});
+  }
   if (done.size() <= keep) return;
-  std::sort(done.begin(), done.end());
-  for (size_t i = 0; i + keep < done.size(); ++i) fs::remove(done[i], ec);
+  std::sort(done.begin(), done.end(),
+            [](const prunable& a, const prunable& b) { return a.stamp < b.stamp; });
+  for (size_t i = 0; i + keep < done.size(); ++i) {
+    // Looked at again just before it goes: the same file, still free.
+    struct stat st {};
+    const prunable& p = done[i];
+    if (!may_prune(p.path, &st) || st.st_dev != p.dev || st.st_ino != p.ino) continue;
+    ::unlink(p.path.c_str());
+  }
 }
 
 void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 
-bool open_journal(const std::string& path, int flags) {
-  std::error_code ec;
-  const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
+void observe(int fd, const std::string& path, unsigned long after, unsigned long after_frame,
+             size_t bytes, size_t lines) {
+  rec.bytes = bytes;
+  rec.lines = lines;
+  rec.fd = fd;
   rec.path = path;
-  rec.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | flags, 0644);
-  if (rec.fd < 0) {
-    plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
-                 path.c_str(), std::strerror(errno));
-    return false;
-  }
+  rec.after = after;
+  rec.after_frame = after_frame;
+  rec.shift = 0;
   if (!observing) key_add_observer(&rec);
   observing = true;
-  return true;
 }
 
 }  // namespace
 
-bool journal_start(const std::string& path, const journalheader& header) {
-  rec.after = 0;
-  rec.shift = 0;
-  return open_journal(path, O_CREAT | O_TRUNC) && rec.put(journal_header_text(header));
+namespace {
+
+bool cannot_write(const std::string& path, int error) {
+  plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
+               path.c_str(), std::strerror(error));
+  return false;
 }
 
-bool journal_continue(const std::string& path, size_t length, unsigned long after,
-                      unsigned long frame) {
-  if (!open_journal(path, 0)) return false;
-  rec.after = after;
-  rec.after_frame = frame;
-  rec.shift = 0;
+bool start(int fd, const std::string& path, const journalheader& header) {
+  observe(fd, path, 0, 0, 0, 0);
+  return rec.put(journal_header_text(header));
+}
+
+}  // namespace
+
+bool journal_start_new(const std::string& dir, const journalheader& header) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string path;
+  for (int tries = 0; tries < 100; ++tries) {
+    path = journal_new_path(dir);
+    // A new file, never one that is there already (another game's, or a link).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      if (start(fd, path, header)) return true;
+      ::unlink(path.c_str());  // (its header could not be written: it holds nothing)
+      return false;
+    }
+    if (errno != EEXIST) break;
+  }
+  return cannot_write(path, errno);
+}
+
+bool journal_start(const std::string& path, const journalheader& header) {
+  std::error_code ec;
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  // Opened without truncating: a journal another game writes is left whole.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return cannot_write(path, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    plat_fatal(1, "%s: %s", path.c_str(), JOURNAL_IN_USE);
+  struct stat st {};
+  // A device or a pipe (/dev/null) is written as it is.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return cannot_write(path, error);
+  }
+  return start(fd, path, header);
+}
+
+bool journal_continue(int fd, const std::string& path, size_t length, size_t entries,
+                      unsigned long after, unsigned long frame) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) errno = EACCES;
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return cannot_write(path, error);
+  }
+  observe(fd, path, after, frame, length, entries);
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }
@@ -172,11 +307,10 @@ void journal_finish(const char* winner, int score, int turns, bool quit) {
 
 const std::string& journal_path() { return rec.path; }
 
-void journal_abandon(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return;
+void journal_abandon(int fd) {
   const std::string line = JOURNAL_ABANDONED_LINE;
-  if (::write(fd, line.data(), line.size()) < 0) {
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0 || ::write(fd, line.data(), line.size()) < 0) {
     // Not marked: it is offered again next time, nothing is lost.
   }
   ::close(fd);

@@ -2,25 +2,36 @@
 #include "journal/replay.h"
 
 #include <cstdio>
+#include <utility>
 
-journalreplay::journalreplay(const journal& j, std::string (*hash)(int* turn, int* score))
-    : hash_(hash) {
-  for (const journalentry& e : j.entries) (e.kind == journalentry::KEY ? keys_ : phases_).push_back(e);
+journalreplay::journalreplay(std::vector<journalentry> entries,
+                             std::string (*hash)(int* turn, int* score))
+    : entries_(std::move(entries)), hash_(hash) {
+  for (const journalentry& e : entries_)
+    if (e.kind == journalentry::KEY) last_question_ = e.question, last_frame_ = e.frame;
+  next_key_ = next_of(entries_, 0, journalentry::KEY);
+  next_phase_ = next_of(entries_, 0, journalentry::PHASE);
+}
+
+size_t journalreplay::next_of(const std::vector<journalentry>& e, size_t from,
+                              enum journalentry::kind k) {
+  while (from < e.size() && e[from].kind != k) ++from;
+  return from;
 }
 
 void journalreplay::mismatch(const std::string& why) {
   if (failed_) return;
   failed_ = true;
-  next_key_ = keys_.size();
+  next_key_ = entries_.size();
   if (on_mismatch) on_mismatch(why);
 }
 
 int journalreplay::answer(const KeyQuestion& q) {
-  if (gone()) return KEY_NONE;
-  const journalentry& e = keys_[next_key_];
+  if (journalreplay::gone()) return KEY_NONE;
+  const journalentry& e = entries_[next_key_];
   if (e.question == q.number) {
-    ++next_key_;
-    if (gone() && on_gone) on_gone();
+    next_key_ = next_of(entries_, next_key_ + 1, journalentry::KEY);
+    if (journalreplay::gone()) handed_back();
     return e.key;
   }
   if (e.question < q.number)
@@ -30,14 +41,15 @@ int journalreplay::answer(const KeyQuestion& q) {
 }
 
 void journalreplay::phase_began(KeyAsker, unsigned long questions) {
-  if (failed_ || next_phase_ >= phases_.size()) return;
-  const journalentry& e = phases_[next_phase_++];
+  if (failed_ || next_phase_ >= entries_.size()) return;
+  const journalentry& e = entries_[next_phase_];
+  next_phase_ = next_of(entries_, next_phase_ + 1, journalentry::PHASE);
   int turn = 0, score = 0;
   const std::string now = hash_ ? hash_(&turn, &score) : hash_bytes("");
-  if (e.question != questions + 1 || e.hash != now || e.turn != turn || e.score != score) {
+  if (e.question != questions + 1 || journal_hex(e.hash) != now || e.turn != turn || e.score != score) {
     char why[160];
     std::snprintf(why, sizeof why, "the %s phase of turn %d (question %lu) differs from the journal",
-                  e.phase.c_str(), e.turn, e.question);
+                  e.phase, e.turn, e.question);
     mismatch(why);
     return;
   }

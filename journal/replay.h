@@ -6,6 +6,7 @@
 // players: a resumed game goes on exactly where it stopped.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "journal/journal.h"
 #include "platform/keysource.h"
@@ -13,10 +14,10 @@
 class journalreplay : public KeySource, public KeyObserver {
  public:
   // `hash` gives the game state's hash, turn and score, as the recorder's.
-  journalreplay(const journal& j, std::string (*hash)(int* turn, int* score));
+  journalreplay(std::vector<journalentry> entries, std::string (*hash)(int* turn, int* score));
 
   int answer(const KeyQuestion& q) override;
-  bool gone() const override { return next_key_ >= keys_.size(); }
+  bool gone() const override { return next_key_ >= entries_.size(); }
   void answered(const KeyQuestion&, int) override {}
   void phase_began(KeyAsker asker, unsigned long questions) override;
 
@@ -25,17 +26,22 @@ class journalreplay : public KeySource, public KeyObserver {
   void (*on_mismatch)(const std::string& why) = nullptr;
   // Called when the last key has been given (the next question goes to
   // the sides' players).
-  void (*on_gone)() = nullptr;
+  virtual void handed_back() {}
   // Phases compared so far, all equal.
   int phases_matched = 0;
   // The question and the frame of the journal's last key (0: none).
-  unsigned long last_question() const { return keys_.empty() ? 0 : keys_.back().question; }
-  unsigned long last_frame() const { return keys_.empty() ? 0 : keys_.back().frame; }
+  unsigned long last_question() const { return last_question_; }
+  unsigned long last_frame() const { return last_frame_; }
+
+ protected:
+  const std::vector<journalentry>& entries() const { return entries_; }
 
  private:
   void mismatch(const std::string& why);
-  std::vector<journalentry> keys_, phases_;
-  size_t next_key_ = 0, next_phase_ = 0;
+  static size_t next_of(const std::vector<journalentry>& e, size_t from, enum journalentry::kind k);
+  std::vector<journalentry> entries_;
+  size_t next_key_ = 0, next_phase_ = 0;  // indices into entries_ (its size: none left)
+  unsigned long last_question_ = 0, last_frame_ = 0;
   std::string (*hash_)(int* turn, int* score);
   bool failed_ = false;
 };

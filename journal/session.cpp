@@ -2,6 +2,7 @@
 #include "journal/session.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "journal/journal.h"
 #include "journal/recorder.h"
 #include "journal/replay.h"
 #include "platform/keyscript.h"
+#include "platform/options.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
 #include "platform/safefile.h"
@@ -27,17 +30,28 @@ namespace {
 constexpr size_t KEEP_JOURNALS = 50;
 constexpr unsigned MAX_REPLAY_SPEED = 16;
 
-// Reads a journal whole; a file that cannot be read or is not a journal
-// ends the program with one line.
-journal load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) plat_fatal(1, "cannot read the journal %s: %s", path.c_str(), std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) plat_fatal(1, "cannot read the journal %s: %s", path.c_str(), std::strerror(errno));
+// A journal refused: one line and the status.
+[[noreturn]] void refuse(int status, const std::string& path, const std::string& why) {
+  plat_fatal(status, "%s: %s", path.c_str(), why.c_str());
+}
+
+// The journal read whole from `fd`; one that cannot be read or is not a
+// journal ends the program with one line.
+journal read_from(int fd, const std::string& path) {
+  std::string text, error;
+  if (!read_journal_text(fd, &text, &error)) refuse(1, path, error);
   journal j;
+  if (!read_journal(text, &j, &error)) refuse(2, path, error);
+  return j;
+}
+
+// The journal to replay: read, never written.
+journal load(const std::string& path) {
   std::string error;
-  if (!read_journal(text.str(), &j, &error)) plat_fatal(2, "%s: %s", path.c_str(), error.c_str());
+  const int fd = open_journal_file(path, false, false, &error);
+  if (fd < 0) refuse(1, path, "cannot read the journal: " + error);
+  journal j = read_from(fd, path);
+  ::close(fd);
   return j;
 }
 
@@ -48,13 +62,13 @@ void check_origin(const std::string& path, const journal& j, const std::vector<d
   std::string why;
   const std::vector<datafile>& then = j.header.game.data;
   if (j.header.program != plat_version()) {
-    why = "it was made by version " + j.header.program + ", this is " + plat_version();
+    why = "it was made by version " + journal_shown(j.header.program) + ", this is " + plat_version();
   } else {
     for (const datafile& f : then) {
       auto it = std::find_if(now.begin(), now.end(),
                              [&](const datafile& n) { return n.name == f.name; });
       if (it == now.end() || it->hash != f.hash) {
-        why = "the data file " + f.name + " differs";
+        why = "the data file " + journal_shown(f.name) + " differs";
         break;
       }
     }
@@ -65,11 +79,30 @@ void check_origin(const std::string& path, const journal& j, const std::vector<d
   plat_message("warning: %s: %s; replaying it anyway", path.c_str(), why.c_str());
 }
 
+// A journal never starts a program: a side it gives to an outside program
+// is played by the person at the keyboard (resumed) or by the journal's keys
+// (replayed), unless the command line names the same program for it again.
+std::string player_from(const std::string& path, const journal& j, int side, bool replaying) {
+  const std::string& name = j.header.game.players[side];
+  if (!plat::valid_player(name))
+    refuse(2, path, "the journal names no player '" + journal_shown(name) + "'");
+  if (name.rfind("exec:", 0) != 0 || name == plat_player(side)) return name;
+  const char* const sides[] = {"Dorples", "Grumjugs"};
+  plat_message("%s: the journal's %s are played by %s, which is not started (give --%s \"%s\" "
+               "to start it); %s",
+               path.c_str(), sides[side], journal_shown(name).c_str(),
+               side == 0 ? "dorples" : "grumjugs", journal_shown(name).c_str(),
+               replaying ? "the journal's keys play them" : "the person at the keyboard plays them");
+  return "human";
+}
+
 // The journal's game, once it may be played with this program and its data
 // (the setup's).
-void take_setup(const std::string& path, const journal& j, gamesetup* setup, bool force) {
+void take_setup(const std::string& path, const journal& j, gamesetup* setup, bool force,
+                bool replaying) {
   check_origin(path, j, setup->data, force);
   *setup = j.header.game;
+  for (int side = 0; side < 2; ++side) setup->players[side] = player_from(path, j, side, replaying);
 }
 
 // ---- export as a key script ----
@@ -114,10 +147,6 @@ std::string script_of(const journal& j) {
 
 // ---- replay and resume ----
 
-journalreplay* replay = nullptr;
-std::string resumed_path;
-size_t resumed_length = 0;
-
 void mismatch(const std::string& why) { plat_fatal(1, "journal: %s", why.c_str()); }
 
 // A replay in the window: at game speed, space pauses, + and - change the
@@ -160,61 +189,93 @@ class checked : public journalreplay {
   bool gone() const override { return false; }
 };
 
-// The replayed part of a resumed game is over: the game is shown again and
-// its journal goes on.
-void handed_back() {
-  plat_set_presenting(1);
-  journal_continue(resumed_path, resumed_length, replay->last_question(), replay->last_frame());
+// An interrupted game brought back: its journal's keys answer, while every
+// question still goes to the sides' players as it did (so that they, the
+// buying screen and the frames stand where they stood); once the keys are
+// spent the game is shown again and the journal, held locked all along,
+// goes on.
+class resumption : public journalreplay {
+ public:
+  resumption(journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
+      : journalreplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
+        path_(std::move(path)), length_(j.keys_end) {}
+
+  void handed_back() override {
+    plat_set_presenting(1);
+    journal_continue(fd_, path_, length_, kept_, last_question(), last_frame());
+  }
+
+ private:
+  // The entries up to the journal's last key, which stay in the file (the
+  // phases after it come again as the game reaches them).
+  static size_t kept_entries(const std::vector<journalentry>& e) {
+    size_t n = e.size();
+    while (n > 0 && e[n - 1].kind != journalentry::KEY) --n;
+    return n;
+  }
+
+  size_t kept_;
+  int fd_;
+  std::string path_;
+  size_t length_;
+};
+
+journalreplay* observed(journalreplay* r) {
+  r->on_mismatch = mismatch;
+  key_add_observer(r);
+  return r;
 }
 
-void install(journalreplay* r, bool with_script) {
-  replay = r;
-  replay->on_mismatch = mismatch;
-  key_set_override(replay, with_script);
-  key_add_observer(replay);
-}
-
-void resume(const std::string& path, gamesetup* setup, statehash hash, bool force) {
-  const journal j = load(path);
-  if (j.finished) plat_fatal(1, "%s: the game has ended; --replay shows it", path.c_str());
-  take_setup(path, j, setup, force);
-  resumed_path = path;
-  resumed_length = j.keys_end;
-  install(new journalreplay(j, hash), false);
+// Resumes the journal claimed as `fd`.
+void resume(int fd, const std::string& path, gamesetup* setup, statehash hash, bool force) {
+  journal j = read_from(fd, path);
+  if (j.finished) refuse(1, path, "the game has ended; --replay shows it");
+  take_setup(path, j, setup, force, false);
   journal_set_state_hash(hash);
-  if (replay->gone()) return handed_back();
-  replay->on_gone = handed_back;
+  journalreplay* r = observed(new resumption(std::move(j), hash, fd, path));
+  if (r->gone()) return r->handed_back();
+  key_follow_override(r);
   plat_set_presenting(0);
 }
 
 // ---- looking for an interrupted game ----
 
-bool unfinished(const fs::path& p, journal* j) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return read_journal(text.str(), j, nullptr) && !j->finished && !j->abandoned;
+// The journals the game wrote in the directory, newest first (by the time
+// in their names); links and other names are left alone.
+std::vector<fs::path> game_journals(const std::string& dir) {
+  std::vector<std::pair<journalstamp, fs::path>> all;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    journalstamp stamp;
+    if (journal_stamp(e.path().filename().string(), &stamp) && e.is_regular_file(ec) &&
+        !e.is_symlink(ec))
+      all.push_back({stamp, e.path()});
+  }
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+  std::vector<fs::path> paths;
+  for (auto& a : all) paths.push_back(std::move(a.second));
+  return paths;
 }
 
-// The newest unfinished journal of the directory, or empty.
-std::string newest_unfinished(const std::string& dir, journalsummary* summary) {
-  std::vector<fs::path> all;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".journal" && e.is_regular_file(ec)) all.push_back(e.path());
-  std::sort(all.rbegin(), all.rend());
-  for (const fs::path& p : all) {
+// The newest unfinished journal of the directory that no game holds,
+// claimed (locked) for this one: its descriptor, or -1.
+int newest_unfinished(const std::string& dir, journalsummary* summary) {
+  for (const fs::path& p : game_journals(dir)) {
+    std::string error, text;
+    const int fd = journal_claim(p.string(), true, &error);
+    if (fd < 0) continue;
     journal j;
-    if (!unfinished(p, &j)) continue;
-    if (summary) {
+    if (read_journal_text(fd, &text, &error) && read_journal(text, &j, nullptr) && !j.finished &&
+        !j.abandoned && journal_written_here(text, j)) {
       summary->path = p.string();
       summary->date = p.stem().string();
       for (const journalentry& e : j.entries)
         if (e.kind == journalentry::PHASE) summary->turn = e.turn, summary->score = e.score;
+      return fd;
     }
-    return p.string();
+    ::close(fd);
   }
-  return {};
+  return -1;
 }
 
 journalheader header_of(const gamesetup& s) {
@@ -229,29 +290,38 @@ journalheader header_of(const gamesetup& s) {
 journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash) {
   const JournalOptions& o = plat_journal_options();
   if (o.replay) {
-    const journal j = load(o.replay);
+    journal j = load(o.replay);
     if (o.export_script) export_script(o.replay, j, o.export_script);
-    take_setup(o.replay, j, setup, o.force);
-    if (plat_headless())
-      install(new checked(j, hash), true);
-    else
-      install(new watched(j, hash), true);
+    take_setup(o.replay, j, setup, o.force, true);
+    journalreplay* r = plat_headless() ? static_cast<journalreplay*>(new checked(std::move(j.entries), hash))
+                                       : new watched(std::move(j.entries), hash);
+    key_set_override(observed(r), true);
     return journalmode::replay;
   }
   const std::string dir = journal_directory();
   if (o.resume) {
-    const std::string path = o.resume_file ? o.resume_file : newest_unfinished(dir, nullptr);
-    if (path.empty()) plat_fatal(1, "there is no interrupted game to resume");
-    resume(path, setup, hash, o.force);
+    journalsummary summary;
+    std::string path, error;
+    int fd = -1;
+    if (o.resume_file) {
+      path = o.resume_file;
+      fd = journal_claim(path, false, &error);
+      if (fd < 0) refuse(1, path, error == JOURNAL_IN_USE ? error : "cannot resume the journal: " + error);
+    } else {
+      fd = newest_unfinished(dir, &summary);
+      path = summary.path;
+    }
+    if (fd < 0) plat_fatal(1, "there is no interrupted game to resume");
+    resume(fd, path, setup, hash, o.force);
     return journalmode::resume;
   }
   if (o.none || (plat_headless() && o.scripted && !o.journal)) return journalmode::none;
   if (!o.journal && !plat_headless() && !dir.empty()) {
     journalsummary summary;
-    const std::string waiting = newest_unfinished(dir, &summary);
-    if (!waiting.empty()) {
+    const int waiting = newest_unfinished(dir, &summary);
+    if (waiting >= 0) {
       if (ask && ask(summary)) {
-        resume(waiting, setup, hash, o.force);
+        resume(waiting, summary.path, setup, hash, o.force);
         return journalmode::resume;
       }
       journal_abandon(waiting);
@@ -262,9 +332,10 @@ journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), s
                  "the game goes on without a journal");
     return journalmode::none;
   }
-  const std::string path = o.journal ? o.journal : journal_new_path(dir);
   journal_set_state_hash(hash);
-  if (!journal_start(path, header_of(*setup))) return journalmode::none;
+  if (!(o.journal ? journal_start(o.journal, header_of(*setup))
+                  : journal_start_new(dir, header_of(*setup))))
+    return journalmode::none;
   if (!o.journal) journal_prune(dir, KEEP_JOURNALS);
   return journalmode::record;
 }

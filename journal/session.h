@@ -24,7 +24,10 @@ enum class journalmode : uint8_t { none, record, resume, replay };
 // puts the question of continuing an interrupted game to the player (the
 // window only) and returns true to continue. `hash` gives the game state's
 // hash, turn and score at the start of every phase. --export-script writes
-// the script and ends the program.
+// the script and ends the program. A journal another game holds is never
+// offered and is refused with one line; a side a journal gives to an
+// outside program is played by the person (resumed) or the journal's keys
+// (replayed) unless the command line names the same program again.
 journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash);
 
 // The game has ended: its journal is finished.

@@ -150,6 +150,16 @@ void KeyQueue::beside(KeySource* source) {
   }
 }
 
+void KeyQueue::stand_in(bool blocking, bool by_source, int key) {
+  if (blocking && !by_source) {
+    take_flips();
+    last_test_empty_ = false;
+    return;
+  }
+  test_frames();
+  last_test_empty_ = by_source || key == KEY_NONE;
+}
+
 int KeyQueue::hold_tick() {
   if (!front) return KEY_NONE;
   front->idle();

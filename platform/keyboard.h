@@ -34,6 +34,11 @@ class KeyQueue {
   // While `source` answers: the script's shots, dumps and waits go on; live
   // keys are not the game's: the source is told of them.
   void beside(KeySource* source);
+  // A question answered for this queue by a followed override (a journal
+  // brought back): its frames count as they did when it was first answered,
+  // by a source (`by_source`) or by the person with `key`; neither the
+  // script nor the live keys are touched.
+  void stand_in(bool blocking, bool by_source, int key);
   // Shows the picture, lets one tick pass; a live key pressed meanwhile, or
   // KEY_NONE (key_hold_tick).
   int hold_tick();

@@ -75,6 +75,13 @@ KeySource* KeyRouter::source(KeySide side) const {
 void KeyRouter::set_override(KeySource* source, bool with_script) {
   override_ = source;
   override_with_script_ = with_script;
+  override_followed_ = false;
+}
+
+void KeyRouter::follow_override(KeySource* source) {
+  override_ = source;
+  override_with_script_ = false;
+  override_followed_ = source != nullptr;
 }
 
 void KeyRouter::start_game() {
@@ -101,13 +108,22 @@ KeySource* KeyRouter::phase_source(KeyAsker phase) const {
 }
 
 int KeyRouter::ask_source(KeySource* source, const KeyQuestion& q) {
-  person_.beside(source);
+  if (override_followed_)
+    person_.stand_in(q.blocking, true, KEY_NONE);
+  else
+    person_.beside(source);
   answered_by_ = source;
   return answered_raw_ = source->answer(q);
 }
 
+// A followed override answers for the person: the keyboard only counts the
+// question's frames.
 int KeyRouter::ask_person(const KeyQuestion& q) {
   answered_by_ = nullptr;
+  if (override_followed_) {
+    person_.stand_in(q.blocking, false, forced_);
+    return answered_raw_ = forced_;
+  }
   return answered_raw_ = q.blocking ? person_.read() : person_.test();
 }
 
@@ -177,11 +193,23 @@ int KeyRouter::route_screen(const KeyQuestion& q) {
 
 int KeyRouter::route(const KeyQuestion& q) {
   if (override_ && override_->gone()) override_ = nullptr;
+  if (override_ && override_followed_) {
+    // The override answers; the question still goes its way so that its
+    // answerer keeps step (the sides' own answers are dropped).
+    forced_ = override_->answer(q);
+    route_to_sides(q);
+    override_followed_ = override_ && !override_->gone();
+    return forced_;
+  }
   if (override_) {
     if (override_with_script_) return ask_source(override_, q);
     answered_by_ = override_;
     return answered_raw_ = override_->answer(q);
   }
+  return route_to_sides(q);
+}
+
+int KeyRouter::route_to_sides(const KeyQuestion& q) {
   switch (q.asker) {
     case KeyAsker::allocation:
       return route_allocation(q);
@@ -301,6 +329,8 @@ KeySource* key_source(KeySide side) { return plat::key_router().source(side); }
 void key_set_override(KeySource* source, bool with_script) {
   plat::key_router().set_override(source, with_script);
 }
+
+void key_follow_override(KeySource* source) { plat::key_router().follow_override(source); }
 
 void key_add_observer(KeyObserver* observer) {
   if (observer) plat::key_router().observe(*observer).release();

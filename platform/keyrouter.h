@@ -62,6 +62,12 @@ class KeyRouter {
   // A source that answers every question (not owned; null: none); see
   // key_set_override for `with_script`.
   void set_override(KeySource* source, bool with_script = true);
+  // An override that gives every answer while each question still goes its
+  // usual way (key_follow_override): the sides' sources are asked and their
+  // answers dropped, the person's part only counted, so that the players,
+  // the buying screen and the frame count stand where they stood when the
+  // answers were first given. Null: none.
+  void follow_override(KeySource* source);
   // Tells `observer` of every question and answer until the handle goes.
   [[nodiscard]] KeyObservation observe(KeyObserver& observer);
   // Questions asked so far in this game.
@@ -100,6 +106,7 @@ class KeyRouter {
   int route_allocation(const KeyQuestion& q);
   int route_screen(const KeyQuestion& q);
   int route(const KeyQuestion& q);
+  int route_to_sides(const KeyQuestion& q);
   KeyQuestion next_question(bool blocking);
   void tell_observers(const KeyQuestion& q, int key);
   int deliver(int key);
@@ -111,6 +118,8 @@ class KeyRouter {
   KeySource* sources_[NUM_SIDES] = {};
   KeySource* override_ = nullptr;
   bool override_with_script_ = true;
+  bool override_followed_ = false;  // follow_override: routed as usual, answered by the override
+  int forced_ = KEY_NONE;           // the override's answer to the question being routed
   std::vector<KeyObserver*> observers_;
   unsigned long questions_ = 0;
   unsigned long frame_base_ = 0;  // the frame the game began at (start_game)

@@ -109,6 +109,14 @@ KeySource* key_source(KeySide side);
 // stopped: the script is for what comes after).
 void key_set_override(KeySource* source, bool with_script = true);
 
+// An override that answers every question while each question is still
+// routed as usual (the sides' sources are asked and their answers dropped;
+// the person is not asked, only the question's frames are counted): a game
+// brought back to where it stopped, whose players and buying screen then
+// stand where they stood. The key script is for what comes after. Not owned;
+// null: none.
+void key_follow_override(KeySource* source);
+
 // Adds an observer of every answered key (not owned) for as long as the
 // router lives; KeyRouter::observe gives a handle that ends it.
 void key_add_observer(KeyObserver* observer);

@@ -152,7 +152,8 @@ TEST_F(Journals, DamagedAndForeignJournalsAreRefused) {
 
 // A game of outside players whose commands hold spaces, a quote and
 // non-ASCII (in the path of the log the fixture bot writes) replays, and
-// resumes with the same players to the same end.
+// resumes with the same players (given again: a journal starts no program
+// by itself) to the same end.
 TEST_F(Journals, PlayersWithAnyNameReplayAndResume) {
   const std::string bot = "exec:python3 " + support::source_dir() + "/tests/e2e/bot_fixture.py ";
   const std::string quoted_log = dir.file("q\"gr\xc3\xbcn\".log");
@@ -177,8 +178,11 @@ TEST_F(Journals, PlayersWithAnyNameReplayAndResume) {
   ASSERT_NE(cut, std::string::npos);
   const std::string resumed = dir.file("resumed.journal");
   ASSERT_TRUE(support::write_text(resumed, whole.substr(0, cut + 1)));
-  r = game({"--headless", "--resume", resumed});
+  std::vector<std::string> resume = {"--headless", "--resume", resumed};
+  resume.insert(resume.end(), players.begin(), players.end());
+  r = game(resume);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("not started"), std::string::npos) << r.err;
   const std::string again = slurp(resumed);
   const size_t end = again.rfind("\nend ");
   ASSERT_NE(end, std::string::npos) << again;
@@ -310,12 +314,17 @@ TEST_F(Journals, AnUnwritableJournalDirectoryOnlyWarns) {
 TEST_F(Journals, AGameWithoutAScriptIsJournalledAndTheNewestFiftyAreKept) {
   const std::string folder = dir.file("state") + "/dorplewander";
   std::filesystem::create_directories(folder);
+  // Journals the game wrote (its header), finished and one unfinished.
+  ASSERT_EQ(game({"--headless", "--seed", "3", "--ai", "both", "--journal", dir.file("done.journal")}).status, 0);
+  const std::string finished_text = slurp(dir.file("done.journal"));
+  const std::string unfinished_text =
+      finished_text.substr(0, finished_text.find("\nkey ") + 1) + "key 1 0 a\n";
   for (int i = 0; i < 55; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/2026-01-01T00-00-%02d.journal", i);
-    ASSERT_TRUE(support::write_text(folder + name, "dorplewander journal 1\nend dorples 4 2 quit=0\n"));
+    ASSERT_TRUE(support::write_text(folder + name, finished_text));
   }
-  ASSERT_TRUE(support::write_text(folder + "/2025-01-01T00-00-00.journal", "dorplewander journal 1\nkey 1 0 a\n"));
+  ASSERT_TRUE(support::write_text(folder + "/2025-01-01T00-00-00.journal", unfinished_text));
   const RunResult r = game({"--headless", "--seed", "3", "--ai", "both"});
   EXPECT_EQ(r.status, 0) << r.err;
   int finished = 0, unfinished = 0;
@@ -349,5 +358,118 @@ TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
   support::PngImage img;
   EXPECT_TRUE(support::read_png(shot, &img));
 }
+
+}  // namespace
+
+namespace {
+
+// The byte just past each whole line of `text`.
+std::vector<size_t> line_ends(const std::string& text) {
+  std::vector<size_t> ends;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    ends.push_back(at + 1);
+  return ends;
+}
+
+struct KilledGame {
+  int seed;
+  const char* dorples;
+  const char* grumjugs;
+  std::vector<std::string> points;
+  bool sigkill;  // killed while it runs (a larger game, slow enough to be caught)
+};
+
+void PrintTo(const KilledGame& g, std::ostream* os) {
+  *os << "seed " << g.seed << ", " << g.dorples << " against " << g.grumjugs;
+}
+
+class Resumes : public Journals, public ::testing::WithParamInterface<KilledGame> {};
+
+// A game killed and resumed again and again, wherever the kills fall (the
+// buying included), ends as the same game played through: each resumed
+// game is played to its end and compared byte for byte with the
+// uninterrupted journal, then cut again later on (the cuts drawn by a
+// generator seeded with the game's seed; every other game's first cut in
+// the buying); some are killed for real (SIGKILL) while they run. Every
+// journal along the way replays.
+TEST_P(Resumes, AGameResumedAgainAndAgainEndsAsTheUninterruptedOne) {
+  const KilledGame& g = GetParam();
+  std::mt19937 pick(20261221 + g.seed);
+  const std::string whole_path = dir.file("whole.journal");
+  std::vector<std::string> args = {"--headless", "--seed",    std::to_string(g.seed),
+                                   "--dorples",  g.dorples,   "--grumjugs",
+                                   g.grumjugs,   "--journal", whole_path};
+  args.insert(args.end(), g.points.begin(), g.points.end());
+  ASSERT_EQ(game(args).status, 0);
+  const std::string whole = slurp(whole_path);
+  const std::vector<size_t> ends = line_ends(whole);
+  const size_t header = whole.find("\nphase ") + 1;
+  ASSERT_GT(ends.size(), 100u);
+  const std::string path = dir.file("resumed.journal");
+  // The first kill: a cut anywhere after the header, or (every other game)
+  // inside the buying.
+  size_t cut = std::lower_bound(ends.begin(), ends.end(), header) - ends.begin();
+  if (g.seed % 2 == 0) {
+    const size_t buying = whole.find(" allocation "), after = whole.find("\nphase ", buying);
+    ASSERT_NE(after, std::string::npos);
+    const size_t first = std::upper_bound(ends.begin(), ends.end(), buying) - ends.begin();
+    const size_t last = std::lower_bound(ends.begin(), ends.end(), after + 1) - ends.begin();
+    cut = first + pick() % (last - first);
+  } else {
+    cut += pick() % (ends.size() - 1 - cut);
+  }
+  ASSERT_TRUE(support::write_text(path, whole.substr(0, ends[cut])));
+  int resumes = 0, killed = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunResult r = game({"--headless", "--replay", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("phases match the journal"), std::string::npos);
+    // The resumed game: played to its end, or killed once it has written
+    // some more lines.
+    support::RunOptions o;
+    o.env = env();
+    const size_t written = line_ends(slurp(path)).size();
+    const size_t target = written + 1 + pick() % std::max<size_t>(1, (ends.size() - written) / 2);
+    if (g.sigkill && round < 5) o.stop_when = [&] { return line_ends(slurp(path)).size() >= target; };
+    r = support::run_program(support::dorple_bin(),
+                             {"--data", support::dorple_data(), "--headless", "--resume", path}, o);
+    ++resumes;
+    const std::string now = slurp(path);
+    if (r.status == 128 + SIGKILL && now != whole) {
+      ++killed;
+      // Killed: what it wrote is the uninterrupted game's beginning.
+      const size_t whole_lines = now.empty() ? 0 : now.rfind('\n') + 1;
+      ASSERT_EQ(now.substr(0, whole_lines), whole.substr(0, whole_lines));
+      continue;
+    }
+    ASSERT_TRUE(r.status == 0 || r.status == 128 + SIGKILL) << r.err;  // (killed after its end)
+    ASSERT_TRUE(now == whole) << "the resumed game differs from the uninterrupted one";
+    if (round == 5) break;
+    // Killed again later on: a cut at a line of what it wrote (never the end).
+    const std::vector<size_t> now_ends = line_ends(now);
+    const size_t from = std::min(written, now_ends.size() - 2);
+    cut = from + pick() % (now_ends.size() - 1 - from);
+    ASSERT_TRUE(support::write_text(path, now.substr(0, now_ends[cut])));
+  }
+  std::printf("seed %d: %d resumes, %d of them killed while they ran\n", g.seed, resumes, killed);
+  if (g.sigkill) {
+    EXPECT_GT(killed, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, Resumes,
+    ::testing::Values(KilledGame{1, "computer", "computer", {}, false},
+                      KilledGame{2, "random", "computer", {}, false},
+                      KilledGame{3, "computer", "greedy", {}, false},
+                      KilledGame{4, "greedy", "random", {}, false},
+                      KilledGame{5, "computer", "computer", {"20", "60"}, false},
+                      KilledGame{6, "random", "greedy", {"50", "20"}, false},
+                      KilledGame{7, "computer", "computer", {}, false},
+                      KilledGame{8, "greedy", "computer", {"40", "40"}, false},
+                      KilledGame{11, "computer", "computer", {"100", "100"}, true},
+                      KilledGame{12, "random", "computer", {"100", "100"}, true}),
+    [](const ::testing::TestParamInfo<KilledGame>& i) { return "seed" + std::to_string(i.param.seed); });
 
 }  // namespace

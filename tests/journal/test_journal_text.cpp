@@ -44,7 +44,7 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   for (const journalentry& e : j.entries)
     if (e.kind == journalentry::KEY) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<int>{13, 'a', '<', KEY_EXTENDED | SCAN_RIGHT, 1}));
-  EXPECT_EQ(j.entries.back().phase, "dorple");
+  EXPECT_STREQ(j.entries.back().phase, "dorple");
   EXPECT_EQ(j.entries.back().turn, 1);
   EXPECT_EQ(j.entries.back().score, 2);
   EXPECT_EQ(j.entries[3].frame, 4u);
@@ -149,12 +149,69 @@ TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
       {head + "players \"exec:a b human\n", "line 3: bad players"},
       {head + "players \"exec:a\\q\" human\n", "line 3: bad players"},
       {head + "players \"human\"computer\n", "line 3: bad players"},
+      {head + "phase 3 chess 1 0 0123456789abcdef\n", "line 3: bad phase 'chess'"},
+      {head + "key 4000000000 0 a\n", "line 3: question 4000000000 at frame 0 lies too far beyond"},
+      {head + "key 1 4194305 a\n", "line 3: frame 4194305 lies too far beyond the last key's (0)"},
+      {head + "key 1 10 a\nkey 4118 11 a\n", "line 4: question 4118 at frame 11 lies too far"},
+      {head + "key 1 10 a\nphase 9000 dorple 1 0 0123456789abcdef\nkey 9000 11 a\n",
+       "line 5: question 9000 at frame 11 lies too far"},
+      {head + std::string(5000, 'x') + "\n", "line 3: longer than 4096 characters"},
+      {head + std::string(5000, 'x'), "line 3: longer than 4096 characters"},
+      {head + "frobnicate" + std::string(1000, 'y') + "\n",
+       "line 3: unknown entry 'frobnicateyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...'"},
   };
   for (const Case& c : cases) {
     journal j;
     std::string error;
     EXPECT_FALSE(read_journal(c.text, &j, &error)) << c.text;
     EXPECT_EQ(error.substr(0, std::string(c.why).size()), c.why) << c.text;
+    EXPECT_LT(error.size(), 120u) << error;
+  }
+}
+
+// The furthest keys a game reaches are read: a key up to the frame gap
+// after the one before, with questions up to twice its frames and the slack.
+TEST(JournalText, TheFurthestKeysAGameReachesAreRead) {
+  const std::string head = "dorplewander journal 1\nprogram 0.1.0\n";
+  const unsigned long f = JOURNAL_MAX_FRAME_GAP;
+  const unsigned long q = 2 * f + JOURNAL_QUESTION_SLACK;
+  journal j;
+  std::string error;
+  EXPECT_TRUE(read_journal(head + journal_key_line(q, f, 'a') + journal_key_line(2 * q, 2 * f, 'b') +
+                               journal_key_line(2 * q + JOURNAL_QUESTION_SLACK, 2 * f, 'c'),
+                           &j, &error))
+      << error;
+  EXPECT_EQ(j.entries.size(), 3u);
+}
+
+// The bounds of a journal, tried small: its size, its entries and its lines.
+TEST(JournalText, AJournalPastItsBoundsIsRefused) {
+  journallimits small;
+  small.bytes = 300;
+  small.entries = 3;
+  small.line = 40;
+  const std::string head = "dorplewander journal 1\nprogram 0.1.0\n";
+  const std::string keys = journal_key_line(1, 0, 'a') + journal_key_line(2, 1, 'b') +
+                           journal_key_line(3, 2, 'c');
+  struct Case {
+    std::string text;
+    const char* why;  // null: read
+  };
+  const Case cases[] = {
+      {head + keys, nullptr},
+      {head + keys + journal_key_line(4, 3, 'd'), "line 6: more than 3 entries"},
+      {head + "settings " + std::string(31, 'x') + "\n", nullptr},
+      {head + "settings " + std::string(32, 'x') + "\n", "line 3: longer than 40 characters"},
+      {head + std::string(300 - head.size(), '\n'), nullptr},
+      {head + std::string(301 - head.size(), '\n'), "line 0: over 300 bytes"},
+  };
+  for (const Case& c : cases) {
+    journal j;
+    std::string error;
+    EXPECT_EQ(read_journal(c.text, &j, &error, small), c.why == nullptr) << c.text;
+    if (c.why) {
+      EXPECT_EQ(error.substr(0, std::string(c.why).size()), c.why) << c.text;
+    }
   }
 }
 

@@ -409,6 +409,23 @@ TEST_F(Sources, AnOverrideWithoutTheScriptLeavesItForLater) {
   }
 }
 
+// A followed override (a journal brought back) answers every question,
+// while the sides' sources are still asked: once it is gone the buying goes
+// on where it stood (the computer, done buying, is not asked again) and the
+// person's script is untouched.
+TEST_F(Sources, AFollowedOverrideKeepsTheSidesInStep) {
+  listsource journal({'a', 'b', KEY_NONE, '1'}), computer({'a', 'b', 'Q'});
+  journal.gone_when_empty = true;
+  keys.set_source(SIDE_DORPLES, &computer);
+  keys.set_buyer(side_of);
+  give_script(keys, "2Q");
+  keys.follow_override(&journal);
+  keys.set_asker(KeyAsker::allocation);
+  EXPECT_EQ(read_all(), (std::vector<int>{'a', 'b', '1', '2', 'Q'}));
+  EXPECT_EQ(computer.askers.size(), 3u);  // its buys and its Q, none after
+  EXPECT_EQ(journal.askers.size(), 4u);
+}
+
 // A front end with live keys typed in advance.
 class typing : public plat::FrontEnd {
  public:
