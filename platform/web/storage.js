@@ -23,6 +23,8 @@
 //   lets the lock and the database go and takes them again when shown.
 // - When the browser refuses storage (quota, blocked, cleared) the page says
 //   so in one line and the game goes on unsaved.
+// - The saves of the page's earlier versions (a database for each folder,
+//   synced whole) are read once into a storage that holds nothing yet.
 
 var DW_STORED = [['XDG_STATE_HOME', '/state'], ['XDG_CONFIG_HOME', '/config']];
 
@@ -271,6 +273,43 @@ function dwStorage(module) {
     });
   }
 
+  // The saves of the page's earlier versions, which kept each folder whole in
+  // a database named by it (Emscripten's IDBFS: store "FILE_DATA", a file's
+  // path to { contents }), read once into a storage that holds nothing yet.
+  // The old databases are left as they were.
+  function former() {
+    if (!indexedDB.databases) return Promise.resolve({});
+    return indexedDB.databases().then(function (all) {
+      var names = all.map(function (d) { return d.name; }).filter(function (n) { return DIRS.indexOf(n) >= 0; });
+      return Promise.all(names.map(function (name) {
+        return new Promise(function (resolve) {
+          var request = indexedDB.open(name);
+          request.onerror = function () { resolve({}); };
+          request.onsuccess = function () {
+            var d = request.result, found = {};
+            if (!d.objectStoreNames.contains('FILE_DATA')) { d.close(); resolve(found); return; }
+            var tx = d.transaction('FILE_DATA', 'readonly'), store = tx.objectStore('FILE_DATA');
+            var keys = store.getAllKeys(), values = store.getAll();
+            tx.oncomplete = function () {
+              keys.result.forEach(function (path, i) {
+                var v = values.result[i];
+                if (v && v.contents && DIRS.indexOf(String(path).slice(0, String(path).lastIndexOf('/'))) >= 0)
+                  found[path] = new Uint8Array(v.contents);
+              });
+              d.close();
+              resolve(found);
+            };
+            tx.onabort = function () { d.close(); resolve({}); };
+          };
+        });
+      }));
+    }).then(function (parts) {
+      var files = {};
+      parts.forEach(function (p) { Object.keys(p).forEach(function (k) { files[k] = p[k]; }); });
+      return files;
+    }, function () { return {}; });
+  }
+
   // Takes the lock; resolves to false when another tab holds it (unless
   // `steal`). Without the Web Locks API the owner record alone decides.
   function lock(steal) {
@@ -323,7 +362,14 @@ function dwStorage(module) {
       db = d;
       return readAll(d);
     }).then(function (read) {
+      if (Object.keys(read).length) return read;
+      return former().then(function (old) {
+        Object.keys(old).forEach(function (path) { kept.files[path] = old[path]; });
+        return read;
+      });
+    }).then(function (read) {
       place(read, kept);
+      if (!kept.keys.length && Object.keys(kept.files).length) flush();  // the former saves, stored anew
       // What the pages that went away left is stored before anything else.
       if (kept.keys.length) {
         flush();

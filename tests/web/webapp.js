@@ -2,6 +2,7 @@
 //   - on a touch screen the on-screen controls play a game to its end, a tap
 //     on the map steps toward the square, a swipe neither scrolls nor
 //     navigates;
+//   - the saves of the page's earlier versions are read into the new storage;
 //   - two tabs: the second is told the game is open in the first, takes it
 //     over, and no key of either game is lost;
 //   - a 2,000-byte storage quota, a refused IndexedDB and storage cleared
@@ -26,6 +27,7 @@ function storedFiles(page) {
     const r = indexedDB.open('dorplewander', 1);
     r.onerror = () => reject(r.error);
     r.onsuccess = () => {
+      if (!r.result.objectStoreNames.contains('chunks')) { r.result.close(); resolve({}); return; }
       const tx = r.result.transaction('chunks');
       const keys = tx.objectStore('chunks').getAllKeys(), values = tx.objectStore('chunks').getAll();
       tx.oncomplete = () => {
@@ -232,6 +234,40 @@ async function twoTabs(t) {
   t.report(a.errors.length === 0 && b.errors.length === 0, 'two tabs: no errors on the pages',
            a.errors.concat(b.errors).join('; '));
   await context.close();
+}
+
+// The saves of the page's earlier versions (a database for each folder,
+// as Emscripten's IDBFS kept them) are read into the new storage once.
+async function formerSaves(t) {
+  const first = await newPage(t);
+  await first.goto(pageUrl(t.base, { seed: 7 }, 'xaabc12Q<wait 5>'), { waitUntil: 'load' });
+  await first.waitForFunction(() => Module.dwTicks > 20, { timeout: 30000 });
+  const journal = await until(async () => (await storedJournals(first))[0], 10000);
+  await first.browserContext().close();
+  const page = await newPage(t);
+  await page.goto(`${t.base}/sw.js`, { waitUntil: 'load' });  // any page of the origin
+  await page.evaluate((journal) => Promise.all([
+    ['/state/dorplewander', '/state/dorplewander/2026-01-02T03-04-05.journal', journal],
+    ['/config/dorplewander', '/config/dorplewander/settings', 'aids = on\n']].map(([name, file, text]) =>
+    new Promise((resolve) => {
+      const r = indexedDB.open(name, 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');
+      r.onsuccess = () => {
+        const tx = r.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, file);
+        tx.oncomplete = () => { r.result.close(); resolve(); };
+      };
+    }))), journal);
+  await page.goto(pageUrl(t.base, {}), { waitUntil: 'load' });
+  await running(page);
+  const files = await until(async () => {
+    const f = await storedFiles(page);
+    return f['/config/dorplewander/settings'] && f;
+  }, 5000);
+  t.report(!!files && files['/state/dorplewander/2026-01-02T03-04-05.journal'] === journal &&
+           files['/config/dorplewander/settings'] === 'aids = on\n',
+           'the saves of the page\'s earlier versions are kept in the new storage', files ? Object.keys(files).join(' ') : 'none');
+  await page.browserContext().close();
 }
 
 // The game plays on when storage fails: the page's line says why.
@@ -484,6 +520,7 @@ async function run(t) {
   await touchPlaysToTheEnd(t);
   await tapsAndSwipes(t);
   await twoTabs(t);
+  await formerSaves(t);
   await storageRefused(t);
   await reloadsKeepTheKey(t);
   await failurePages(t);
@@ -492,4 +529,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, formerSaves, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
