@@ -33,7 +33,7 @@ statehash state_hash = nullptr;
 // points, players and settings lines and one a data file (far fewer).
 constexpr size_t HEADER_LINES = 4096;
 
-class recorder : public KeyObserver {
+class Recorder : public KeyObserver {
  public:
   int fd = -1;
   std::string path;
@@ -90,7 +90,7 @@ class recorder : public KeyObserver {
   }
 };
 
-recorder rec;
+Recorder rec;
 bool observing = false;
 
 bool digits(std::string_view s, size_t at, size_t n) {
@@ -101,8 +101,8 @@ bool digits(std::string_view s, size_t at, size_t n) {
 }
 
 // A finished (or abandoned) journal the game wrote, which it may delete.
-struct prunable {
-  journalstamp stamp;
+struct Prunable {
+  JournalStamp stamp;
   fs::path path;
   dev_t dev;
   ino_t ino;
@@ -115,7 +115,7 @@ bool may_prune(const fs::path& p, struct stat* st) {
   std::string error, text;
   const int fd = journal_claim(p.string(), true, &error);
   if (fd < 0) return false;
-  journal j;
+  Journal j;
   const bool ok = ::fstat(fd, st) == 0 && read_journal_text(fd, &text, &error) &&
                   read_journal(text, &j, nullptr) && (j.finished || j.abandoned) &&
                   journal_written_here(text, j);
@@ -146,7 +146,7 @@ std::string journal_new_path(const std::string& dir) {
   return path;
 }
 
-bool journal_stamp(const std::string& name, journalstamp* stamp) {
+bool journal_stamp(const std::string& name, JournalStamp* stamp) {
   // 2026-12-20T11-20-05.journal, or 2026-12-20T11-20-05-2.journal
   constexpr std::string_view ext = ".journal";
   if (name.size() < 19 + ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
@@ -183,28 +183,28 @@ int journal_claim(const std::string& path, bool no_links, std::string* error) {
   return fd;
 }
 
-bool journal_written_here(std::string_view text, const journal& j) {
+bool journal_written_here(std::string_view text, const Journal& j) {
   if (j.header.program.empty()) return false;
   const std::string header = journal_header_text(j.header);
   return text.substr(0, header.size()) == header;
 }
 
 void journal_prune(const std::string& dir, size_t keep) {
-  std::vector<prunable> done;
+  std::vector<Prunable> done;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    journalstamp stamp;
+    JournalStamp stamp;
     struct stat st {};
     if (!journal_stamp(e.path().filename().string(), &stamp) || !may_prune(e.path(), &st)) continue;
     done.push_back({stamp, e.path(), st.st_dev, st.st_ino});
   }
   if (done.size() <= keep) return;
   std::sort(done.begin(), done.end(),
-            [](const prunable& a, const prunable& b) { return a.stamp < b.stamp; });
+            [](const Prunable& a, const Prunable& b) { return a.stamp < b.stamp; });
   for (size_t i = 0; i + keep < done.size(); ++i) {
     // Looked at again just before it goes: the same file, still free.
     struct stat st {};
-    const prunable& p = done[i];
+    const Prunable& p = done[i];
     if (!may_prune(p.path, &st) || st.st_dev != p.dev || st.st_ino != p.ino) continue;
     ::unlink(p.path.c_str());
   }
@@ -237,14 +237,14 @@ bool cannot_write(const std::string& path, int error) {
   return false;
 }
 
-bool start(int fd, const std::string& path, const journalheader& header) {
+bool start(int fd, const std::string& path, const JournalHeader& header) {
   observe(fd, path, 0, 0, 0, 0);
   return rec.put(journal_header_text(header));
 }
 
 }  // namespace
 
-bool journal_start_new(const std::string& dir, const journalheader& header) {
+bool journal_start_new(const std::string& dir, const JournalHeader& header) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::string path;
@@ -263,7 +263,7 @@ bool journal_start_new(const std::string& dir, const journalheader& header) {
   return cannot_write(path, errno);
 }
 
-bool journal_start(const std::string& path, const journalheader& header) {
+bool journal_start(const std::string& path, const JournalHeader& header) {
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);

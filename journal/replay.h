@@ -11,10 +11,10 @@
 #include "journal/journal.h"
 #include "platform/keysource.h"
 
-class journalreplay : public KeySource, public KeyObserver {
+class JournalReplay : public KeySource, public KeyObserver {
  public:
   // `hash` gives the game state's hash, turn and score, as the recorder's.
-  journalreplay(std::vector<journalentry> entries, std::string (*hash)(int* turn, int* score));
+  JournalReplay(std::vector<JournalEntry> entries, std::string (*hash)(int* turn, int* score));
 
   int answer(const KeyQuestion& q) override;
   bool gone() const override { return next_key_ >= entries_.size(); }
@@ -34,12 +34,12 @@ class journalreplay : public KeySource, public KeyObserver {
   unsigned long last_frame() const { return last_frame_; }
 
  protected:
-  const std::vector<journalentry>& entries() const { return entries_; }
+  const std::vector<JournalEntry>& entries() const { return entries_; }
 
  private:
   void mismatch(const std::string& why);
-  static size_t next_of(const std::vector<journalentry>& e, size_t from, enum journalentry::kind k);
-  std::vector<journalentry> entries_;
+  static size_t next_of(const std::vector<JournalEntry>& e, size_t from, JournalEntry::Kind k);
+  std::vector<JournalEntry> entries_;
   size_t next_key_ = 0, next_phase_ = 0;  // indices into entries_ (its size: none left)
   unsigned long last_question_ = 0, last_frame_ = 0;
   std::string (*hash_)(int* turn, int* score);
