@@ -290,35 +290,32 @@ bool read_journal(std::string_view text, Journal* j, std::string* error,
   return true;
 }
 
-bool read_journal_text(int fd, std::string* text, std::string* error) {
+std::optional<std::string> read_journal_text(int fd, std::string* error) {
+  const std::string too_big =
+      "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) + " MB, more than any game writes";
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return *error = std::strerror(errno), false;
-  if (!S_ISREG(st.st_mode)) return *error = std::string("it is ") + file_kind(st.st_mode), false;
-  if (size_t(st.st_size) > JOURNAL_MAX_BYTES)
-    return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
-                    " MB, more than any game writes",
-           false;
+  if (::fstat(fd, &st) != 0) return *error = std::strerror(errno), std::nullopt;
+  if (!S_ISREG(st.st_mode))
+    return *error = std::string("it is ") + file_kind(st.st_mode), std::nullopt;
+  if (size_t(st.st_size) > JOURNAL_MAX_BYTES) return *error = too_big, std::nullopt;
   // Read to the end, never past the limit: the file may grow meanwhile (a
   // byte more than its size is room to see its end without growing).
-  text->assign(size_t(st.st_size) + 1, '\0');
+  std::string text(size_t(st.st_size) + 1, '\0');
   size_t done = 0;
   for (;;) {
-    if (done == text->size()) {
-      if (text->size() > JOURNAL_MAX_BYTES) break;
-      text->resize(std::min(JOURNAL_MAX_BYTES + 1, text->size() + 4096));
+    if (done == text.size()) {
+      if (text.size() > JOURNAL_MAX_BYTES) break;
+      text.resize(std::min(JOURNAL_MAX_BYTES + 1, text.size() + 4096));
     }
-    const ssize_t n = ::pread(fd, text->data() + done, text->size() - done, off_t(done));
+    const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, off_t(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return *error = std::strerror(errno), false;
+    if (n < 0) return *error = std::strerror(errno), std::nullopt;
     if (n == 0) break;
     done += size_t(n);
   }
-  text->resize(done);
-  if (done > JOURNAL_MAX_BYTES)
-    return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
-                    " MB, more than any game writes",
-           false;
-  return true;
+  text.resize(done);
+  if (done > JOURNAL_MAX_BYTES) return *error = too_big, std::nullopt;
+  return text;
 }
 
 int open_journal_file(const std::string& path, bool writing, bool no_links, std::string* error) {

@@ -32,6 +32,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,10 +115,10 @@ struct JournalLimits {
 bool read_journal(std::string_view text, Journal* j, std::string* error,
                   const JournalLimits& limits = {});
 
-// Reads the text of the journal open at `fd` from its start: false, with
+// The text of the journal open at `fd`, read from its start: none, with
 // one line in *error, for anything but a regular file ("it is a FIFO")
 // and for one over JOURNAL_MAX_BYTES.
-bool read_journal_text(int fd, std::string* text, std::string* error);
+std::optional<std::string> read_journal_text(int fd, std::string* error);
 
 // Opens a journal to read (`writing`: to read and write) without waiting
 // on a FIFO or a device and, with `no_links`, never through a symbolic

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "game/phase.h"
@@ -112,13 +113,14 @@ struct Prunable {
 // link) that no game holds, whose header the game wrote, finished or
 // abandoned.
 bool may_prune(const fs::path& p, struct stat* st) {
-  std::string error, text;
+  std::string error;
   const int fd = journal_claim(p.string(), true, &error);
   if (fd < 0) return false;
+  const std::optional<std::string> text =
+      ::fstat(fd, st) == 0 ? read_journal_text(fd, &error) : std::nullopt;
   Journal j;
-  const bool ok = ::fstat(fd, st) == 0 && read_journal_text(fd, &text, &error) &&
-                  read_journal(text, &j, nullptr) && (j.finished || j.abandoned) &&
-                  journal_written_here(text, j);
+  const bool ok = text && read_journal(*text, &j, nullptr) && (j.finished || j.abandoned) &&
+                  journal_written_here(*text, j);
   ::close(fd);
   return ok;
 }
@@ -214,14 +216,20 @@ void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 
-void observe(int fd, const std::string& path, unsigned long after, unsigned long after_frame,
-             size_t bytes, size_t lines) {
-  rec.bytes = bytes;
-  rec.lines = lines;
+// What a journal holds when the recorder takes it on: nothing when it is
+// new; a resumed one's header and keys.
+struct InFile {
+  unsigned long after = 0, after_frame = 0;  // the question and frame of its last key
+  size_t bytes = 0, lines = 0;
+};
+
+void observe(int fd, const std::string& path, const InFile& held) {
+  rec.bytes = held.bytes;
+  rec.lines = held.lines;
   rec.fd = fd;
   rec.path = path;
-  rec.after = after;
-  rec.after_frame = after_frame;
+  rec.after = held.after;
+  rec.after_frame = held.after_frame;
   rec.shift = 0;
   if (!observing) key_add_observer(&rec);
   observing = true;
@@ -238,7 +246,7 @@ bool cannot_write(const std::string& path, int error) {
 }
 
 bool start(int fd, const std::string& path, const JournalHeader& header) {
-  observe(fd, path, 0, 0, 0, 0);
+  observe(fd, path, {});
   return rec.put(journal_header_text(header));
 }
 
@@ -291,7 +299,7 @@ bool journal_continue(int fd, const std::string& path, size_t length, size_t ent
     ::close(fd);
     return cannot_write(path, error);
   }
-  observe(fd, path, after, frame, length, entries);
+  observe(fd, path, {.after = after, .after_frame = frame, .bytes = length, .lines = entries});
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -38,10 +39,11 @@ constexpr unsigned MAX_REPLAY_SPEED = 16;
 // The journal read whole from `fd`; one that cannot be read or is not a
 // journal ends the program with one line.
 Journal read_from(int fd, const std::string& path) {
-  std::string text, error;
-  if (!read_journal_text(fd, &text, &error)) refuse(1, path, error);
+  std::string error;
+  const std::optional<std::string> text = read_journal_text(fd, &error);
+  if (!text) refuse(1, path, error);
   Journal j;
-  if (!read_journal(text, &j, &error)) refuse(2, path, error);
+  if (!read_journal(*text, &j, &error)) refuse(2, path, error);
   return j;
 }
 
@@ -112,7 +114,7 @@ void take_setup(const std::string& path, const Journal& j, gamesetup* setup, boo
 std::string script_of(const Journal& j) {
   std::string s;
   unsigned long frame = 0;
-  int column = 0;
+  size_t column = 0;
   for (const JournalEntry& e : j.entries) {
     if (e.kind != JournalEntry::KEY) continue;
     std::string step;
@@ -124,7 +126,7 @@ std::string script_of(const Journal& j) {
       column = 0;
     }
     s += step;
-    column += int(step.size());
+    column += step.size();
   }
   return s + "\n";
 }
@@ -253,6 +255,7 @@ std::vector<fs::path> game_journals(const std::string& dir) {
   }
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
   std::vector<fs::path> paths;
+  paths.reserve(all.size());
   for (auto& a : all) paths.push_back(std::move(a.second));
   return paths;
 }
@@ -261,12 +264,13 @@ std::vector<fs::path> game_journals(const std::string& dir) {
 // claimed (locked) for this one: its descriptor, or -1.
 int newest_unfinished(const std::string& dir, JournalSummary* summary) {
   for (const fs::path& p : game_journals(dir)) {
-    std::string error, text;
+    std::string error;
     const int fd = journal_claim(p.string(), true, &error);
     if (fd < 0) continue;
     Journal j;
-    if (read_journal_text(fd, &text, &error) && read_journal(text, &j, nullptr) && !j.finished &&
-        !j.abandoned && journal_written_here(text, j)) {
+    const std::optional<std::string> text = read_journal_text(fd, &error);
+    if (text && read_journal(*text, &j, nullptr) && !j.finished && !j.abandoned &&
+        journal_written_here(*text, j)) {
       summary->path = p.string();
       summary->date = p.stem().string();
       for (const JournalEntry& e : j.entries)
