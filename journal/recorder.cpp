@@ -23,6 +23,7 @@
 #include "game/phase.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -241,8 +242,35 @@ namespace {
 
 bool cannot_write(const std::string& path, int error) {
   plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
-               path.c_str(), std::strerror(error));
+               path.c_str(), plat::open_error(error));
   return false;
+}
+
+// Opens the journal named on the command line to write, without waiting
+// and without truncating it (a journal another game writes is left whole):
+// -1 with errno set, plat::NOT_REGULAR for anything but a regular file. A
+// FIFO no one reads would keep the game waiting for ever (opened without
+// waiting, it fails with ENXIO), a device would swallow the journal.
+int open_named(const std::string& path) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = plat::NOT_REGULAR;
+    return -1;
+  }
+  struct stat st {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  int error = 0;
+  if (::fstat(fd, &st) != 0 || flags < 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = plat::NOT_REGULAR;
+  else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
 }
 
 bool start(int fd, const std::string& path, const JournalHeader& header) {
@@ -275,14 +303,11 @@ bool journal_start(const std::string& path, const JournalHeader& header) {
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
-  // Opened without truncating: a journal another game writes is left whole.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  const int fd = open_named(path);
   if (fd < 0) return cannot_write(path, errno);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     plat_fatal(1, "%s: %s", path.c_str(), JOURNAL_IN_USE);
-  struct stat st {};
-  // A device or a pipe (/dev/null) is written as it is.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  if (::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     return cannot_write(path, error);

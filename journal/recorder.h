@@ -58,8 +58,9 @@ void journal_prune(const std::string& dir, size_t keep);
 void journal_set_state_hash(statehash hash);
 
 // Starts the journal at `path` (its directory is made when missing). False,
-// with one warning line on stderr, when it cannot be written; a journal
-// another game writes ends the program with JOURNAL_IN_USE.
+// with one warning line on stderr, when it cannot be written or is no
+// regular file (a FIFO, a device: "not a regular file"); a journal another
+// game writes ends the program with JOURNAL_IN_USE.
 bool journal_start(const std::string& path, const JournalHeader& header);
 
 // Starts a journal under a new name in `dir` (journal_new_path), made
