@@ -259,14 +259,9 @@ int open_named(const std::string& path) {
     return -1;
   }
   struct stat st {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  int error = 0;
-  if (::fstat(fd, &st) != 0 || flags < 0)
-    error = errno;
-  else if (!S_ISREG(st.st_mode))
-    error = plat::NOT_REGULAR;
-  else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    error = errno;
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : plat::NOT_REGULAR;
+  const int flags = error ? -1 : ::fcntl(fd, F_GETFL);
+  if (!error && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
   if (error == 0) return fd;
   ::close(fd);
   errno = error;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/platform.h"
+
 JournalReplay::JournalReplay(std::vector<JournalEntry> entries,
                              std::string (*hash)(int* turn, int* score))
     : entries_(std::move(entries)), hash_(hash) {
@@ -54,4 +56,22 @@ void JournalReplay::phase_began(KeyAsker, unsigned long questions) {
     return;
   }
   ++phases_matched;
+}
+
+void WatchedReplay::aside(int key) {
+  if (key == ' ') paused_ = !paused_;
+  if (key == '+' && speed_ < MAX_SPEED) speed_ *= 2;
+  if (key == '-' && speed_ > 1) speed_ /= 2;
+  if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
+  plat_set_presenting(speed_);
+}
+
+int WatchedReplay::answer(const KeyQuestion& q) {
+  // Paused: the picture stays, the clock ticks, the person's keys are seen.
+  while (paused_) {
+    const int key = key_hold_tick();
+    if (key != KEY_NONE) aside(key);
+  }
+  if (JournalReplay::gone()) plat_exit(0);  // the journal is played to its end
+  return JournalReplay::answer(q);
 }

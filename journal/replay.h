@@ -45,3 +45,21 @@ class JournalReplay : public KeySource, public KeyObserver {
   std::string (*hash_)(int* turn, int* score);
   bool failed_ = false;
 };
+
+// A replay in the window, at game speed; the person's keys beside it
+// (KeySource::aside) steer it: space pauses it and goes on, + and - double
+// and halve its speed (every frame shown up to every 16th), Esc or Q ends
+// the program. The end of the journal ends the program too.
+class WatchedReplay : public JournalReplay {
+public:
+  static constexpr unsigned MAX_SPEED = 16;
+  using JournalReplay::JournalReplay;
+
+  void aside(int key) override;
+  int answer(const KeyQuestion& q) override;
+  bool gone() const override { return false; }
+
+private:
+  unsigned speed_ = 1;
+  bool paused_ = false;
+};

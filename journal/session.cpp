@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t KEEP_JOURNALS = 50;
-constexpr unsigned MAX_REPLAY_SPEED = 16;
 
 // A journal refused: one line and the status.
 [[noreturn]] void refuse(int status, const std::string& path, const std::string& why) {
@@ -151,32 +150,6 @@ std::string script_of(const Journal& j) {
 
 void mismatch(const std::string& why) { plat_fatal(1, "journal: %s", why.c_str()); }
 
-// A replay in the window: at game speed, space pauses, + and - change the
-// speed, Esc or Q stops.
-class Watched : public JournalReplay {
- public:
-  using JournalReplay::JournalReplay;
-  unsigned speed = 1;
-  bool paused = false;
-
-  void aside(int key) override {
-    if (key == ' ') paused = !paused;
-    if (key == '+' && speed < MAX_REPLAY_SPEED) speed *= 2;
-    if (key == '-' && speed > 1) speed /= 2;
-    if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
-    plat_set_presenting(speed);
-  }
-  int answer(const KeyQuestion& q) override {
-    while (paused) {
-      const int key = key_hold_tick();
-      if (key != KEY_NONE) aside(key);
-    }
-    if (JournalReplay::gone()) plat_exit(0);  // the journal is played to its end
-    return JournalReplay::answer(q);
-  }
-  bool gone() const override { return false; }
-};
-
 // A replay headless: every phase compared; the end of the journal ends the run.
 class Checked : public JournalReplay {
  public:
@@ -297,8 +270,9 @@ JournalMode journal_open(gamesetup* setup, bool (*ask)(const JournalSummary&), s
     Journal j = load(o.replay);
     if (o.export_script) export_script(o.replay, j, o.export_script);
     take_setup(o.replay, j, setup, o.force, true);
-    JournalReplay* r = plat_headless() ? static_cast<JournalReplay*>(new Checked(std::move(j.entries), hash))
-                                       : new Watched(std::move(j.entries), hash);
+    JournalReplay* r = plat_headless()
+                           ? static_cast<JournalReplay*>(new Checked(std::move(j.entries), hash))
+                           : new WatchedReplay(std::move(j.entries), hash);
     key_set_override(observed(r), true);
     return JournalMode::replay;
   }
