@@ -9,7 +9,7 @@
 #include "platform/keysource.h"
 
 // How one side's player plays (install_players makes it from the game's setup).
-struct playerconfig {
+struct PlayerConfig {
   KeySide side = SIDE_DORPLES;
   int points = 0;       // the side's points on the buying screen
   int pause = 20;       // frames before each piece starts (0: none, headless)
@@ -17,9 +17,9 @@ struct playerconfig {
 };
 
 // The game's own opponent (computer.cpp).
-KeySource* make_computer(const playerconfig& config);
+KeySource* make_computer(const PlayerConfig& config);
 
 // The plain baseline (greedy.cpp): Dorple-side pieces walk the shortest
 // open path toward the safe zone; Grumjug-side pieces walk toward the
 // nearest Dorple-side character and attack it.
-KeySource* make_greedy(const playerconfig& config);
+KeySource* make_greedy(const PlayerConfig& config);

@@ -33,11 +33,16 @@ int wrap(int v, int size) {
 // the GrumJug's chance to hundredths (two in three against a Dorplino, 0.97
 // against the others), the rider's down to tenths (0.6 and 0.8: it may
 // miss its moment).
-struct kill_chances {
+struct KillChances {
   float jug, rider;
 };
 
-kill_chances kill_chances_of(uint8_t kind) {
+// A chance from its whole hundredths or tenths (the rounding is done in
+// whole numbers before).
+float hundredths(int h) { return float(h) / 100.0f; }
+float tenths(int t) { return float(t) / 10.0f; }
+
+KillChances kill_chances_of(uint8_t kind) {
   const int n = DIE_FACES, win = grumjug_wins_up_to(kind), miss = n - win;
   if (kind == K_DORPLINO) {
     // Each round of blows the GrumJug wins win / n, and n - answered of the
@@ -45,18 +50,18 @@ kill_chances kill_chances_of(uint8_t kind) {
     // win * n out of n * n - miss * (n - answered).
     const int answered = DORPLINO_WINS_UP_TO;
     const int fight = win * n, of = n * n - miss * (n - answered);
-    return {float((200 * fight + of) / (2 * of)) / 100.0f, float(10 * fight / of) / 10.0f};
+    return {hundredths((200 * fight + of) / (2 * of)), tenths(10 * fight / of)};
   }
   // One blow wins win / n; a second after a miss leaves miss * miss of n * n.
   const int twice = n * n - miss * miss;
-  return {float((200 * twice + n * n) / (2 * n * n)) / 100.0f, float(10 * win / n) / 10.0f};
+  return {hundredths((200 * twice + n * n) / (2 * n * n)), tenths(10 * win / n)};
 }
 
 }  // namespace
 
-int board::at(int x, int y) const { return wrap(x, width) + wrap(y, height) * width; }
+int Board::at(int x, int y) const { return wrap(x, width) + wrap(y, height) * width; }
 
-void board::link() const {
+void Board::link() const {
   around_.resize(terrain.size() * 10);
   for (size_t i = 0; i < terrain.size(); ++i)
     for (int dir = 0; dir <= 9; ++dir) {
@@ -66,7 +71,7 @@ void board::link() const {
     }
 }
 
-int board::chebyshev(int a, int b) const {
+int Board::chebyshev(int a, int b) const {
   int dx = std::abs(sx(a) - sx(b)), dy = std::abs(sy(a) - sy(b));
   dx = std::min(dx, width - dx);
   dy = std::min(dy, height - dy);
@@ -75,53 +80,53 @@ int board::chebyshev(int a, int b) const {
 
 int dir_key(int dir) { return KEY_EXTENDED | SCANS[dir]; }
 
-bool is_ridden_buggy(const piece& p) {
+bool is_ridden_buggy(const Piece& p) {
   return p.kind == K_GRUMBUGGY && p.onmap && p.cargo == K_PASSENGER;
 }
 
-occupancy::occupancy(const board& b) {
+Occupancy::Occupancy(const Board& b) {
   const size_t n = b.terrain.size();
   jug.assign(n, 0);
   bomb.assign(n, 0);
   loose.assign(n, 0);
   prey.assign(n, 0);
-  for (const piece& p : b.grumjugs) {
+  for (const Piece& p : b.grumjugs) {
     if (!p.onmap) continue;
-    const int i = b.at(p.x, p.y);
+    const size_t i = size_t(b.at(p.x, p.y));
     if (p.kind == K_GRUMJUG) ++jug[i];
     if (p.kind == K_GRUMBOMB_SET) bomb[i] = 1;
     if (p.kind == K_GRUMBOMB) loose[i] = 1;
   }
-  for (const piece& p : b.dorples)
-    if (p.onmap && is_dorple_character(p.kind)) prey[b.at(p.x, p.y)] = 1;
+  for (const Piece& p : b.dorples)
+    if (p.onmap && is_dorple_character(p.kind)) prey[size_t(b.at(p.x, p.y))] = 1;
 }
 
-std::vector<int> distances(const board& b, const std::vector<int>& from,
+std::vector<int> distances(const Board& b, const std::vector<int>& from,
                            const std::vector<uint8_t>& pass, const std::vector<uint8_t>* stop,
                            int limit) {
   std::vector<int> d(b.terrain.size(), FAR);
   std::vector<int> queue;
   queue.reserve(b.terrain.size());
   for (int f : from)
-    if (d[f] != 0) {
-      d[f] = 0;
+    if (d[size_t(f)] != 0) {
+      d[size_t(f)] = 0;
       queue.push_back(f);
     }
   for (size_t head = 0; head < queue.size(); ++head) {
     const int i = queue[head];
-    if (d[i] >= limit) continue;
-    if (stop && (*stop)[i] && d[i] > 0) continue;
+    if (d[size_t(i)] >= limit) continue;
+    if (stop && (*stop)[size_t(i)] && d[size_t(i)] > 0) continue;
     for (int dir : DIRS) {
       const int n = b.step(i, dir);
-      if (!pass[n] || d[n] != FAR) continue;
-      d[n] = d[i] + 1;
+      if (!pass[size_t(n)] || d[size_t(n)] != FAR) continue;
+      d[size_t(n)] = d[size_t(i)] + 1;
       queue.push_back(n);
     }
   }
   return d;
 }
 
-std::vector<uint8_t> step_ground(const board& b, const occupancy& o, uint8_t kind) {
+std::vector<uint8_t> step_ground(const Board& b, const Occupancy& o, uint8_t kind) {
   const bool passes = passes_grumjugs(kind);
   std::vector<uint8_t> g(b.terrain.size());
   for (size_t i = 0; i < g.size(); ++i)
@@ -129,17 +134,17 @@ std::vector<uint8_t> step_ground(const board& b, const occupancy& o, uint8_t kin
   return g;
 }
 
-std::vector<uint8_t> jug_ground(const board& b, const occupancy& o) {
+std::vector<uint8_t> jug_ground(const Board& b, const Occupancy& o) {
   std::vector<uint8_t> g(b.terrain.size());
   for (size_t i = 0; i < g.size(); ++i) g[i] = b.terrain[i] == CLASS_OPEN && !o.bomb[i];
   return g;
 }
 
-std::vector<int> home_cost(const board& b, const occupancy& o, int jugcost) {
+std::vector<int> home_cost(const Board& b, const Occupancy& o, int jugcost) {
   const int n = int(b.terrain.size());
   std::vector<int> cost(size_t(n), FAR);
-  using entry = std::pair<int, int>;
-  std::priority_queue<entry, std::vector<entry>, std::greater<entry>> queue;
+  using Entry = std::pair<int, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
   for (int i = 0; i < n; ++i)
     if (b.safe(i)) {
       cost[size_t(i)] = 0;
@@ -162,21 +167,21 @@ std::vector<int> home_cost(const board& b, const occupancy& o, int jugcost) {
   return cost;
 }
 
-std::vector<float> danger(const board& b, const occupancy& o, uint8_t kind) {
+std::vector<float> danger(const Board& b, const Occupancy& o, uint8_t kind) {
   const size_t n = b.terrain.size();
   std::vector<float> survive(n, 1.0f);
   auto threaten = [&](int centre, float p) {
     for (int dir : DIRS) survive[size_t(b.step(centre, dir))] *= 1.0f - p;
   };
-  const kill_chances kills = kill_chances_of(kind);
-  for (const piece& p : b.grumjugs)
+  const KillChances kills = kill_chances_of(kind);
+  for (const Piece& p : b.grumjugs)
     if (p.onmap && p.kind == K_GRUMJUG) threaten(b.at(p.x, p.y), kills.jug);
 
   // A ridden GrumBuggy drives up to its BUGGY_MOVES steps (a spell-marked
   // square stops it) and drops its riders, who attack next to where they
   // stand.
   const std::vector<uint8_t> drive = step_ground(b, o, K_GRUMBUGGY);
-  for (const piece& p : b.grumjugs) {
+  for (const Piece& p : b.grumjugs) {
     if (!is_ridden_buggy(p)) continue;
     const int riders = 1 + (p.cargo2 == K_PASSENGER);
     const std::vector<int> d = distances(b, {b.at(p.x, p.y)}, drive, &b.spell, BUGGY_MOVES);
@@ -197,7 +202,7 @@ std::vector<float> danger(const board& b, const occupancy& o, uint8_t kind) {
 // The cut is found by augmenting paths over the squares, each square able
 // to carry one path (the squares of `from` any number), each step and the
 // step into the safe zone any number.
-std::vector<int> narrowest(const board& b, const occupancy& o, const std::vector<int>& from,
+std::vector<int> narrowest(const Board& b, const Occupancy& o, const std::vector<int>& from,
                            int limit) {
   const int n = int(b.terrain.size());
   std::vector<uint8_t> ground(static_cast<size_t>(n)), source(static_cast<size_t>(n), 0);
@@ -214,8 +219,8 @@ std::vector<int> narrowest(const board& b, const occupancy& o, const std::vector
     std::fill(parent.begin(), parent.end(), -2);
     queue.clear();
     for (int f : from) {
-      if (parent[size_t(2 * f)] != -2) continue;
-      parent[size_t(2 * f)] = -1;
+      if (parent[2 * size_t(f)] != -2) continue;
+      parent[2 * size_t(f)] = -1;
       queue.push_back(2 * f);
     }
     for (size_t head = 0; head < queue.size(); ++head) {
@@ -317,12 +322,12 @@ std::vector<int> narrowest(const board& b, const occupancy& o, const std::vector
   }
   std::vector<int> cut;
   for (int i = 0; i < n; ++i)
-    if (ground[size_t(i)] && !source[size_t(i)] && late[size_t(2 * i + 1)] && !late[size_t(2 * i)])
+    if (ground[size_t(i)] && !source[size_t(i)] && late[2 * size_t(i) + 1] && !late[2 * size_t(i)])
       cut.push_back(i);
   return cut;
 }
 
-int first_step(const board& b, const std::vector<int>& dfrom, int from, int to,
+int first_step(const Board& b, const std::vector<int>& dfrom, int from, int to,
                const std::vector<uint8_t>* stop) {
   if (to == from || dfrom[size_t(to)] >= FAR) return 0;
   int cur = to;

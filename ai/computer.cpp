@@ -48,9 +48,9 @@ std::vector<int> grumjug_purchases(int points) {
 
 namespace {
 
-class computer : public KeySource {
+class Computer : public KeySource {
  public:
-  explicit computer(const playerconfig& config)
+  explicit Computer(const PlayerConfig& config)
       : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.points)
                                           : ai::grumjug_purchases(config.points)) {}
 
@@ -60,7 +60,7 @@ class computer : public KeySource {
         return next_ < buys_.size() ? buys_[next_++] : 'Q';
       case KeyAsker::dorple_phase:
       case KeyAsker::grumjug_phase: {
-        const ai::board b = ai::read_game(q.asker);
+        const ai::Board b = ai::read_game(q.asker);
         return q.asker == KeyAsker::dorple_phase ? ai::dorple_key(b, memory_)
                                                  : ai::grumjug_key(b, memory_);
       }
@@ -72,9 +72,9 @@ class computer : public KeySource {
  private:
   std::vector<int> buys_;
   size_t next_ = 0;
-  ai::memory memory_;
+  ai::Memory memory_;
 };
 
 }  // namespace
 
-KeySource* make_computer(const playerconfig& config) { return new computer(config); }
+KeySource* make_computer(const PlayerConfig& config) { return new Computer(config); }

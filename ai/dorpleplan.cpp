@@ -26,15 +26,15 @@ constexpr double FETCH_GAIN = 3;  // steps worth a detour for a blaster
 double death_weight(uint8_t kind) { return kind == K_DORPLETTAH ? 60 : 14; }
 
 // Everything a decision of the Dorple side looks at, worked out once per key.
-struct view {
-  const board& b;
-  occupancy o;
+struct View {
+  const Board& b;
+  Occupancy o;
   std::vector<uint8_t> ground, zone;
   std::vector<int> home;
 
-  explicit view(const board& b)
-      : b(b), o(b), ground(step_ground(b, o, K_DORPLE)), zone(b.terrain.size()),
-        home(home_cost(b, o, JUGCOST)) {
+  explicit View(const Board& board)
+      : b(board), o(board), ground(step_ground(board, o, K_DORPLE)), zone(board.terrain.size()),
+        home(home_cost(board, o, JUGCOST)) {
     for (size_t i = 0; i < zone.size(); ++i) zone[i] = b.safe(int(i));
   }
 
@@ -46,7 +46,7 @@ struct view {
   // its way before it moves again.
   int jugs_near(int square) const {
     int n = 0;
-    for (const piece& g : b.grumjugs)
+    for (const Piece& g : b.grumjugs)
       if (g.onmap && g.kind == K_GRUMJUG && b.chebyshev(square, b.at(g.x, g.y)) == 2) ++n;
     return n;
   }
@@ -59,25 +59,25 @@ struct view {
 
   // The Dorplettah takes a blaster lying within her reach along: it can fly
   // her over what blocks her way later.
-  double fetch_bonus(int square, const piece& p) const {
+  double fetch_bonus(int square, const Piece& p) const {
     if (p.kind != K_DORPLETTAH || p.cargo != NOTHING) return 0;
-    for (const piece& q : b.dorples)
+    for (const Piece& q : b.dorples)
       if (q.onmap && q.kind == K_BLASTER && b.at(q.x, q.y) == square) return -FETCH_GAIN;
     return 0;
   }
 };
 
 // The best square to end the move on, and its cost.
-struct choice {
+struct Choice {
   int square = -1;
   double cost = 1e18;
 };
 
-choice best_end(const view& v, int from, int points, const piece& p,
+Choice best_end(const View& v, int from, int points, const Piece& p,
                 const std::vector<int>& d) {
   const uint8_t kind = p.kind;
   const std::vector<float> risk = danger(v.b, v.o, kind);
-  choice best;
+  Choice best;
   for (size_t i = 0; i < d.size(); ++i) {
     if (d[i] > points) continue;
     const double c = v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
@@ -102,10 +102,10 @@ int direction_of(int dx, int dy) {
 
 // A GrumJug worth fighting: near the Dorplettah, or nearer home than the
 // Dorplino, in its way.
-bool worth_fighting(const view& v, int jugsquare, int from) {
-  const board& b = v.b;
+bool worth_fighting(const View& v, int jugsquare, int from) {
+  const Board& b = v.b;
   if (!b.dorples.empty()) {
-    const piece& her = b.dorples[0];
+    const Piece& her = b.dorples[0];
     if (her.onmap && her.kind == K_DORPLETTAH && b.chebyshev(jugsquare, b.at(her.x, her.y)) <= 4)
       return true;
   }
@@ -113,12 +113,12 @@ bool worth_fighting(const view& v, int jugsquare, int from) {
 }
 
 // The square to attack from and the GrumJug's square, the nearest first.
-struct attack { int from = -1, target = -1; };
+struct Attack { int from = -1, target = -1; };
 
-attack find_attack(const view& v, int from, int points) {
-  const board& b = v.b;
+Attack find_attack(const View& v, int from, int points) {
+  const Board& b = v.b;
   const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
-  attack best;
+  Attack best;
   int bestd = FAR;
   for (size_t i = 0; i < d.size(); ++i) {
     if (d[i] >= points && d[i] != 0) continue;
@@ -136,17 +136,17 @@ attack find_attack(const view& v, int from, int points) {
 
 // ---- DorpleWizzes: the spell ----------------------------------------------
 
-int buggies_in_area(const board& b, int square) {
+int buggies_in_area(const Board& b, int square) {
   int n = 0;
-  for (const piece& g : b.grumjugs)
+  for (const Piece& g : b.grumjugs)
     if (g.onmap && g.kind == K_GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_RADIUS)
       ++n;
   return n;
 }
 
 // The square to cast from (reached with a point to spare), or -1.
-int find_cast(const view& v, int from, int points) {
-  const board& b = v.b;
+int find_cast(const View& v, int from, int points) {
+  const Board& b = v.b;
   const std::vector<float> risk = danger(b, v.o, K_DORPLEWIZ);
   const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
   int best = -1, bestn = 0;
@@ -166,8 +166,8 @@ int find_cast(const view& v, int from, int points) {
 
 // ---- blasters ---------------------------------------------------------------
 
-bool lies_here(const board& b, int square, uint8_t kind) {
-  for (const piece& p : b.dorples)
+bool lies_here(const Board& b, int square, uint8_t kind) {
+  for (const Piece& p : b.dorples)
     if (p.onmap && p.kind == kind && b.at(p.x, p.y) == square) return true;
   return false;
 }
@@ -176,8 +176,8 @@ bool lies_here(const board& b, int square, uint8_t kind) {
 // flight crosses an armed bomb. The flight is the game's: BLAST_FLIGHT_MOVES
 // equal moves of the pixel distance, the square changing as the piece
 // passes.
-int blast_landing(const view& v, const piece& p, int dx, int dy) {
-  const board& b = v.b;
+int blast_landing(const View& v, const Piece& p, int dx, int dy) {
+  const Board& b = v.b;
   const int s = b.squaresize;
   const int stepx = (s * dx) / BLAST_FLIGHT_MOVES, stepy = (s * dy) / BLAST_FLIGHT_MOVES;
   int px = p.x * s + p.finex, py = p.y * s + p.finey;
@@ -194,12 +194,12 @@ int blast_landing(const view& v, const piece& p, int dx, int dy) {
 }
 
 // The aim (a target square) of the best blast, when it beats `walk`.
-struct blastplan { int target = -1; double cost = 1e18; };
+struct BlastPlan { int target = -1; double cost = 1e18; };
 
-blastplan find_blast(const view& v, const piece& p, double walk) {
-  const board& b = v.b;
+BlastPlan find_blast(const View& v, const Piece& p, double walk) {
+  const Board& b = v.b;
   const std::vector<float> risk = danger(b, v.o, p.kind);
-  blastplan best;
+  BlastPlan best;
   for (int dy = -BLAST_RANGE; dy <= BLAST_RANGE; ++dy)
     for (int dx = -BLAST_RANGE; dx <= BLAST_RANGE; ++dx) {
       const int tx = p.x + dx, ty = p.y + dy;
@@ -213,7 +213,7 @@ blastplan find_blast(const view& v, const piece& p, double walk) {
   return best;
 }
 
-int aim_key(const board& b, memory& m) {
+int aim_key(const Board& b, Memory& m) {
   if (m.blast_target < 0) return ' ';
   const int dx = sign(b.sx(m.blast_target) - b.aimx), dy = sign(b.sy(m.blast_target) - b.aimy);
   if (dx == 0 && dy == 0) return ' ';
@@ -224,10 +224,10 @@ int aim_key(const board& b, memory& m) {
 
 // A Dorplino with a GrumJug to fight, or a DorpleWiz with buggies to stop,
 // that has not moved yet in this phase.
-bool clearer_to_come(const view& v, int after) {
-  const board& b = v.b;
+bool clearer_to_come(const View& v, int after) {
+  const Board& b = v.b;
   for (size_t i = size_t(after) + 1; i < b.dorples.size(); ++i) {
-    const piece& p = b.dorples[i];
+    const Piece& p = b.dorples[i];
     if (!p.onmap || p.movement <= 0) continue;
     const int at = b.at(p.x, p.y);
     if (p.kind == K_DORPLINO && find_attack(v, at, p.movement).target >= 0) return true;
@@ -238,15 +238,15 @@ bool clearer_to_come(const view& v, int after) {
 
 // ---- the key -----------------------------------------------------------------
 
-int decide(const board& b, memory& m, const piece& p) {
-  const view v(b);
+int decide(const Board& b, Memory& m, const Piece& p) {
+  const View v(b);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
 
   if (p.cargo == NOTHING && lies_here(b, at, K_BLASTER)) return 'p';
 
   if (p.kind == K_DORPLINO && points > 0) {
-    const attack a = find_attack(v, at, points);
+    const Attack a = find_attack(v, at, points);
     if (a.target >= 0) {
       if (a.from == at)
         for (int dir : DIRS)
@@ -265,11 +265,11 @@ int decide(const board& b, memory& m, const piece& p) {
   }
 
   const std::vector<int> d = v.reach(at, points);
-  const choice walk = best_end(v, at, points, p, d);
+  const Choice walk = best_end(v, at, points, p, d);
 
   const bool on_set = lies_here(b, at, K_BLASTER_SET);
   if ((on_set || p.cargo == K_BLASTER) && !b.safe(walk.square)) {
-    const blastplan blast = find_blast(v, p, walk.cost);
+    const BlastPlan blast = find_blast(v, p, walk.cost);
     if (blast.target >= 0) {
       if (!on_set) return 'S';
       m.blast_target = blast.target;
@@ -289,12 +289,12 @@ int decide(const board& b, memory& m, const piece& p) {
 
 }  // namespace
 
-int dorple_key(const board& b, memory& m) {
+int dorple_key(const Board& b, Memory& m) {
   m.follow(b);
   if (b.aiming) return aim_key(b, m);
   if (b.busy) return KEY_NONE;
   if (b.current < 0 || size_t(b.current) >= b.dorples.size()) return ' ';
-  const piece& p = b.dorples[size_t(b.current)];
+  const Piece& p = b.dorples[size_t(b.current)];
   if (!is_dorple_character(p.kind)) return ' ';
   if (m.stuck(b, p, b.grumjugs)) return ' ';
   return decide(b, m, p);

@@ -33,6 +33,7 @@
 #include "ai/players.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/words.h"
 
 extern char** environ;
@@ -46,7 +47,7 @@ constexpr int TERM_GRACE_MS = 500;   // its processes' time to end after SIGTERM
 constexpr int ENDED_WAIT_MS = 500;   // after its output closed, the time to learn its status
 constexpr int WATCH_MS = 50;         // while it is waited for, how often its own end is looked for
 
-using clock_type = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
 // The answer as the message shows it: printable, cut short.
 std::string shown(const std::string& answer) {
@@ -72,40 +73,22 @@ int parse_answer(const std::string& line) {
   return MALFORMED;
 }
 
-// Holds back the signals that end the game while the list of running
-// programs changes, so that their handler never sees it half changed.
-class ending_signals_held {
- public:
-  ending_signals_held() {
-    sigset_t hold;
-    sigemptyset(&hold);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&hold, s);
-    pthread_sigmask(SIG_BLOCK, &hold, &saved_);
-  }
-  ~ending_signals_held() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  ending_signals_held(const ending_signals_held&) = delete;
-  ending_signals_held& operator=(const ending_signals_held&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 void sleep_ms(int ms) {
   const timespec t{0, long(ms) * 1000 * 1000};
   nanosleep(&t, nullptr);
 }
 
-class execplayer;
+class ExecPlayer;
 // The programs started and not ended yet: ended at exit and on a signal
 // that ends the game.
-std::vector<execplayer*> running;
+std::vector<ExecPlayer*> running;
 
-void end_programs(const std::vector<execplayer*>& list, int grace_ms);
+void end_programs(const std::vector<ExecPlayer*>& list, int grace_ms);
 
-class execplayer : public KeySource {
+class ExecPlayer : public KeySource {
  public:
-  explicit execplayer(std::string label) : label_(std::move(label)) {}
-  ~execplayer() override { stop(EXIT_GRACE_MS); }
+  explicit ExecPlayer(std::string label) : label_(std::move(label)) {}
+  ~ExecPlayer() override { stop(EXIT_GRACE_MS); }
 
   bool start(const std::vector<std::string>& words, std::string* error) {
     int in[2], out[2];
@@ -136,6 +119,7 @@ class execplayer : public KeySource {
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
     const int failed = posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), environ);
@@ -157,7 +141,7 @@ class execplayer : public KeySource {
     fcntl(from_, F_SETFL, O_NONBLOCK);
     // A program that stopped reading gives EPIPE, not the signal.
     signal(SIGPIPE, SIG_IGN);
-    const ending_signals_held held;
+    const plat::EndingSignalsHeld held;
     running.push_back(this);
     return true;
   }
@@ -166,7 +150,7 @@ class execplayer : public KeySource {
     const std::string line =
         ai::state_line(std::string(", \"asking\": \"") + (q.blocking ? "read" : "test") +
                        "\", \"frame\": " + std::to_string(q.frame)) + "\n";
-    const auto deadline = clock_type::now() + std::chrono::seconds(ANSWER_SECONDS);
+    const auto deadline = Clock::now() + std::chrono::seconds(ANSWER_SECONDS);
     if (exited()) ended();
     send(line, deadline);
     const std::string reply = receive(deadline);
@@ -216,7 +200,7 @@ class execplayer : public KeySource {
     if (alive_ && pid_ > 0) waitpid(pid_, nullptr, 0);
     alive_ = false;
     pid_ = -1;
-    const ending_signals_held held;
+    const plat::EndingSignalsHeld held;
     std::erase(running, this);
   }
 
@@ -240,8 +224,8 @@ class execplayer : public KeySource {
 
   // Waits for the pipe, and meanwhile for the program's own end: a process
   // it started may hold the pipe open after it.
-  int wait_for(int fd, short events, clock_type::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+  int wait_for(int fd, short events, Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
       fail("no answer within " + std::to_string(ANSWER_SECONDS) + " seconds");
     pollfd p{fd, events, 0};
@@ -251,7 +235,7 @@ class execplayer : public KeySource {
     return r > 0 ? p.revents : 0;
   }
 
-  void send(const std::string& line, clock_type::time_point deadline) {
+  void send(const std::string& line, Clock::time_point deadline) {
     size_t done = 0;
     while (done < line.size()) {
       const ssize_t n = write(to_, line.data() + done, line.size() - done);
@@ -267,7 +251,7 @@ class execplayer : public KeySource {
     }
   }
 
-  std::string receive(clock_type::time_point deadline) {
+  std::string receive(Clock::time_point deadline) {
     for (;;) {
       const size_t eol = buffer_.find('\n');
       if (eol != std::string::npos) {
@@ -302,10 +286,10 @@ class execplayer : public KeySource {
 
 // Waits up to `ms` for `done` to hold for every program.
 template <typename Done>
-void wait_until(const std::vector<execplayer*>& list, int ms, Done done) {
+void wait_until(const std::vector<ExecPlayer*>& list, int ms, Done done) {
   for (int waited = 0;; waited += 10) {
     bool all = true;
-    for (execplayer* p : list) all = done(p) && all;
+    for (ExecPlayer* p : list) all = done(p) && all;
     if (all || waited >= ms) return;
     sleep_ms(10);
   }
@@ -313,31 +297,31 @@ void wait_until(const std::vector<execplayer*>& list, int ms, Done done) {
 
 // SIGTERM to the programs' groups, then SIGKILL to those with a process
 // left after TERM_GRACE_MS. Safe in a signal handler.
-void end_groups(const std::vector<execplayer*>& list) {
-  for (execplayer* p : list) p->signal_group(SIGTERM);
-  wait_until(list, TERM_GRACE_MS, [](execplayer* p) {
+void end_groups(const std::vector<ExecPlayer*>& list) {
+  for (ExecPlayer* p : list) p->signal_group(SIGTERM);
+  wait_until(list, TERM_GRACE_MS, [](ExecPlayer* p) {
     p->exited();
     return !p->group_lives();
   });
-  for (execplayer* p : list) p->signal_group(SIGKILL);
+  for (ExecPlayer* p : list) p->signal_group(SIGKILL);
 }
 
 // Closes the programs' pipes, gives them `grace_ms` to end by themselves,
 // ends their groups and reaps them.
-void end_programs(const std::vector<execplayer*>& list, int grace_ms) {
-  for (execplayer* p : list) p->close_pipes();
-  wait_until(list, grace_ms, [](execplayer* p) { return p->exited(); });
+void end_programs(const std::vector<ExecPlayer*>& list, int grace_ms) {
+  for (ExecPlayer* p : list) p->close_pipes();
+  wait_until(list, grace_ms, [](ExecPlayer* p) { return p->exited(); });
   end_groups(list);
-  for (execplayer* p : list) p->forget();
+  for (ExecPlayer* p : list) p->forget();
 }
 
-void stop_all() { end_programs(std::vector<execplayer*>(running), EXIT_GRACE_MS); }
+void stop_all() { end_programs(std::vector<ExecPlayer*>(running), EXIT_GRACE_MS); }
 
 void stop_all_on_signal() { end_groups(running); }
 
 }  // namespace
 
-KeySource* make_exec(const std::string& command, const playerconfig&, std::string* error) {
+KeySource* make_exec(const std::string& command, const PlayerConfig&, std::string* error) {
   const std::string label = "exec:" + command;
   const std::vector<std::string_view> split = plat::split_words(command);
   const std::vector<std::string> words(split.begin(), split.end());
@@ -345,7 +329,7 @@ KeySource* make_exec(const std::string& command, const playerconfig&, std::strin
   // Before the program starts: a signal that ends the game from then on
   // ends the program too.
   plat_before_ending_signal(stop_all_on_signal);
-  auto* player = new execplayer(label);
+  auto* player = new ExecPlayer(label);
   if (!player->start(words, error)) {
     delete player;
     return nullptr;

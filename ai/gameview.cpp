@@ -13,12 +13,12 @@ int index_of(dorplepiece* const* list, int n, const dorplepiece* p) {
   return -1;
 }
 
-std::vector<piece> read_list(dorplepiece* const* list, int n) {
-  std::vector<piece> out;
+std::vector<Piece> read_list(dorplepiece* const* list, int n) {
+  std::vector<Piece> out;
   out.reserve(size_t(n > 0 ? n : 0));
   for (int i = 0; i < n; ++i) {
     const dorplepiece* p = list[i];
-    piece c;
+    Piece c;
     c.kind = p->kind;
     c.x = p->x;
     c.y = p->y;
@@ -37,8 +37,8 @@ std::vector<piece> read_list(dorplepiece* const* list, int n) {
 
 }  // namespace
 
-board read_game(KeyAsker asker) {
-  board b;
+Board read_game(KeyAsker asker) {
+  Board b;
   b.asker = asker;
   b.turns = game.turns;
   b.score = game.score;
@@ -47,13 +47,14 @@ board read_game(KeyAsker asker) {
     b.width = map->width;
     b.height = map->height;
     b.squaresize = map->squaresize;
-    b.terrain.resize(size_t(b.width) * b.height);
+    b.terrain.resize(size_t(b.width) * size_t(b.height));
     b.spell.resize(b.terrain.size());
     for (int x = 0; x < b.width; ++x)
       for (int y = 0; y < b.height; ++y) {
         const uint8_t state = map->squares[x][y].state;
-        b.terrain[size_t(x + y * b.width)] = uint8_t(state & ~SPELL_MARK);
-        b.spell[size_t(x + y * b.width)] = (state & SPELL_MARK) != 0;
+        const size_t square = size_t(x) + size_t(y) * size_t(b.width);
+        b.terrain[square] = uint8_t(state & ~SPELL_MARK);
+        b.spell[square] = (state & SPELL_MARK) != 0;
       }
   }
   if (dorples) b.dorples = read_list(dorples, numdorples);

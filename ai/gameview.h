@@ -12,7 +12,7 @@ namespace ai {
 
 // The game as it stands now: the map's squares, both piece lists, the turn,
 // the score, who is asked and the piece under command.
-board read_game(KeyAsker asker);
+Board read_game(KeyAsker asker);
 
 // What the pacing layer reads at every question, without copying the
 // board: the side's points left on the buying screen, the game turn, the

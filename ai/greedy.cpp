@@ -13,7 +13,7 @@ namespace {
 
 // The step along a shortest path from `from` to the nearest of `goals`
 // over `pass`, or 0.
-int step_to_nearest(const board& b, int from, const std::vector<int>& goals,
+int step_to_nearest(const Board& b, int from, const std::vector<int>& goals,
                     const std::vector<uint8_t>& pass, const std::vector<uint8_t>* stop) {
   const std::vector<int> d = distances(b, goals, pass, stop);
   int best = 0, bestd = d[size_t(from)];
@@ -29,14 +29,14 @@ int step_to_nearest(const board& b, int from, const std::vector<int>& goals,
 
 }  // namespace
 
-int greedy_dorple_key(const board& b) {
-  const piece& p = b.dorples[size_t(b.current)];
+int greedy_dorple_key(const Board& b) {
+  const Piece& p = b.dorples[size_t(b.current)];
   if (p.movement <= 0 || !is_dorple_character(p.kind)) return ' ';
   const int at = b.at(p.x, p.y);
   std::vector<int> home;
   for (int i = 0; i < int(b.terrain.size()); ++i)
     if (b.safe(i)) home.push_back(i);
-  const occupancy o(b);
+  const Occupancy o(b);
   // The terrain the game lets a Dorple step onto; GrumJugs block it.
   std::vector<uint8_t> terrain(b.terrain.size()), open(b.terrain.size());
   for (size_t i = 0; i < open.size(); ++i) {
@@ -50,11 +50,11 @@ int greedy_dorple_key(const board& b) {
   return ' ';
 }
 
-int greedy_grumjug_key(const board& b) {
-  const piece& p = b.grumjugs[size_t(b.current)];
+int greedy_grumjug_key(const Board& b) {
+  const Piece& p = b.grumjugs[size_t(b.current)];
   if (p.kind != K_GRUMJUG) return ' ';
   const int at = b.at(p.x, p.y);
-  const occupancy o(b);
+  const Occupancy o(b);
   for (int dir : DIRS)
     if (o.prey[size_t(b.step(at, dir))]) return dir_key(dir);
   if (p.movement <= 0) return ' ';
@@ -75,9 +75,9 @@ namespace {
 
 using namespace ai;
 
-class greedy : public KeySource {
+class Greedy : public KeySource {
  public:
-  explicit greedy(const playerconfig& config) {
+  explicit Greedy(const PlayerConfig& config) {
     int points = config.points;
     if (config.side == SIDE_DORPLES) {
       // Up to four Dorplinos, each while the points of four are left.
@@ -94,9 +94,9 @@ class greedy : public KeySource {
   int answer(const KeyQuestion& q) override {
     if (q.asker == KeyAsker::allocation) return next_ < buys_.size() ? buys_[next_++] : 'Q';
     if (q.asker != KeyAsker::dorple_phase && q.asker != KeyAsker::grumjug_phase) return '\r';
-    const board b = read_game(q.asker);
+    const Board b = read_game(q.asker);
     if (b.busy) return KEY_NONE;
-    const std::vector<piece>& list = q.asker == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
+    const std::vector<Piece>& list = q.asker == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
     if (b.current < 0 || size_t(b.current) >= list.size() || b.aiming) return ' ';
     return q.asker == KeyAsker::dorple_phase ? greedy_dorple_key(b) : greedy_grumjug_key(b);
   }
@@ -108,4 +108,4 @@ class greedy : public KeySource {
 
 }  // namespace
 
-KeySource* make_greedy(const playerconfig& config) { return new greedy(config); }
+KeySource* make_greedy(const PlayerConfig& config) { return new Greedy(config); }

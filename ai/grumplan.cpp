@@ -36,42 +36,43 @@ double kill_value(uint8_t kind) {
 
 // What an attack on a square is worth: that of the piece the game attacks
 // there (the first kind of GRUMJUG_PREY standing there).
-double prey_value(const board& b, int square) {
+double prey_value(const Board& b, int square) {
   for (uint8_t kind : GRUMJUG_PREY)
-    for (const piece& p : b.dorples)
+    for (const Piece& p : b.dorples)
       if (p.onmap && p.kind == kind && b.at(p.x, p.y) == square) return kill_value(kind);
   return 0;
 }
 
-struct prey {
+struct Prey {
   int index;
   int square;
   std::vector<int> next;  // the squares its next three turns may cross
   std::vector<int> way;   // its way home further on (predict), nearest first
 };
 
-struct view {
-  const board& b;
-  occupancy o;
+struct View {
+  const Board& b;
+  Occupancy o;
   std::vector<uint8_t> ground;
-  std::vector<prey> targets;  // the Dorplettah first, then nearest home first
+  std::vector<Prey> targets;  // the Dorplettah first, then nearest home first
   std::vector<int> way;       // steps home over open ground, GrumJugs in the way
   std::vector<uint8_t> ahead; // squares the Dorple side's next moves may cross
   bool predicted = false;     // the targets' ways further on are worked out
 
-  explicit view(const board& b)
-      : b(b), o(b), ground(jug_ground(b, o)), way(open_way(b, o)), ahead(b.terrain.size(), 0) {
+  explicit View(const Board& board)
+      : b(board), o(board), ground(jug_ground(board, o)), way(open_way(board, o)),
+        ahead(board.terrain.size(), 0) {
     for (size_t i = 0; i < b.dorples.size(); ++i) {
-      const piece& p = b.dorples[i];
+      const Piece& p = b.dorples[i];
       if (!p.onmap || !is_dorple_character(p.kind)) continue;
-      prey t{int(i), b.at(p.x, p.y), {}, {}};
+      Prey t{int(i), b.at(p.x, p.y), {}, {}};
       t.next = walk(t.square, way);
       for (int s : t.next) ahead[size_t(s)] = 1;
       targets.push_back(std::move(t));
     }
     // Ties keep the list order (a plain sort with the index as the last key:
     // libstdc++'s stable sort draws on a buffer call newer compilers deprecate).
-    std::sort(targets.begin(), targets.end(), [&](const prey& a, const prey& c) {
+    std::sort(targets.begin(), targets.end(), [&](const Prey& a, const Prey& c) {
       const bool ha = b.dorples[size_t(a.index)].kind == K_DORPLETTAH;
       const bool hc = b.dorples[size_t(c.index)].kind == K_DORPLETTAH;
       if (ha != hc) return ha;
@@ -81,7 +82,7 @@ struct view {
     });
   }
 
-  static std::vector<int> open_way(const board& b, const occupancy& o) {
+  static std::vector<int> open_way(const Board& b, const Occupancy& o) {
     std::vector<int> home;
     for (int i = 0; i < int(b.terrain.size()); ++i)
       if (b.safe(i)) home.push_back(i);
@@ -113,7 +114,7 @@ struct view {
     if (predicted) return;
     predicted = true;
     const std::vector<int> home = home_cost(b, o, 3);
-    for (prey& t : targets) {
+    for (Prey& t : targets) {
       int cur = t.square;
       for (int n = 0; n < PREDICT && !b.safe(cur); ++n) {
         int next = -1;
@@ -133,7 +134,7 @@ struct view {
   // The square of the way a GrumJug at `from` can reach before the Dorple
   // passes it, and how many turns it needs; the last open square of the way
   // when it is too late for every other.
-  std::pair<int, int> intercept(int from, const prey& t) const {
+  std::pair<int, int> intercept(int from, const Prey& t) const {
     int last = -1;
     for (size_t i = 0; i < t.way.size(); ++i) {
       const int s = t.way[i];
@@ -151,19 +152,19 @@ struct view {
 // GrumJugs can hold every square of it: each square gets the nearest jug,
 // sent there to stay (posts[jug] = 1). All Dorple-side characters are cut
 // off if that can be done, else the Dorplettah.
-void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
+void hold_narrows(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
                   std::vector<uint8_t>& posts) {
-  const board& b = v.b;
+  const Board& b = v.b;
   std::vector<int> all, her;
-  for (const prey& t : v.targets) {
+  for (const Prey& t : v.targets) {
     all.push_back(t.square);
     if (b.dorples[size_t(t.index)].kind == K_DORPLETTAH) her.push_back(t.square);
   }
   const int limit = int(jugs.size());
   std::vector<int> cut = narrowest(b, v.o, all, limit);
   if (cut.empty() && !her.empty()) cut = narrowest(b, v.o, her, limit);
-  struct claim { int d, square, jug, order; };
-  std::vector<claim> claims;
+  struct Claim { int d, square, jug, order; };
+  std::vector<Claim> claims;
   for (int c : cut) {
     const std::vector<int> d = distances(b, {c}, v.ground);
     for (int j : jugs) {
@@ -171,7 +172,7 @@ void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
       if (d[size_t(at)] < FAR) claims.push_back({d[size_t(at)], c, j, int(claims.size())});
     }
   }
-  std::sort(claims.begin(), claims.end(), [](const claim& a, const claim& c) {
+  std::sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& c) {
     return a.d != c.d ? a.d < c.d : a.order < c.order;  // ties in the order found
   });
   // The Dorple side's turns to each square of the cut, at its average pace.
@@ -179,7 +180,7 @@ void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
   std::vector<uint8_t> held(b.terrain.size(), 0);
   std::vector<int> holder(b.grumjugs.size(), -1);
   size_t holds = 0;
-  for (const claim& c : claims) {
+  for (const Claim& c : claims) {
     if (held[size_t(c.square)] || holder[size_t(c.jug)] >= 0) continue;
     // A post the GrumJug cannot reach before the Dorples is no post: the
     // place is not held, and the jugs do better where they are needed.
@@ -201,8 +202,8 @@ void hold_narrows(view& v, const std::vector<int>& jugs, std::vector<int>& sent,
 // HER_GUARDS of them, every other Dorple-side character one, each the jug
 // that gets there soonest; jugs left over go to the Dorplettah's way too.
 // Worked out once a phase.
-std::vector<int> send_jugs(view& v, std::vector<uint8_t>& posts) {
-  const board& b = v.b;
+std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
+  const Board& b = v.b;
   v.predict();
   std::vector<int> sent(b.grumjugs.size(), -1), jugs;
   posts.assign(b.grumjugs.size(), 0);
@@ -210,7 +211,7 @@ std::vector<int> send_jugs(view& v, std::vector<uint8_t>& posts) {
     if (b.grumjugs[i].onmap && b.grumjugs[i].kind == K_GRUMJUG) jugs.push_back(int(i));
   hold_narrows(v, jugs, sent, posts);
   auto at = [&](int j) { return b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y); };
-  for (const prey& t : v.targets) {
+  for (const Prey& t : v.targets) {
     const bool her = b.dorples[size_t(t.index)].kind == K_DORPLETTAH;
     for (int k = 0; k < (her ? HER_GUARDS : 1); ++k) {
       int best = -1, bestturns = FAR, bestsquare = -1;
@@ -232,25 +233,25 @@ std::vector<int> send_jugs(view& v, std::vector<uint8_t>& posts) {
   return sent;
 }
 
-int target_of(view& v, memory& m, int jugindex) {
+int target_of(View& v, Memory& m, int jugindex) {
   if (m.targets.empty()) m.targets = send_jugs(v, m.posts);
   return size_t(jugindex) < m.targets.size() ? m.targets[size_t(jugindex)] : -1;
 }
 
 // The post of the narrowest place the GrumJug holds, or -1.
-int post_of(view& v, memory& m, int jugindex) {
+int post_of(View& v, Memory& m, int jugindex) {
   const int target = target_of(v, m, jugindex);
   return size_t(jugindex) < m.posts.size() && m.posts[size_t(jugindex)] ? target : -1;
 }
 
-int nearest_prey(const view& v, int square) {
+int nearest_prey(const View& v, int square) {
   int best = FAR;
-  for (const prey& t : v.targets) best = std::min(best, v.b.chebyshev(square, t.square));
+  for (const Prey& t : v.targets) best = std::min(best, v.b.chebyshev(square, t.square));
   return best;
 }
 
 // The neighbour with the best attack, or 0.
-int attack_dir(const board& b, int at) {
+int attack_dir(const Board& b, int at) {
   int best = 0;
   double bestv = 0;
   for (int dir : DIRS) {
@@ -263,23 +264,23 @@ int attack_dir(const board& b, int at) {
   return best;
 }
 
-int piece_at(const board& b, int square, uint8_t kind) {
+int piece_at(const Board& b, int square, uint8_t kind) {
   for (size_t i = 0; i < b.grumjugs.size(); ++i) {
-    const piece& p = b.grumjugs[i];
+    const Piece& p = b.grumjugs[i];
     if (p.onmap && p.kind == kind && b.at(p.x, p.y) == square) return int(i);
   }
   return -1;
 }
 
 // A GrumBuggy here that a GrumJug can ride: working and without a rider.
-bool free_buggy(const board& b, int square) {
+bool free_buggy(const Board& b, int square) {
   const int i = piece_at(b, square, K_GRUMBUGGY);
   return i >= 0 && b.grumjugs[size_t(i)].cargo == NOTHING;
 }
 
 // One step toward `target` over safe ground, or 0 to stay.
-int step_toward(const view& v, int from, int target) {
-  const board& b = v.b;
+int step_toward(const View& v, int from, int target) {
+  const Board& b = v.b;
   if (target < 0 || target == from) return 0;
   std::vector<uint8_t> pass = v.ground;
   pass[size_t(target)] = 1;
@@ -298,16 +299,16 @@ int step_toward(const view& v, int from, int target) {
 
 // On the way of a Dorple-side character, a few squares ahead of it: a
 // bomb set here is in its way.
-bool bomb_site(view& v, int square) {
+bool bomb_site(View& v, int square) {
   v.predict();
-  for (const prey& t : v.targets)
+  for (const Prey& t : v.targets)
     for (size_t i = 1; i < t.way.size() && i < 12; ++i)
       if (t.way[i] == square) return true;
   return false;
 }
 
 // A square next to `at` to step off a bomb just set.
-int step_off(const view& v, int at, int target) {
+int step_off(const View& v, int at, int target) {
   if (const int dir = step_toward(v, at, target)) return dir;
   for (int dir : DIRS) {
     const int s = v.b.step(at, dir);
@@ -340,21 +341,21 @@ double dice(int h, int k) {
 
 // `others`: how many steps the other GrumJugs need to strike at each
 // square; `ground`: where GrumJugs walk (and strike).
-double coverage(const view& v, int from, int to, const std::vector<int>& others,
+double coverage(const View& v, int from, int to, const std::vector<int>& others,
                 const std::vector<uint8_t>& ground) {
-  const board& b = v.b;
+  const Board& b = v.b;
   const std::vector<int> mine = distances(b, {to}, ground, nullptr, HORIZON);
   // The jug changes the Dorples' shortest ways only by standing in one.
   std::vector<int> changed;
   if (to != from && v.ahead[size_t(to)]) {
-    occupancy o = v.o;
+    Occupancy o = v.o;
     --o.jug[size_t(from)];
     ++o.jug[size_t(to)];
-    changed = view::open_way(b, o);
+    changed = View::open_way(b, o);
   }
   const std::vector<int>& d = changed.empty() ? v.way : changed;
   double total = 0;
-  for (const prey& t : v.targets) {
+  for (const Prey& t : v.targets) {
     const uint8_t kind = b.dorples[size_t(t.index)].kind;
     const double w = kind == K_DORPLETTAH ? 10 : kind == K_DORPLINO ? 0.5 : 1;
     const std::vector<int> squares = changed.empty() ? t.next : v.walk(t.square, d);
@@ -371,8 +372,8 @@ double coverage(const view& v, int from, int to, const std::vector<int>& others,
 
 // The step (or 0 to stay) that stands GrumJugs next to most of the Dorple
 // side's next move; -1 when no step changes that.
-int covering_step(const view& v, int at) {
-  const board& b = v.b;
+int covering_step(const View& v, int at) {
+  const Board& b = v.b;
   std::vector<uint8_t> ground = v.ground;
   for (size_t i = 0; i < ground.size(); ++i) ground[i] = ground[i] || v.o.prey[i];
   std::vector<int> jugs;
@@ -396,8 +397,8 @@ int covering_step(const view& v, int at) {
   return differs ? bestdir : -1;
 }
 
-int jug_key(const board& b, memory& m, const piece& p) {
-  view v(b);
+int jug_key(const Board& b, Memory& m, const Piece& p) {
+  View v(b);
   const int at = b.at(p.x, p.y);
   if (const int dir = attack_dir(b, at)) return dir_key(dir);
   if (m.bomb_square == at) {
@@ -436,7 +437,7 @@ int jug_key(const board& b, memory& m, const piece& p) {
 // ---- GrumBuggies -------------------------------------------------------------
 
 // Riders that can still attack in this phase once put down.
-int fresh_riders(const board& b, const piece& p) {
+int fresh_riders(const Board& b, const Piece& p) {
   int n = 0;
   for (int ref : {p.cargoref, p.cargo2ref})
     if (ref >= 0 && b.grumjugs[size_t(ref)].kind == K_PASSENGER &&
@@ -445,14 +446,14 @@ int fresh_riders(const board& b, const piece& p) {
   return n;
 }
 
-double drop_value(const board& b, int square) {
+double drop_value(const Board& b, int square) {
   double v = 0;
   for (int dir : DIRS) v = std::max(v, prey_value(b, b.step(square, dir)));
   return v;
 }
 
-int buggy_key(const board& b, const piece& p) {
-  view v(b);
+int buggy_key(const Board& b, const Piece& p) {
+  View v(b);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
   const std::vector<uint8_t> drive = step_ground(b, v.o, K_GRUMBUGGY);
@@ -478,7 +479,7 @@ int buggy_key(const board& b, const piece& p) {
   // Toward the Dorplettah's way, a few squares ahead of her, never onto a
   // spell.
   v.predict();
-  const prey& t = v.targets.front();
+  const Prey& t = v.targets.front();
   const int goal = t.way.empty() ? t.square : t.way[std::min<size_t>(t.way.size() - 1, 4)];
   std::vector<uint8_t> pass = drive;
   for (size_t i = 0; i < pass.size(); ++i) pass[i] = pass[i] && !marked[i];
@@ -498,11 +499,11 @@ int buggy_key(const board& b, const piece& p) {
 
 }  // namespace
 
-int grumjug_key(const board& b, memory& m) {
+int grumjug_key(const Board& b, Memory& m) {
   m.follow(b);
   if (b.busy) return KEY_NONE;
   if (b.current < 0 || size_t(b.current) >= b.grumjugs.size()) return ' ';
-  const piece& p = b.grumjugs[size_t(b.current)];
+  const Piece& p = b.grumjugs[size_t(b.current)];
   if (m.stuck(b, p, b.dorples)) return ' ';
   if (p.kind == K_GRUMJUG) return jug_key(b, m, p);
   if (p.kind == K_GRUMBUGGY) return buggy_key(b, p);

@@ -9,9 +9,9 @@ namespace {
 
 // What the piece under command looks like, so that keys that change
 // nothing are noticed.
-int64_t appearance(const piece& p, const std::vector<piece>& others) {
+int64_t appearance(const Piece& p, const std::vector<Piece>& others) {
   int64_t graves = 0;
-  for (const piece& g : others) graves += g.kind == K_GRAVE;
+  for (const Piece& g : others) graves += g.kind == K_GRAVE;
   int64_t s = (int64_t(p.x) * 64 + p.y) * 32 + p.movement + 8;
   for (uint8_t field : {p.cargo, p.cargo2, p.kind}) s = s * 256 + field;
   return s * 256 + graves;
@@ -19,7 +19,7 @@ int64_t appearance(const piece& p, const std::vector<piece>& others) {
 
 }  // namespace
 
-void memory::follow(const board& b) {
+void Memory::follow(const Board& b) {
   if (b.turns != turn || b.asker != phase) {
     turn = b.turns;
     phase = b.asker;
@@ -32,7 +32,7 @@ void memory::follow(const board& b) {
     waited.resize(std::max(b.dorples.size(), b.grumjugs.size()), 0);
 }
 
-bool memory::stuck(const board& b, const ai::piece& p, const std::vector<ai::piece>& others) {
+bool Memory::stuck(const Board& b, const ai::Piece& p, const std::vector<ai::Piece>& others) {
   const int64_t now = appearance(p, others);
   if (b.current != piece || now != signature) {
     if (b.current != piece) bomb_square = -1;

@@ -16,9 +16,9 @@ namespace {
 // that a piece that never stands still cannot stall its side.
 constexpr int BUSY_LIMIT = 200;
 
-class paced : public KeySource {
+class Paced : public KeySource {
  public:
-  paced(KeySource* brain, const playerconfig& config, std::string name)
+  Paced(KeySource* brain, const PlayerConfig& config, std::string name)
       : brain_(brain), config_(config), name_(std::move(name)) {}
 
   int answer(const KeyQuestion& q) override {
@@ -120,7 +120,7 @@ class paced : public KeySource {
   static bool no_person() { return key_source(SIDE_DORPLES) && key_source(SIDE_GRUMJUGS); }
 
   std::unique_ptr<KeySource> brain_;
-  playerconfig config_;
+  PlayerConfig config_;
   std::string name_;
   KeyAsker phase_ = KeyAsker::title;
   bool hurried_ = false;
@@ -140,6 +140,6 @@ class paced : public KeySource {
 
 }  // namespace
 
-KeySource* make_paced(KeySource* brain, const playerconfig& config, const std::string& name) {
-  return new paced(brain, config, name);
+KeySource* make_paced(KeySource* brain, const PlayerConfig& config, const std::string& name) {
+  return new Paced(brain, config, name);
 }

@@ -16,7 +16,7 @@ namespace ai {
 // square a blast is aimed at, a bomb just set (its carrier must step off),
 // and how many keys the piece under command has had without anything
 // changing.
-struct memory {
+struct Memory {
   int turn = -1;
   KeyAsker phase = KeyAsker::title;
   std::vector<uint8_t> waited;
@@ -29,26 +29,26 @@ struct memory {
   int64_t signature = 0;
 
   // Starts a new phase when the board's turn or phase differs.
-  void follow(const board& b);
+  void follow(const Board& b);
   // Counts the keys the piece under command `p` (of the side that is
   // asked; `others` the other side's list) gets while nothing changes: its
   // square, points, kind and loads, and the other side's graves (a won
   // attack changes only those). True once there have been more than
   // STALE_LIMIT such keys: the piece is told to end its move. Another piece
   // under command starts the count again and forgets a bomb just set.
-  bool stuck(const board& b, const ai::piece& p, const std::vector<ai::piece>& others);
+  bool stuck(const Board& b, const ai::Piece& p, const std::vector<ai::Piece>& others);
 };
 
 // Keys that change nothing before the computer ends the piece's move.
 constexpr int STALE_LIMIT = 25;
 
 // The next key for the piece under command, or KEY_NONE while it is busy.
-int dorple_key(const board& b, memory& m);
-int grumjug_key(const board& b, memory& m);
+int dorple_key(const Board& b, Memory& m);
+int grumjug_key(const Board& b, Memory& m);
 
 // The plain baseline's key (greedy.cpp) for the piece under command.
-int greedy_dorple_key(const board& b);
-int greedy_grumjug_key(const board& b);
+int greedy_dorple_key(const Board& b);
+int greedy_grumjug_key(const Board& b);
 
 // The allocation keys for a side with these points (then Q).
 std::vector<int> dorple_purchases(int points);

@@ -16,7 +16,7 @@ constexpr std::string_view EXEC_PREFIX = "exec:";
 // sides differ and the game's random source is never drawn from.
 uint32_t random_seed(KeySide side) { return dw::seed() * 2u + side + 0x9e3779b9u; }
 
-KeySource* make_brain(const std::string& name, const playerconfig& config, std::string* error) {
+KeySource* make_brain(const std::string& name, const PlayerConfig& config, std::string* error) {
   if (name == "computer") return make_computer(config);
   if (name == "greedy") return make_greedy(config);
   if (name == "random") return make_random(config, random_seed(config.side));
@@ -28,7 +28,7 @@ KeySource* make_brain(const std::string& name, const playerconfig& config, std::
 
 }  // namespace
 
-KeySource* make_player(const std::string& name, const playerconfig& config, std::string* error) {
+KeySource* make_player(const std::string& name, const PlayerConfig& config, std::string* error) {
   if (name == "human") return nullptr;
   KeySource* brain = make_brain(name, config, error);
   return brain ? make_paced(brain, config, name) : nullptr;
@@ -36,7 +36,7 @@ KeySource* make_player(const std::string& name, const playerconfig& config, std:
 
 void install_players(const gamesetup& setup, plat::KeyRouter& keys) {
   for (KeySide side : {SIDE_DORPLES, SIDE_GRUMJUGS}) {
-    playerconfig config;
+    PlayerConfig config;
     config.side = side;
     config.points = setup.points[side];
     config.paced = !plat_headless();

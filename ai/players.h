@@ -41,12 +41,12 @@ constexpr int STILL_PAUSE = 35;
 // in seconds and in the game's frames (70 a second): counted in frames, so
 // that the same questions always reach it.
 constexpr int NONE_SECONDS = 10;
-constexpr unsigned long NONE_FRAMES = NONE_SECONDS * KIT_FRAME_RATE;
+constexpr unsigned long NONE_FRAMES = static_cast<unsigned long>(NONE_SECONDS) * KIT_FRAME_RATE;
 
 // The player the command-line name gives: null for "human", a paced brain
 // otherwise. An unknown name, or an outside program that cannot be started,
 // gives null with the reason in *error.
-KeySource* make_player(const std::string& name, const playerconfig& config, std::string* error);
+KeySource* make_player(const std::string& name, const PlayerConfig& config, std::string* error);
 
 // Builds both sides' players from the setup's names (the command line's,
 // or a journal's) and points, and installs them as the sides' key sources
@@ -56,14 +56,14 @@ void install_players(const gamesetup& setup, plat::KeyRouter& keys);
 
 // The pacing layer around a brain; owns it. `name` names the player in
 // its messages.
-KeySource* make_paced(KeySource* brain, const playerconfig& config, const std::string& name);
+KeySource* make_paced(KeySource* brain, const PlayerConfig& config, const std::string& name);
 
 // Legal but aimless keys (random.cpp), from a generator seeded with `seed`
 // and never the game's own random source.
-KeySource* make_random(const playerconfig& config, uint32_t seed);
+KeySource* make_random(const PlayerConfig& config, uint32_t seed);
 
 // An outside program answering over pipes (exec.cpp): `command` is the
 // program and its arguments separated by spaces, run without a shell in
 // the directory the game was started in. Null with *error when it cannot
 // be started.
-KeySource* make_exec(const std::string& command, const playerconfig& config, std::string* error);
+KeySource* make_exec(const std::string& command, const PlayerConfig& config, std::string* error);

@@ -16,9 +16,9 @@ constexpr int ARROWS[] = {SCAN_HOME, SCAN_UP,  SCAN_PGUP, SCAN_LEFT,
 // out: they end nothing a piece does.
 constexpr char COMMANDS[] = {'W', 'p', 'D', 'S', 'R', 'B', 'C'};
 
-class randomplayer : public KeySource {
+class RandomPlayer : public KeySource {
  public:
-  randomplayer(const playerconfig& config, uint32_t seed) : side_(config.side), rng_(seed) {}
+  RandomPlayer(const PlayerConfig& config, uint32_t seed) : side_(config.side), rng_(seed) {}
 
   int answer(const KeyQuestion& q) override {
     if (q.asker == KeyAsker::allocation) return purchase();
@@ -46,6 +46,6 @@ class randomplayer : public KeySource {
 
 }  // namespace
 
-KeySource* make_random(const playerconfig& config, uint32_t seed) {
-  return new randomplayer(config, seed);
+KeySource* make_random(const PlayerConfig& config, uint32_t seed) {
+  return new RandomPlayer(config, seed);
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 namespace plat {
 namespace {
@@ -25,25 +26,6 @@ namespace {
 int write_dir = AT_FDCWD;
 std::string write_dir_name = ".";
 
-// Signals that end the program are held back while a regular file is
-// written, so that an interrupted run leaves the old file or the new one,
-// never a torn one, and no temporary file behind. Nothing that can wait for
-// ever (opening a FIFO, a device) is ever done while they are held.
-class HoldSignals {
- public:
-  HoldSignals() {
-    sigset_t hold;
-    sigemptyset(&hold);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&hold, s);
-    pthread_sigmask(SIG_BLOCK, &hold, &saved_);
-  }
-  ~HoldSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  HoldSignals(const HoldSignals&) = delete;
-  HoldSignals& operator=(const HoldSignals&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 // What is being written, for the one line that says why it failed.
 struct Job {
@@ -185,7 +167,7 @@ bool write_through(const Place& p, const Job& job) {
     ::close(fd);
     return complain(job, e);
   }
-  HoldSignals hold;
+  const EndingSignalsHeld hold;  // a regular file: the old one or the new one, never torn
   if (::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
     const int failed = errno;
     ::close(fd);
@@ -199,7 +181,7 @@ bool write_through(const Place& p, const Job& job) {
 // when it is complete, removed when anything failed; then the directory is
 // synced.
 bool replace(const Place& p, const struct stat* old, const Job& job, bool exclusive) {
-  HoldSignals hold;
+  const EndingSignalsHeld hold;  // a regular file: the old one or the new one, never torn
   std::string temporary;
   const int fd = create_temporary(p, old, &temporary);
   if (fd < 0) return complain(job, errno);

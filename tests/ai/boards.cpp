@@ -13,13 +13,13 @@ using namespace ai;
 
 namespace {
 
-struct legend {
+struct Legend {
   char c;
   uint8_t kind;
   bool dorple;  // the Dorple side's list
 };
 
-constexpr legend PIECES[] = {
+constexpr Legend PIECES[] = {
     {'h', K_DORPLETTAH, true}, {'d', K_DORPLE, true},        {'n', K_DORPLINO, true},
     {'w', K_DORPLEWIZ, true},  {'b', K_BLASTER, true},       {'B', K_BLASTER_SET, true},
     {'J', K_GRUMJUG, false},   {'U', K_GRUMBUGGY, false},    {'K', K_GRUMKING, false},
@@ -28,8 +28,8 @@ constexpr legend PIECES[] = {
 
 }  // namespace
 
-board drawn(std::initializer_list<const char*> rows) {
-  board b;
+Board drawn(std::initializer_list<const char*> rows) {
+  Board b;
   b.height = int(rows.size());
   b.width = b.height ? int(std::strlen(*rows.begin())) : 0;
   b.terrain.assign(size_t(b.width) * size_t(b.height), 1);
@@ -41,7 +41,7 @@ board drawn(std::initializer_list<const char*> rows) {
       const char c = row[x];
       b.terrain[i] = c == '#' ? 1 : c == 'S' ? CLASS_SAFE : CLASS_OPEN;
       b.spell[i] = c == '*';
-      for (const legend& l : PIECES)
+      for (const Legend& l : PIECES)
         if (l.c == c) put(l.dorple ? b.dorples : b.grumjugs, l.kind, x, y);
     }
     ++y;
@@ -49,8 +49,8 @@ board drawn(std::initializer_list<const char*> rows) {
   return b;
 }
 
-int put(std::vector<piece>& side, uint8_t kind, int x, int y, int points) {
-  piece p;
+int put(std::vector<Piece>& side, uint8_t kind, int x, int y, int points) {
+  Piece p;
   p.kind = kind;
   p.x = int16_t(x);
   p.y = int16_t(y);
@@ -60,22 +60,22 @@ int put(std::vector<piece>& side, uint8_t kind, int x, int y, int points) {
   return int(side.size()) - 1;
 }
 
-void ride(board& b, int buggy, int riders, int points, int fresh) {
+void ride(Board& b, int buggy, int riders, int points, int fresh) {
   for (int r = 0; r < riders; ++r) {
-    piece rider;
+    Piece rider;
     rider.kind = K_PASSENGER;
     rider.x = b.grumjugs[size_t(buggy)].x;
     rider.y = b.grumjugs[size_t(buggy)].y;
     rider.movement = int8_t(fresh);
     b.grumjugs.push_back(rider);
-    piece& bug = b.grumjugs[size_t(buggy)];
+    Piece& bug = b.grumjugs[size_t(buggy)];
     (r == 0 ? bug.cargo : bug.cargo2) = K_PASSENGER;
     (r == 0 ? bug.cargoref : bug.cargo2ref) = int(b.grumjugs.size()) - 1;
   }
   b.grumjugs[size_t(buggy)].movement = int8_t(points);
 }
 
-board shipped_map() {
+Board shipped_map() {
   std::ifstream in(support::source_dir() + "/assets/dorple.map.txt");
   std::string line;
   std::vector<std::string> rows;
@@ -90,7 +90,7 @@ board shipped_map() {
       grid = true;
     }
   }
-  board b;
+  Board b;
   b.height = int(rows.size());
   b.width = rows.empty() ? 0 : int(rows[0].size());
   b.terrain.assign(size_t(b.width) * size_t(b.height), 1);

@@ -20,24 +20,24 @@ namespace aitest {
 //   b  a DorpleBlaster lying there   B  a set DorpleBlaster
 //   J  a GrumJug        U  a GrumBuggy (empty)      K  the GrumKing
 //   O  a GrumBomb lying there        X  an armed GrumBomb
-ai::board drawn(std::initializer_list<const char*> rows);
+ai::Board drawn(std::initializer_list<const char*> rows);
 
 // Adds a piece of the kind standing on square (x, y), with `points`, to a
 // side's list; its index there.
-int put(std::vector<ai::piece>& side, uint8_t kind, int x, int y, int points = 0);
+int put(std::vector<ai::Piece>& side, uint8_t kind, int x, int y, int points = 0);
 
 // Puts `riders` GrumJugs (one or two) into the GrumBuggy `buggy` of the
 // Grumjug list, each as a Passenger off the map with `fresh` points (a
 // rider with points left attacks once it is put down in the phase); the
 // buggy gets `points`.
-void ride(ai::board& b, int buggy, int riders, int points, int fresh = 1);
+void ride(ai::Board& b, int buggy, int riders, int points, int fresh = 1);
 
 // The square index of (x, y).
-inline int sq(const ai::board& b, int x, int y) { return b.at(x, y); }
+inline int sq(const ai::Board& b, int x, int y) { return b.at(x, y); }
 
 // The shipped map's terrain (assets/dorple.map.txt: code 0 is open ground,
 // every other code blocked), the safe zone painted on the east edge as the
 // game paints one.
-ai::board shipped_map();
+ai::Board shipped_map();
 
 }  // namespace aitest

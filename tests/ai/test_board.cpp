@@ -23,7 +23,7 @@ using aitest::sq;
 // ---- the ground and the distances --------------------------------------------
 
 TEST(Board, TheMapWrapsForStepsAndDistances) {
-  const board b = drawn({"..........", "..........", ".........."});
+  const Board b = drawn({"..........", "..........", ".........."});
   EXPECT_EQ(b.step(sq(b, 0, 0), 4), sq(b, 9, 0));
   EXPECT_EQ(b.step(sq(b, 9, 2), 3), sq(b, 0, 0));
   EXPECT_EQ(b.chebyshev(sq(b, 0, 0), sq(b, 9, 1)), 1);
@@ -34,8 +34,8 @@ TEST(Board, TheMapWrapsForStepsAndDistances) {
 // the safe zone (with a spell or not) always, a GrumJug's square only for
 // the kinds that pass GrumJugs, an armed bomb never.
 TEST(Board, TheGroundOfAKindFollowsTheGamesStepRule) {
-  const board b = drawn({"#.*SJX"});
-  const occupancy o(b);
+  const Board b = drawn({"#.*SJX"});
+  const Occupancy o(b);
   const struct {
     uint8_t kind;
     std::vector<uint8_t> ground;
@@ -51,7 +51,7 @@ TEST(Board, TheGroundOfAKindFollowsTheGamesStepRule) {
 
 // A stop square is entered but not left; the limit bounds the steps.
 TEST(Board, DistancesStopAtStopSquaresAndTheLimit) {
-  const board b = drawn({"#.......#"});
+  const Board b = drawn({"#.......#"});
   std::vector<uint8_t> pass(b.terrain.size()), stop(b.terrain.size(), 0);
   for (size_t i = 0; i < pass.size(); ++i) pass[i] = b.open(int(i));
   stop[size_t(sq(b, 4, 0))] = 1;
@@ -69,27 +69,27 @@ TEST(Board, DistancesStopAtStopSquaresAndTheLimit) {
 // The cost home counts a GrumJug's square as `jugcost` steps and never
 // crosses an armed bomb.
 TEST(Board, TheCostHomeWeighsGrumJugsAndAvoidsBombs) {
-  const board b = drawn({"##########",  //
+  const Board b = drawn({"##########",  //
                          "#...J....S",  //
                          "##########"});
-  const occupancy o(b);
+  const Occupancy o(b);
   const std::vector<int> cost = home_cost(b, o, 6);
   EXPECT_EQ(cost[size_t(sq(b, 8, 1))], 1);
   EXPECT_EQ(cost[size_t(sq(b, 5, 1))], 4);
   EXPECT_EQ(cost[size_t(sq(b, 3, 1))], 4 + 6 + 1);
-  const board mined = drawn({"##########",  //
+  const Board mined = drawn({"##########",  //
                              "#...X....S",  //
                              "##########"});
-  EXPECT_EQ(home_cost(mined, occupancy(mined), 6)[size_t(sq(mined, 3, 1))], FAR);
+  EXPECT_EQ(home_cost(mined, Occupancy(mined), 6)[size_t(sq(mined, 3, 1))], FAR);
 }
 
 // ---- danger ----------------------------------------------------------------
 
 // An open field with no edge in reach: every square's danger for the kind.
-std::vector<float> field_danger(board b, uint8_t kind) { return danger(b, occupancy(b), kind); }
+std::vector<float> field_danger(Board b, uint8_t kind) { return danger(b, Occupancy(b), kind); }
 
-board open_field(int size) {
-  board b = drawn({"."});
+Board open_field(int size) {
+  Board b = drawn({"."});
   b.width = b.height = size;
   b.terrain.assign(size_t(size * size), CLASS_OPEN);
   b.spell.assign(b.terrain.size(), 0);
@@ -100,7 +100,7 @@ board open_field(int size) {
 // Dorplino fights back (two in three), the others get a second blow after
 // a miss; two GrumJugs each get their chance. Squares two away are safe.
 TEST(Danger, AGrumJugThreatensTheSquaresNextToIt) {
-  board b = open_field(20);
+  Board b = open_field(20);
   put(b.grumjugs, K_GRUMJUG, 10, 10);
   const struct {
     uint8_t kind;
@@ -135,7 +135,7 @@ TEST(Danger, ARiddenGrumBuggyThreatensItsStepsAndOneMore) {
       {1, K_DORPLE, K_BROKEBUGGY, 0},
   };
   for (const auto& c : cases) {
-    board b = open_field(24);
+    Board b = open_field(24);
     put(b.grumjugs, c.buggy, 12, 12);
     if (c.riders) aitest::ride(b, 0, c.riders, BUGGY_MOVES);
     const std::vector<float> d = field_danger(b, c.kind);
@@ -150,39 +150,39 @@ TEST(Danger, ARiddenGrumBuggyThreatensItsStepsAndOneMore) {
 // A spell-marked square stops the buggy where it enters it; an armed bomb
 // is never driven onto.
 TEST(Danger, ASpellStopsTheBuggyAndABombBlocksIt) {
-  board spelled = drawn({"###########",  //
+  Board spelled = drawn({"###########",  //
                          "#U*.......#",  //
                          "###########"});
   aitest::ride(spelled, 0, 1, BUGGY_MOVES);
-  const std::vector<float> d = danger(spelled, occupancy(spelled), K_DORPLE);
+  const std::vector<float> d = danger(spelled, Occupancy(spelled), K_DORPLE);
   EXPECT_FLOAT_EQ(d[size_t(sq(spelled, 3, 1))], 0.8f);
   EXPECT_EQ(d[size_t(sq(spelled, 4, 1))], 0.0f);
 
-  board mined = drawn({"###########",  //
+  Board mined = drawn({"###########",  //
                        "#UX.......#",  //
                        "###########"});
   aitest::ride(mined, 0, 1, BUGGY_MOVES);
-  EXPECT_EQ(danger(mined, occupancy(mined), K_DORPLE)[size_t(sq(mined, 3, 1))], 0.0f);
+  EXPECT_EQ(danger(mined, Occupancy(mined), K_DORPLE)[size_t(sq(mined, 3, 1))], 0.0f);
 
-  board open = drawn({"###########",  //
+  Board open = drawn({"###########",  //
                       "#U........#",  //
                       "###########"});
   aitest::ride(open, 0, 1, BUGGY_MOVES);
-  EXPECT_FLOAT_EQ(danger(open, occupancy(open), K_DORPLE)[size_t(sq(open, 1 + BUGGY_MOVES + 1, 1))],
+  EXPECT_FLOAT_EQ(danger(open, Occupancy(open), K_DORPLE)[size_t(sq(open, 1 + BUGGY_MOVES + 1, 1))],
                   0.8f);
 }
 
 // ---- the narrowest place -----------------------------------------------------
 
-std::vector<int> squares(const board& b, std::initializer_list<std::pair<int, int>> at) {
+std::vector<int> squares(const Board& b, std::initializer_list<std::pair<int, int>> at) {
   std::vector<int> s;
   for (auto [x, y] : at) s.push_back(sq(b, x, y));
   std::sort(s.begin(), s.end());
   return s;
 }
 
-std::vector<int> cut(const board& b, std::initializer_list<std::pair<int, int>> from, int limit) {
-  std::vector<int> c = narrowest(b, occupancy(b), squares(b, from), limit);
+std::vector<int> cut(const Board& b, std::initializer_list<std::pair<int, int>> from, int limit) {
+  std::vector<int> c = narrowest(b, Occupancy(b), squares(b, from), limit);
   std::sort(c.begin(), c.end());
   return c;
 }
@@ -190,7 +190,7 @@ std::vector<int> cut(const board& b, std::initializer_list<std::pair<int, int>> 
 // A passage one square wide: every square of it cuts the Dorple off; the
 // one next to the safe zone is taken.
 TEST(Narrowest, OfTheSmallestCutsTheOneNextToTheSafeZone) {
-  const board b = drawn({"############",  //
+  const Board b = drawn({"############",  //
                          "#......####S",  //
                          "#..........S",  //
                          "#......####S",  //
@@ -207,12 +207,12 @@ const char* const TWO_WALLS[] = {"#############",  //
                                  "#...#.......S",  //
                                  "#############"};
 
-board two_walls() {
+Board two_walls() {
   return drawn({TWO_WALLS[0], TWO_WALLS[1], TWO_WALLS[2], TWO_WALLS[3], TWO_WALLS[4]});
 }
 
 TEST(Narrowest, TheFewestSquaresNotTheNearest) {
-  board b = two_walls();
+  Board b = two_walls();
   EXPECT_EQ(cut(b, {{1, 1}}, 5), squares(b, {{4, 2}}));
   EXPECT_EQ(cut(b, {{1, 1}, {6, 2}}, 5), squares(b, {{8, 1}, {8, 3}}));
   EXPECT_EQ(cut(b, {{1, 1}, {6, 2}}, 2), squares(b, {{8, 1}, {8, 3}}));
@@ -222,7 +222,7 @@ TEST(Narrowest, TheFewestSquaresNotTheNearest) {
 // Two ways home that cross: the first way found takes squares both of the
 // fewest need, and has to be turned back through them to find the second.
 TEST(Narrowest, FindsTheFewestWhenTheFirstWayFoundMustBeTurnedBack) {
-  const board b = drawn({"#########",  //
+  const Board b = drawn({"#########",  //
                          "#...#...S",  //
                          "#.##....S",  //
                          "#d#.#.#.S",  //
@@ -234,16 +234,16 @@ TEST(Narrowest, FindsTheFewestWhenTheFirstWayFoundMustBeTurnedBack) {
 
 // The square a Dorple stands on is never part of the cut.
 TEST(Narrowest, NeverTheSquareOfTheDorplesCutOff) {
-  board b = two_walls();
+  Board b = two_walls();
   EXPECT_EQ(cut(b, {{1, 1}, {4, 2}}, 5), squares(b, {{8, 1}, {8, 3}}));
 }
 
 // An armed bomb in a gap already cuts it; a field with no way home has no cut.
 TEST(Narrowest, ABombAlreadyCutsAndNoWayHomeHasNoCut) {
-  board b = two_walls();
+  Board b = two_walls();
   put(b.grumjugs, K_GRUMBOMB_SET, 8, 1);
   EXPECT_EQ(cut(b, {{6, 2}}, 5), squares(b, {{8, 3}}));
-  const board closed = drawn({"########",  //
+  const Board closed = drawn({"########",  //
                               "#...#..S",  //
                               "########"});
   EXPECT_TRUE(cut(closed, {{1, 1}}, 5).empty());
@@ -251,7 +251,7 @@ TEST(Narrowest, ABombAlreadyCutsAndNoWayHomeHasNoCut) {
 
 // The ground squares of `b` from which the safe zone is reached without
 // entering `held`.
-std::vector<uint8_t> home_side(const board& b, const std::vector<uint8_t>& ground,
+std::vector<uint8_t> home_side(const Board& b, const std::vector<uint8_t>& ground,
                                const std::vector<int>& held) {
   std::vector<uint8_t> pass = ground;
   for (int s : held) pass[size_t(s)] = 0;
@@ -273,7 +273,7 @@ TEST(Narrowest, IsTheSmallestCutNearestTheSafeZoneOnRandomFields) {
   std::mt19937 rng(11);
   int cuts = 0;
   for (int round = 0; round < 200; ++round) {
-    board b = drawn({"#######S", "#......S", "#......S", "#......S", "#......S", "#######S"});
+    Board b = drawn({"#######S", "#......S", "#......S", "#......S", "#......S", "#######S"});
     b.terrain[size_t(sq(b, 7, 0))] = b.terrain[size_t(sq(b, 7, 5))] = 1;
     std::vector<int> candidates;
     for (int y = 1; y <= 4; ++y)
@@ -283,7 +283,7 @@ TEST(Narrowest, IsTheSmallestCutNearestTheSafeZoneOnRandomFields) {
         else if (r < 40) put(b.grumjugs, K_GRUMBOMB_SET, x, y);
         else if (r < 45) put(b.grumjugs, K_GRUMJUG, x, y);  // a GrumJug cuts nothing
       }
-    const occupancy o(b);
+    const Occupancy o(b);
     std::vector<uint8_t> ground(b.terrain.size());
     for (size_t i = 0; i < ground.size(); ++i) ground[i] = b.open(int(i)) && !o.bomb[i];
     std::vector<int> from;
@@ -346,13 +346,13 @@ TEST(Narrowest, IsTheSmallestCutNearestTheSafeZoneOnRandomFields) {
 // safe zone on the east edge by a few squares: the gaps of the river and
 // the walls, all on open ground east of the start.
 TEST(Narrowest, OnTheShippedMapAFewGapsCutTheWestEdgeOff) {
-  const board b = aitest::shipped_map();
+  const Board b = aitest::shipped_map();
   ASSERT_GT(b.width, EAST_EDGE.right);
   std::vector<int> start;
   for (int y = WEST_EDGE.top; y <= WEST_EDGE.bottom; ++y)
     for (int x = WEST_EDGE.left; x <= WEST_EDGE.right; ++x)
       if (b.open(sq(b, x, y))) start.push_back(sq(b, x, y));
-  const occupancy o(b);
+  const Occupancy o(b);
   const std::vector<int> c = narrowest(b, o, start, 12);
   ASSERT_FALSE(c.empty());
   // Held, the cut leaves the start no way home.

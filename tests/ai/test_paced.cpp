@@ -16,9 +16,9 @@
 namespace {
 
 // A brain that answers `key` and counts the questions it got.
-class stub : public KeySource {
+class Stub : public KeySource {
  public:
-  explicit stub(int key, int* asked) : key_(key), asked_(asked) {}
+  explicit Stub(int key, int* asked) : key_(key), asked_(asked) {}
   int answer(const KeyQuestion&) override {
     ++*asked_;
     return key_;
@@ -45,11 +45,11 @@ class Paced : public ::testing::Test {
   // A player for the Dorples whose brain answers `key`; window pacing
   // unless `headless`.
   std::unique_ptr<KeySource> player(int key, bool headless = false, int pause = 20) {
-    playerconfig c;
+    PlayerConfig c;
     c.side = SIDE_DORPLES;
     c.paced = !headless;
     c.pause = headless ? 0 : pause;
-    brain = new stub(key, &asked);
+    brain = new Stub(key, &asked);
     return std::unique_ptr<KeySource>(make_paced(brain, c, "stub"));
   }
 
@@ -62,7 +62,7 @@ class Paced : public ::testing::Test {
   }
 
   int asked = 0;
-  stub* brain = nullptr;
+  Stub* brain = nullptr;
 };
 
 TEST_F(Paced, StillScreensGoOnByThemselves) {
@@ -158,7 +158,7 @@ TEST_F(Paced, WithNoPersonTheGameIsGivenUpAfterTheTurnLimit) {
   dorple a;
   game.current_piece = &a;
   auto p = player('x', true);
-  stub other(' ', &asked);
+  Stub other(' ', &asked);
   struct Case {
     int turns;
     bool person;
@@ -194,7 +194,7 @@ TEST_F(Paced, ABrainThatOnlyAnswersNoneIsGivenUp) {
 
 // Only an unbroken run counts: a question the brain is not asked (another
 // player's), a piece that moves or a key starts it again.
-struct noneruns {
+struct NoneRuns {
   const char* name;
   // What happens at question i (from 0): not asked, the piece moves, a key.
   bool (*skipped)(unsigned long i);
@@ -205,9 +205,9 @@ struct noneruns {
 bool never(unsigned long) { return false; }
 
 // A brain that answers *key.
-class pointed : public KeySource {
+class Pointed : public KeySource {
  public:
-  explicit pointed(const int* key) : key_(key) {}
+  explicit Pointed(const int* key) : key_(key) {}
   int answer(const KeyQuestion&) override { return *key_; }
 
  private:
@@ -216,14 +216,14 @@ class pointed : public KeySource {
 
 // Twice NONE_FRAMES questions, a frame each, as the case says; exits 0
 // unless the player was given up on.
-[[noreturn]] void answer_runs(const noneruns& c) {
+[[noreturn]] void answer_runs(const NoneRuns& c) {
   dorple a, effect;
   game.current_piece = &a;
   int key = KEY_NONE;
-  playerconfig config;
+  PlayerConfig config;
   config.paced = false;
   config.pause = 0;
-  std::unique_ptr<KeySource> p(make_paced(new pointed(&key), config, "stub"));
+  std::unique_ptr<KeySource> p(make_paced(new Pointed(&key), config, "stub"));
   for (unsigned long i = 0; i < 2 * NONE_FRAMES; ++i) {
     if (c.skipped(i)) continue;
     a.child = c.moving(i) ? &effect : nullptr;
@@ -234,12 +234,12 @@ class pointed : public KeySource {
 }
 
 TEST_F(Paced, OnlyAnUnbrokenRunOfNoneCounts) {
-  const noneruns cases[] = {
+  const NoneRuns cases[] = {
       {"another player's question", [](unsigned long i) { return i % 500 == 499; }, never, never},
       {"a piece that moves", never, [](unsigned long i) { return i >= 400 && i < 1000; }, never},
       {"a key", never, never, [](unsigned long i) { return i % 600 == 599; }},
   };
-  for (const noneruns& c : cases) {
+  for (const NoneRuns& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(answer_runs(c), ::testing::ExitedWithCode(0), "");
   }

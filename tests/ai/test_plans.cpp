@@ -23,20 +23,20 @@ using aitest::sq;
 
 // The board asked of the side, the piece `current` of its list under
 // command, in the first turn.
-board asked(board b, KeyAsker side, int current) {
+Board asked(Board b, KeyAsker side, int current) {
   b.asker = side;
   b.current = current;
   b.turns = 1;
   return b;
 }
 
-int dorple_key_of(const board& b) {
-  memory m;
+int dorple_key_of(const Board& b) {
+  Memory m;
   return dorple_key(b, m);
 }
 
-int grumjug_key_of(const board& b) {
-  memory m;
+int grumjug_key_of(const Board& b) {
+  Memory m;
   return grumjug_key(b, m);
 }
 
@@ -48,12 +48,12 @@ int direction(int key) {
 }
 
 // The square a step key leads to from `from`.
-int after(const board& b, int from, int key) { return b.step(from, direction(key)); }
+int after(const Board& b, int from, int key) { return b.step(from, direction(key)); }
 
 // ---- the Dorple side ---------------------------------------------------------
 
 TEST(DorplePlan, APieceNextToTheSafeZoneStepsHome) {
-  board b = drawn({"#######",  //
+  Board b = drawn({"#######",  //
                    "#....dS",  //
                    "#######"});
   b.dorples[0].movement = 3;
@@ -63,7 +63,7 @@ TEST(DorplePlan, APieceNextToTheSafeZoneStepsHome) {
 // Two ways home equally short, one past a GrumJug: the Dorplettah, with one
 // point, ends her move on the other.
 TEST(DorplePlan, TheDorplettahEndsHerMoveAwayFromAGrumJug) {
-  board b = drawn({"########",  //
+  Board b = drawn({"########",  //
                    "#J######",  //
                    "#.######",  //
                    "S#h#####",  //
@@ -77,7 +77,7 @@ TEST(DorplePlan, TheDorplettahEndsHerMoveAwayFromAGrumJug) {
 // into it); a Dorple with the same points stays where the GrumJug cannot
 // reach it at once.
 TEST(DorplePlan, ADorplinoAttacksTheGrumJugInItsWay) {
-  board b = drawn({"#########",  //
+  Board b = drawn({"#########",  //
                    "#.nJ...S#",  //
                    "#########"});
   b.dorples[0].movement = 2;
@@ -90,7 +90,7 @@ TEST(DorplePlan, ADorplinoAttacksTheGrumJugInItsWay) {
 // (SPELL_RADIUS squares each way); one further off, it walks toward it
 // when it has the points, and does not cast where it stands.
 TEST(DorplePlan, ADorpleWizCastsOnAGrumBuggyInItsArea) {
-  const board field = drawn({"################",  //
+  const Board field = drawn({"################",  //
                              "#..............S",  //
                              "#..............S",  //
                              "#..............S",  //
@@ -105,10 +105,10 @@ TEST(DorplePlan, ADorpleWizCastsOnAGrumBuggyInItsArea) {
                {SPELL_RADIUS + 1, 1, false},
                {SPELL_RADIUS + 1, 3, false}};
   for (const auto& c : cases) {
-    board b = field;
+    Board b = field;
     put(b.dorples, K_DORPLEWIZ, 2, 3, c.points);
     put(b.grumjugs, K_GRUMBUGGY, 2 + c.away, 3);
-    const board q = asked(b, KeyAsker::dorple_phase, 0);
+    const Board q = asked(b, KeyAsker::dorple_phase, 0);
     const int key = dorple_key_of(q);
     EXPECT_EQ(key == 'C', c.casts) << c.away << " away, " << c.points << " points";
     if (!c.casts && c.points > 1) {
@@ -124,7 +124,7 @@ TEST(DorplePlan, ADorpleWizCastsOnAGrumBuggyInItsArea) {
 // aim is then walked to the target and confirmed. On a blaster lying
 // unset she picks it up.
 TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
-  board b = drawn({"##########",  //
+  Board b = drawn({"##########",  //
                    "#...#....S",  //
                    "#.h.#....S",  //
                    "#...#....S",  //
@@ -135,8 +135,8 @@ TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
 
   b.dorples[0].cargo = NOTHING;
   put(b.dorples, K_BLASTER_SET, 2, 2);
-  board q = asked(b, KeyAsker::dorple_phase, 0);
-  memory m;
+  Board q = asked(b, KeyAsker::dorple_phase, 0);
+  Memory m;
   ASSERT_EQ(dorple_key(q, m), 'B');
   EXPECT_LE(q.chebyshev(m.blast_target, sq(q, 2, 2)), BLAST_RANGE);
   EXPECT_GT(q.sx(m.blast_target), 4);
@@ -160,16 +160,16 @@ TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
 // A Dorple to move before a Dorplino with a GrumJug to fight waits (W)
 // once in the phase; asked again, it moves.
 TEST(DorplePlan, APieceWaitsOnceForADorplinoToClearTheWay) {
-  board b = drawn({"###########",  //
+  Board b = drawn({"###########",  //
                    "#d.nJ....S#",  //
                    "###########"});
   b.dorples[0].movement = 2;
   b.dorples[1].movement = 2;
-  const board q = asked(b, KeyAsker::dorple_phase, 0);
-  memory m;
+  const Board q = asked(b, KeyAsker::dorple_phase, 0);
+  Memory m;
   EXPECT_EQ(dorple_key(q, m), 'W');
   EXPECT_EQ(dorple_key(q, m), dir_key(6));
-  board next = q;
+  Board next = q;
   next.turns = 2;
   EXPECT_EQ(dorple_key(next, m), 'W') << "a new turn";
 }
@@ -178,12 +178,12 @@ TEST(DorplePlan, APieceWaitsOnceForADorplinoToClearTheWay) {
 // ended (space); a change of the piece, or another piece, counts afresh.
 // Both sides share the count.
 TEST(Plans, APieceWhoseKeysChangeNothingEndsItsMove) {
-  board b = drawn({"#######",  //
+  Board b = drawn({"#######",  //
                    "#d...dS",  //
                    "#######"});
   b.dorples[0].movement = b.dorples[1].movement = 3;
-  board q = asked(b, KeyAsker::dorple_phase, 1);
-  memory m;
+  Board q = asked(b, KeyAsker::dorple_phase, 1);
+  Memory m;
   for (int k = 0; k <= STALE_LIMIT; ++k) ASSERT_EQ(dorple_key(q, m), dir_key(6)) << k;
   EXPECT_EQ(dorple_key(q, m), ' ');
   q.dorples[1].movement = 2;
@@ -193,10 +193,10 @@ TEST(Plans, APieceWhoseKeysChangeNothingEndsItsMove) {
   q.current = 0;
   EXPECT_NE(dorple_key(q, m), ' ') << "another piece";
 
-  board g = drawn({"#######",  //
+  Board g = drawn({"#######",  //
                    "#dJ...#",  //
                    "#######"});
-  const board r = asked(g, KeyAsker::grumjug_phase, 0);
+  const Board r = asked(g, KeyAsker::grumjug_phase, 0);
   for (int k = 0; k <= STALE_LIMIT; ++k) ASSERT_EQ(grumjug_key(r, m), dir_key(4)) << k;
   EXPECT_EQ(grumjug_key(r, m), ' ');
 }
@@ -215,7 +215,7 @@ TEST(GrumjugPlan, AGrumJugAttacksTheDorplettahFirst) {
       {K_DORPLINO, K_DORPLE, 6},   {K_DORPLE, K_DORPLINO, 4},
   };
   for (const auto& c : cases) {
-    board b = drawn({"#######",  //
+    Board b = drawn({"#######",  //
                      "#..J..#",  //
                      "#######"});
     put(b.dorples, c.west, 2, 1);
@@ -223,7 +223,7 @@ TEST(GrumjugPlan, AGrumJugAttacksTheDorplettahFirst) {
     EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), dir_key(c.dir))
         << int(c.west) << " west, " << int(c.east) << " east";
   }
-  board b = drawn({"#######",  //
+  Board b = drawn({"#######",  //
                    "#..J..#",  //
                    "#######"});
   put(b.dorples, K_DORPLE, 2, 1);
@@ -236,7 +236,7 @@ TEST(GrumjugPlan, AGrumJugAttacksTheDorplettahFirst) {
 // A GrumJug with nobody next to it boards a GrumBuggy in its square, or
 // picks up a GrumBomb lying there.
 TEST(GrumjugPlan, AGrumJugBoardsABuggyOrPicksUpABomb) {
-  const board field = drawn({"##############",  //
+  const Board field = drawn({"##############",  //
                              "#............S",  //
                              "#d...........S",  //
                              "#............S",  //
@@ -246,7 +246,7 @@ TEST(GrumjugPlan, AGrumJugBoardsABuggyOrPicksUpABomb) {
     int key;
   } cases[] = {{K_GRUMBUGGY, 'R'}, {K_GRUMBOMB, 'p'}};
   for (const auto& c : cases) {
-    board b = field;
+    Board b = field;
     put(b.grumjugs, K_GRUMJUG, 8, 2, 1);
     put(b.grumjugs, c.item, 8, 2);
     EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), c.key);
@@ -256,13 +256,13 @@ TEST(GrumjugPlan, AGrumJugBoardsABuggyOrPicksUpABomb) {
 // A GrumJug carrying a bomb on a Dorple's way home sets it (S), then steps
 // off it. (Another GrumJug holds the corridor's end.)
 TEST(GrumjugPlan, AGrumJugSetsABombOnTheWayAndStepsOff) {
-  board b = drawn({"###########",  //
+  Board b = drawn({"###########",  //
                    "#d..J...J.S",  //
                    "###########"});
   b.grumjugs[0].movement = 1;
   b.grumjugs[0].cargo = K_GRUMBOMB;
-  const board q = asked(b, KeyAsker::grumjug_phase, 0);
-  memory m;
+  const Board q = asked(b, KeyAsker::grumjug_phase, 0);
+  Memory m;
   EXPECT_EQ(grumjug_key(q, m), 'S');
   const int key = grumjug_key(q, m);
   ASSERT_NE(direction(key), 0);
@@ -281,9 +281,9 @@ TEST(GrumjugPlan, NoBombOffTheWayOrWhereTheCarrierIsBoxedIn) {
       {"boxed in", {"############", "#d.OJO...J.S", "############"}, 1},
   };
   for (const auto& c : cases) {
-    board b = c.rows.size() == 5 ? drawn({c.rows[0], c.rows[1], c.rows[2], c.rows[3], c.rows[4]})
+    Board b = c.rows.size() == 5 ? drawn({c.rows[0], c.rows[1], c.rows[2], c.rows[3], c.rows[4]})
                                  : drawn({c.rows[0], c.rows[1], c.rows[2]});
-    piece& jug = b.grumjugs[size_t(c.jug)];
+    Piece& jug = b.grumjugs[size_t(c.jug)];
     ASSERT_EQ(jug.kind, K_GRUMJUG) << c.why;
     jug.movement = 1;
     jug.cargo = K_GRUMBOMB;
@@ -294,7 +294,7 @@ TEST(GrumjugPlan, NoBombOffTheWayOrWhereTheCarrierIsBoxedIn) {
 // The only gap in a wall between the Dorple and home, which the GrumJug
 // reaches first: it walks to it and holds it.
 TEST(GrumjugPlan, AGrumJugHoldsTheNarrowestPlace) {
-  board b = drawn({"############",  //
+  Board b = drawn({"############",  //
                    "#d.....#...S",  //
                    "#..........S",  //
                    "#......#...S",  //
@@ -307,7 +307,7 @@ TEST(GrumjugPlan, AGrumJugHoldsTheNarrowestPlace) {
 }
 
 // A field with the safe zone along the top; the bottom row is rock.
-board north_home() {
+Board north_home() {
   return drawn({"SSSSSSSSSSSSSSSS",  //
                 "................", "................", "................", "................",
                 "................", "................", "................", "................",
@@ -317,10 +317,10 @@ board north_home() {
 
 // Plays the keys of the GrumBuggy `buggy` as the game would take its steps
 // (a point each), until a key that is not a step; that key.
-int drive(board& b, int buggy, memory& m) {
+int drive(Board& b, int buggy, Memory& m) {
   for (int k = 0; k <= 2 * BUGGY_MOVES; ++k) {
     const int key = grumjug_key(b, m);
-    piece& p = b.grumjugs[size_t(buggy)];
+    Piece& p = b.grumjugs[size_t(buggy)];
     if (!direction(key)) return key;
     EXPECT_GT(p.movement, 0) << "a step without points";
     int dx, dy;
@@ -337,18 +337,18 @@ int drive(board& b, int buggy, memory& m) {
 // once when it stands there, even with its points spent.
 TEST(GrumjugPlan, AGrumBuggyDrivesItsPointsToDropItsRiderNextToADorple) {
   for (int away : {1, 2, BUGGY_MOVES + 1}) {
-    board b = north_home();
+    Board b = north_home();
     put(b.dorples, K_DORPLE, 5 + away, 10);
     const int buggy = put(b.grumjugs, K_GRUMBUGGY, 5, 10 - away / 2);
     ride(b, buggy, 1, BUGGY_MOVES);
-    board q = asked(b, KeyAsker::grumjug_phase, buggy);
-    memory m;
+    Board q = asked(b, KeyAsker::grumjug_phase, buggy);
+    Memory m;
     EXPECT_EQ(drive(q, buggy, m), 'D') << away << " away";
-    const piece& p = q.grumjugs[size_t(buggy)];
+    const Piece& p = q.grumjugs[size_t(buggy)];
     EXPECT_EQ(q.chebyshev(sq(q, p.x, p.y), sq(q, 5 + away, 10)), 1) << away << " away";
     EXPECT_EQ(p.movement, BUGGY_MOVES - std::max(away - 1, 0)) << away << " away";
   }
-  board b = north_home();
+  Board b = north_home();
   put(b.dorples, K_DORPLE, 6, 10);
   const int buggy = put(b.grumjugs, K_GRUMBUGGY, 5, 10);
   ride(b, buggy, 1, -1);  // the points spent and the move ended: still asked
@@ -358,11 +358,11 @@ TEST(GrumjugPlan, AGrumBuggyDrivesItsPointsToDropItsRiderNextToADorple) {
 // Riders that have no points left are not put down: the buggy drives on,
 // never onto a spell.
 TEST(GrumjugPlan, AGrumBuggyWithSpentRidersDrivesOnButNotOntoASpell) {
-  board b = north_home();
+  Board b = north_home();
   put(b.dorples, K_DORPLE, 10, 10);
   const int buggy = put(b.grumjugs, K_GRUMBUGGY, 5, 10);
   ride(b, buggy, 1, BUGGY_MOVES, 0);
-  board q = asked(b, KeyAsker::grumjug_phase, buggy);
+  Board q = asked(b, KeyAsker::grumjug_phase, buggy);
   const int at = sq(q, 5, 10);
   const int first = grumjug_key_of(q);
   ASSERT_NE(direction(first), 0);
@@ -387,7 +387,7 @@ TEST(GreedyPlan, DorplesWalkHomeAndOnlyADorplinoStepsIntoAGrumJug) {
       {"#.dJ.S", K_DORPLINO, dir_key(6)}, {"#d.J.S", K_DORPLE, dir_key(6)},
   };
   for (const auto& c : cases) {
-    board b = drawn({"######", c.row, "######"});
+    Board b = drawn({"######", c.row, "######"});
     b.dorples[0].kind = c.kind;
     b.dorples[0].movement = 2;
     EXPECT_EQ(greedy_dorple_key(asked(b, KeyAsker::dorple_phase, 0)), c.key) << c.row;
@@ -407,7 +407,7 @@ TEST(GreedyPlan, GrumJugsAttackNextToThemAndWalkToTheNearest) {
       {"#d...J#", 1, dir_key(4)}, {"#d...J#", 0, ' '},          {"#....J#", 1, ' '},
   };
   for (const auto& c : cases) {
-    board b = drawn({"#######", c.row, "#######"});
+    Board b = drawn({"#######", c.row, "#######"});
     b.grumjugs[0].movement = int8_t(c.points);
     EXPECT_EQ(greedy_grumjug_key(asked(b, KeyAsker::grumjug_phase, 0)), c.key) << c.row;
   }

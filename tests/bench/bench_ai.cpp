@@ -41,18 +41,18 @@ std::vector<uint8_t> grumjug_kinds(int points) {
 
 // A position: the Dorple side anywhere on the open field, the Grumjug side
 // on open squares of columns 2 to 27, every piece with fresh points.
-board position(const board& map, const std::vector<uint8_t>& dkinds,
+Board position(const Board& map, const std::vector<uint8_t>& dkinds,
                const std::vector<uint8_t>& gkinds, std::mt19937& rng) {
-  board b = map;
+  Board b = map;
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto open_square = [&](int x0, int x1, piece& p) {
+  auto open_square = [&](int x0, int x1, Piece& p) {
     do {
       p.x = int16_t(pick(x0, x1));
       p.y = int16_t(pick(1, 19));
     } while (!b.open(b.at(p.x, p.y)));
   };
   for (uint8_t k : dkinds) {
-    piece p;
+    Piece p;
     p.kind = k;
     p.onmap = true;
     p.finex = p.finey = uint8_t(pick(10, 19));
@@ -61,7 +61,7 @@ board position(const board& map, const std::vector<uint8_t>& dkinds,
     b.dorples.push_back(p);
   }
   for (uint8_t k : gkinds) {
-    piece p;
+    Piece p;
     p.kind = k;
     p.onmap = true;
     if (k == K_GRUMKING) {
@@ -77,7 +77,7 @@ board position(const board& map, const std::vector<uint8_t>& dkinds,
   for (size_t i = 0, n = 0; i < b.grumjugs.size(); ++i) {
     if (b.grumjugs[i].kind != K_GRUMBUGGY || n++ % 2) continue;
     for (size_t j = 0; j < b.grumjugs.size(); ++j) {
-      piece& jug = b.grumjugs[j];
+      Piece& jug = b.grumjugs[j];
       if (jug.kind != K_GRUMJUG || !jug.onmap) continue;
       jug.kind = K_PASSENGER;
       jug.onmap = false;
@@ -100,20 +100,20 @@ double now_us() {
 }
 
 void decide_phases(benchmark::State& state, KeyAsker side, int dpieces, int gpieces) {
-  const board map = aitest::shipped_map();
+  const Board map = aitest::shipped_map();
   std::vector<uint8_t> dkinds = dorple_kinds(35), gkinds = grumjug_kinds(36);
   if (dpieces) dkinds = dorple_kinds(dpieces - 1);
   if (gpieces) gkinds = grumjug_kinds(3 * (gpieces - 1));
   std::mt19937 rng(7);
-  std::vector<board> positions;
+  std::vector<Board> positions;
   for (int i = 0; i < 40; ++i) positions.push_back(position(map, dkinds, gkinds, rng));
 
   std::vector<double> keys, phases;
   for (auto _ : state) {
-    for (board& b : positions) {
+    for (Board& b : positions) {
       b.asker = side;
-      memory m;
-      const std::vector<piece>& list = side == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
+      Memory m;
+      const std::vector<Piece>& list = side == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
       double phase = 0;
       for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].movement <= 0 || !list[i].onmap) continue;
