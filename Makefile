@@ -22,7 +22,7 @@ test: setup
 	@sh tools/build.sh $(PRESET) $(JOBS)
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web-build; \
 	else echo "web build skipped: Emscripten is not installed (sh tools/setup.sh web)"; fi
-	@sh tests/web/run.sh --check build-web || true
+	@sh tests/web/run.sh --check build-web/site || true
 	ctest --preset $(PRESET) -j $(JOBS)
 
 setup:
@@ -52,7 +52,8 @@ coverage:
 	ctest --preset coverage -j $(JOBS)
 	sh tools/coverage.sh build-coverage
 
-# The web page in build-web/ (serve it: python3 -m http.server -d build-web).
+# The web page: the folder to publish in build-web/site/ (on this machine:
+# python3 -m http.server -b 127.0.0.1 -d build-web/site).
 # Its data comes from the native build's asset tool.
 web:
 	@sh tools/setup.sh web

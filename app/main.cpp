@@ -28,7 +28,7 @@ namespace {
 }
 
 // The question of continuing an interrupted game, in the game's style.
-bool resume_question(const journalsummary& s) {
+bool resume_question(const JournalSummary& s) {
   return ask_resume(s.date.c_str(), s.turn, s.score);
 }
 
@@ -56,11 +56,11 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
-  const journalmode journalled =
+  const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
-  if (journalled != journalmode::replay) install_players(setup, keys);
+  if (journalled != JournalMode::replay) install_players(setup, keys);
   if (net) net->install();
   play_game(map, setup);
   // The game is decided: the result is written before the ending is shown,

@@ -66,10 +66,10 @@ bool key_of(std::string_view token, int* key) {
   return false;
 }
 
-struct reader {
-  journal* j;
+struct Reader {
+  Journal* j;
   std::string* error;
-  journallimits limits;
+  JournalLimits limits;
   int line = 0;
   unsigned long last_question = 0;
   unsigned long key_question = 0, key_frame = 0;  // the last key's
@@ -129,7 +129,7 @@ struct reader {
 
   // No game reaches a key this far beyond the one before: a replay would
   // wait for it (nearly) for ever.
-  bool reachable(const journalentry& e) {
+  bool reachable(const JournalEntry& e) {
     if (e.frame - key_frame > JOURNAL_MAX_FRAME_GAP)
       return fail("frame " + std::to_string(e.frame) + " lies too far beyond the last key's (" +
                   std::to_string(key_frame) + ")");
@@ -141,7 +141,7 @@ struct reader {
     return true;
   }
 
-  bool add(const journalentry& e) {
+  bool add(const JournalEntry& e) {
     if (j->entries.size() >= limits.entries)
       return fail("more than " + std::to_string(limits.entries) + " entries");
     j->entries.push_back(e);
@@ -150,9 +150,9 @@ struct reader {
 
   bool entry(std::string_view text, const std::vector<std::string_view>& w) {
     if (j->finished || j->abandoned) return fail("entries after the end");
-    journalentry e;
+    JournalEntry e;
     if (w[0] == "key" && (w.size() == 4 || (w.size() == 5 && w[3] == "<code"))) {
-      e.kind = journalentry::KEY;
+      e.kind = JournalEntry::KEY;
       if (!question(w[1], &e.question)) return false;
       if (!number<unsigned long>(w[2], 0, 4000000000UL, &e.frame)) return fail("bad frame");
       if (e.frame < key_frame) return fail("frames go backwards");
@@ -166,7 +166,7 @@ struct reader {
       return reachable(e) && add(e);
     }
     if (w[0] == "phase" && w.size() == 6) {
-      e.kind = journalentry::PHASE;
+      e.kind = JournalEntry::PHASE;
       if (!question(w[1], &e.question)) return false;
       e.phase = phase_named(w[2]);
       if (!e.phase) return fail("bad phase '" + journal_shown(w[2]) + "'");
@@ -220,7 +220,7 @@ std::string journal_key_token(int key) {
   return t.empty() ? "<code " + std::to_string(key) + ">" : t;
 }
 
-std::string journal_header_text(const journalheader& h) {
+std::string journal_header_text(const JournalHeader& h) {
   std::string s = std::string(JOURNAL_MAGIC) + " " + std::to_string(h.format) + "\n";
   if (!h.program.empty()) s += "program " + h.program + "\n";
   const gamesetup& g = h.game;
@@ -248,10 +248,10 @@ std::string journal_end_line(std::string_view winner, int score, int turns, bool
          std::to_string(turns) + (quit ? " quit=1\n" : " quit=0\n");
 }
 
-bool read_journal(std::string_view text, journal* j, std::string* error,
-                  const journallimits& limits) {
-  *j = journal();
-  reader r{j, error, limits};
+bool read_journal(std::string_view text, Journal* j, std::string* error,
+                  const JournalLimits& limits) {
+  *j = Journal();
+  Reader r{j, error, limits};
   const std::string magic = std::string(JOURNAL_MAGIC) + " ";
   if (text.size() > limits.bytes)
     return r.fail("over " + std::to_string(limits.bytes) + " bytes, more than any game writes");
@@ -290,35 +290,32 @@ bool read_journal(std::string_view text, journal* j, std::string* error,
   return true;
 }
 
-bool read_journal_text(int fd, std::string* text, std::string* error) {
+std::optional<std::string> read_journal_text(int fd, std::string* error) {
+  const std::string too_big =
+      "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) + " MB, more than any game writes";
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return *error = std::strerror(errno), false;
-  if (!S_ISREG(st.st_mode)) return *error = std::string("it is ") + file_kind(st.st_mode), false;
-  if (size_t(st.st_size) > JOURNAL_MAX_BYTES)
-    return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
-                    " MB, more than any game writes",
-           false;
+  if (::fstat(fd, &st) != 0) return *error = std::strerror(errno), std::nullopt;
+  if (!S_ISREG(st.st_mode))
+    return *error = std::string("it is ") + file_kind(st.st_mode), std::nullopt;
+  if (size_t(st.st_size) > JOURNAL_MAX_BYTES) return *error = too_big, std::nullopt;
   // Read to the end, never past the limit: the file may grow meanwhile (a
   // byte more than its size is room to see its end without growing).
-  text->assign(size_t(st.st_size) + 1, '\0');
+  std::string text(size_t(st.st_size) + 1, '\0');
   size_t done = 0;
   for (;;) {
-    if (done == text->size()) {
-      if (text->size() > JOURNAL_MAX_BYTES) break;
-      text->resize(std::min(JOURNAL_MAX_BYTES + 1, text->size() + 4096));
+    if (done == text.size()) {
+      if (text.size() > JOURNAL_MAX_BYTES) break;
+      text.resize(std::min(JOURNAL_MAX_BYTES + 1, text.size() + 4096));
     }
-    const ssize_t n = ::pread(fd, text->data() + done, text->size() - done, off_t(done));
+    const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, off_t(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return *error = std::strerror(errno), false;
+    if (n < 0) return *error = std::strerror(errno), std::nullopt;
     if (n == 0) break;
     done += size_t(n);
   }
-  text->resize(done);
-  if (done > JOURNAL_MAX_BYTES)
-    return *error = "it is over " + std::to_string(JOURNAL_MAX_BYTES >> 20) +
-                    " MB, more than any game writes",
-           false;
-  return true;
+  text.resize(done);
+  if (done > JOURNAL_MAX_BYTES) return *error = too_big, std::nullopt;
+  return text;
 }
 
 int open_journal_file(const std::string& path, bool writing, bool no_links, std::string* error) {

@@ -32,6 +32,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,15 +56,15 @@ constexpr unsigned long JOURNAL_QUESTION_SLACK = 4096;
 // Echoed pieces of a journal are cut to this many characters.
 constexpr size_t JOURNAL_SHOWN = 40;
 
-struct journalheader {
+struct JournalHeader {
   int format = JOURNAL_FORMAT;
   std::string program;
   gamesetup game;  // the data, seed, points, players and settings lines
 };
 
 // One key or phase line; small, since a journal may hold millions.
-struct journalentry {
-  enum kind : uint8_t { KEY, PHASE } kind = KEY;
+struct JournalEntry {
+  enum Kind : uint8_t { KEY, PHASE } kind = KEY;
   unsigned long question = 0;
   unsigned long frame = 0;       // KEY: the frames (flips and idle ticks) so far
   int key = 0;                   // KEY: a key code, or KEY_EXTENDED | scan code
@@ -73,9 +74,9 @@ struct journalentry {
   uint64_t hash = 0;             // PHASE: the state's hash (journal_hex gives its text)
 };
 
-struct journal {
-  journalheader header;
-  std::vector<journalentry> entries;
+struct Journal {
+  JournalHeader header;
+  std::vector<JournalEntry> entries;
   bool finished = false;
   std::string winner;        // "dorples" or "grumjugs" when finished
   int score = 0, turns = 0;
@@ -97,7 +98,7 @@ std::string journal_shown(std::string_view token);
 std::string journal_key_token(int key);
 
 // The lines of a journal (each ends with a newline).
-std::string journal_header_text(const journalheader& h);
+std::string journal_header_text(const JournalHeader& h);
 std::string journal_key_line(unsigned long question, unsigned long frame, int key);
 std::string journal_phase_line(unsigned long question, std::string_view phase, int turn,
                                int score, std::string_view hash);
@@ -105,19 +106,19 @@ std::string journal_end_line(std::string_view winner, int score, int turns, bool
 constexpr const char* JOURNAL_ABANDONED_LINE = "abandoned\n";
 
 // The bounds a reader keeps (the tests try them small).
-struct journallimits {
+struct JournalLimits {
   size_t bytes = JOURNAL_MAX_BYTES, entries = JOURNAL_MAX_ENTRIES, line = JOURNAL_MAX_LINE;
 };
 
 // Reads a journal; false with one line in *error ("line 7: ...") when it is
 // not one. A last line without its newline is ignored.
-bool read_journal(std::string_view text, journal* j, std::string* error,
-                  const journallimits& limits = {});
+bool read_journal(std::string_view text, Journal* j, std::string* error,
+                  const JournalLimits& limits = {});
 
-// Reads the text of the journal open at `fd` from its start: false, with
+// The text of the journal open at `fd`, read from its start: none, with
 // one line in *error, for anything but a regular file ("it is a FIFO")
 // and for one over JOURNAL_MAX_BYTES.
-bool read_journal_text(int fd, std::string* text, std::string* error);
+std::optional<std::string> read_journal_text(int fd, std::string* error);
 
 // Opens a journal to read (`writing`: to read and write) without waiting
 // on a FIFO or a device and, with `no_links`, never through a symbolic

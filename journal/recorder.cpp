@@ -17,11 +17,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "game/phase.h"
 #include "platform/keysource.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +35,7 @@ statehash state_hash = nullptr;
 // points, players and settings lines and one a data file (far fewer).
 constexpr size_t HEADER_LINES = 4096;
 
-class recorder : public KeyObserver {
+class Recorder : public KeyObserver {
  public:
   int fd = -1;
   std::string path;
@@ -90,7 +92,7 @@ class recorder : public KeyObserver {
   }
 };
 
-recorder rec;
+Recorder rec;
 bool observing = false;
 
 bool digits(std::string_view s, size_t at, size_t n) {
@@ -101,8 +103,8 @@ bool digits(std::string_view s, size_t at, size_t n) {
 }
 
 // A finished (or abandoned) journal the game wrote, which it may delete.
-struct prunable {
-  journalstamp stamp;
+struct Prunable {
+  JournalStamp stamp;
   fs::path path;
   dev_t dev;
   ino_t ino;
@@ -112,13 +114,14 @@ struct prunable {
 // link) that no game holds, whose header the game wrote, finished or
 // abandoned.
 bool may_prune(const fs::path& p, struct stat* st) {
-  std::string error, text;
+  std::string error;
   const int fd = journal_claim(p.string(), true, &error);
   if (fd < 0) return false;
-  journal j;
-  const bool ok = ::fstat(fd, st) == 0 && read_journal_text(fd, &text, &error) &&
-                  read_journal(text, &j, nullptr) && (j.finished || j.abandoned) &&
-                  journal_written_here(text, j);
+  const std::optional<std::string> text =
+      ::fstat(fd, st) == 0 ? read_journal_text(fd, &error) : std::nullopt;
+  Journal j;
+  const bool ok = text && read_journal(*text, &j, nullptr) && (j.finished || j.abandoned) &&
+                  journal_written_here(*text, j);
   ::close(fd);
   return ok;
 }
@@ -146,7 +149,7 @@ std::string journal_new_path(const std::string& dir) {
   return path;
 }
 
-bool journal_stamp(const std::string& name, journalstamp* stamp) {
+bool journal_stamp(const std::string& name, JournalStamp* stamp) {
   // 2026-12-20T11-20-05.journal, or 2026-12-20T11-20-05-2.journal
   constexpr std::string_view ext = ".journal";
   if (name.size() < 19 + ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
@@ -183,28 +186,28 @@ int journal_claim(const std::string& path, bool no_links, std::string* error) {
   return fd;
 }
 
-bool journal_written_here(std::string_view text, const journal& j) {
+bool journal_written_here(std::string_view text, const Journal& j) {
   if (j.header.program.empty()) return false;
   const std::string header = journal_header_text(j.header);
   return text.substr(0, header.size()) == header;
 }
 
 void journal_prune(const std::string& dir, size_t keep) {
-  std::vector<prunable> done;
+  std::vector<Prunable> done;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    journalstamp stamp;
+    JournalStamp stamp;
     struct stat st {};
     if (!journal_stamp(e.path().filename().string(), &stamp) || !may_prune(e.path(), &st)) continue;
     done.push_back({stamp, e.path(), st.st_dev, st.st_ino});
   }
   if (done.size() <= keep) return;
   std::sort(done.begin(), done.end(),
-            [](const prunable& a, const prunable& b) { return a.stamp < b.stamp; });
+            [](const Prunable& a, const Prunable& b) { return a.stamp < b.stamp; });
   for (size_t i = 0; i + keep < done.size(); ++i) {
     // Looked at again just before it goes: the same file, still free.
     struct stat st {};
-    const prunable& p = done[i];
+    const Prunable& p = done[i];
     if (!may_prune(p.path, &st) || st.st_dev != p.dev || st.st_ino != p.ino) continue;
     ::unlink(p.path.c_str());
   }
@@ -214,14 +217,20 @@ void journal_set_state_hash(statehash hash) { state_hash = hash; }
 
 namespace {
 
-void observe(int fd, const std::string& path, unsigned long after, unsigned long after_frame,
-             size_t bytes, size_t lines) {
-  rec.bytes = bytes;
-  rec.lines = lines;
+// What a journal holds when the recorder takes it on: nothing when it is
+// new; a resumed one's header and keys.
+struct InFile {
+  unsigned long after = 0, after_frame = 0;  // the question and frame of its last key
+  size_t bytes = 0, lines = 0;
+};
+
+void observe(int fd, const std::string& path, const InFile& held) {
+  rec.bytes = held.bytes;
+  rec.lines = held.lines;
   rec.fd = fd;
   rec.path = path;
-  rec.after = after;
-  rec.after_frame = after_frame;
+  rec.after = held.after;
+  rec.after_frame = held.after_frame;
   rec.shift = 0;
   if (!observing) key_add_observer(&rec);
   observing = true;
@@ -233,18 +242,40 @@ namespace {
 
 bool cannot_write(const std::string& path, int error) {
   plat_message("warning: the journal %s cannot be written: %s; the game goes on without it",
-               path.c_str(), std::strerror(error));
+               path.c_str(), plat::open_error(error));
   return false;
 }
 
-bool start(int fd, const std::string& path, const journalheader& header) {
-  observe(fd, path, 0, 0, 0, 0);
+// Opens the journal named on the command line to write, without waiting
+// and without truncating it (a journal another game writes is left whole):
+// -1 with errno set, plat::NOT_REGULAR for anything but a regular file. A
+// FIFO no one reads would keep the game waiting for ever (opened without
+// waiting, it fails with ENXIO), a device would swallow the journal.
+int open_named(const std::string& path) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = plat::NOT_REGULAR;
+    return -1;
+  }
+  struct stat st {};
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : plat::NOT_REGULAR;
+  const int flags = error ? -1 : ::fcntl(fd, F_GETFL);
+  if (!error && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+bool start(int fd, const std::string& path, const JournalHeader& header) {
+  observe(fd, path, {});
   return rec.put(journal_header_text(header));
 }
 
 }  // namespace
 
-bool journal_start_new(const std::string& dir, const journalheader& header) {
+bool journal_start_new(const std::string& dir, const JournalHeader& header) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::string path;
@@ -263,18 +294,15 @@ bool journal_start_new(const std::string& dir, const journalheader& header) {
   return cannot_write(path, errno);
 }
 
-bool journal_start(const std::string& path, const journalheader& header) {
+bool journal_start(const std::string& path, const JournalHeader& header) {
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
-  // Opened without truncating: a journal another game writes is left whole.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  const int fd = open_named(path);
   if (fd < 0) return cannot_write(path, errno);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     plat_fatal(1, "%s: %s", path.c_str(), JOURNAL_IN_USE);
-  struct stat st {};
-  // A device or a pipe (/dev/null) is written as it is.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  if (::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     return cannot_write(path, error);
@@ -291,7 +319,7 @@ bool journal_continue(int fd, const std::string& path, size_t length, size_t ent
     ::close(fd);
     return cannot_write(path, error);
   }
-  observe(fd, path, after, frame, length, entries);
+  observe(fd, path, {.after = after, .after_frame = frame, .bytes = length, .lines = entries});
   if (::ftruncate(rec.fd, off_t(length)) != 0) return rec.stop(std::strerror(errno));
   return true;
 }

@@ -29,14 +29,14 @@ std::string journal_new_path(const std::string& dir);
 // The time a journal of the directory was started, from the name the game
 // gave it ("2026-12-20T11-20-05", and -2, -3 ... as a count): false for a
 // name the game does not give.
-struct journalstamp {
+struct JournalStamp {
   std::string time;  // as in the name: it sorts as the time does
   int count = 1;
-  bool operator<(const journalstamp& o) const {
+  bool operator<(const JournalStamp& o) const {
     return time != o.time ? time < o.time : count < o.count;
   }
 };
-bool journal_stamp(const std::string& filename, journalstamp* stamp);
+bool journal_stamp(const std::string& filename, JournalStamp* stamp);
 
 // Takes the journal at `path` for this game: opened to read and write and
 // locked (never through a symbolic link with `no_links`). -1 with the
@@ -45,7 +45,7 @@ int journal_claim(const std::string& path, bool no_links, std::string* error);
 
 // True when `text` is a journal this program wrote: its header is exactly
 // the one the game writes.
-bool journal_written_here(std::string_view text, const journal& j);
+bool journal_written_here(std::string_view text, const Journal& j);
 
 // Keeps the newest `keep` finished journals the game wrote in the
 // directory (by the time in their names) and deletes the older ones;
@@ -58,13 +58,14 @@ void journal_prune(const std::string& dir, size_t keep);
 void journal_set_state_hash(statehash hash);
 
 // Starts the journal at `path` (its directory is made when missing). False,
-// with one warning line on stderr, when it cannot be written; a journal
-// another game writes ends the program with JOURNAL_IN_USE.
-bool journal_start(const std::string& path, const journalheader& header);
+// with one warning line on stderr, when it cannot be written or is no
+// regular file (a FIFO, a device: "not a regular file"); a journal another
+// game writes ends the program with JOURNAL_IN_USE.
+bool journal_start(const std::string& path, const JournalHeader& header);
 
 // Starts a journal under a new name in `dir` (journal_new_path), made
 // there for this game alone. False, with one warning line, when it cannot.
-bool journal_start_new(const std::string& dir, const journalheader& header);
+bool journal_start_new(const std::string& dir, const JournalHeader& header);
 
 
 // Goes on writing a journal that was replayed, claimed (journal_claim) as

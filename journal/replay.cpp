@@ -4,34 +4,36 @@
 #include <cstdio>
 #include <utility>
 
-journalreplay::journalreplay(std::vector<journalentry> entries,
+#include "platform/platform.h"
+
+JournalReplay::JournalReplay(std::vector<JournalEntry> entries,
                              std::string (*hash)(int* turn, int* score))
     : entries_(std::move(entries)), hash_(hash) {
-  for (const journalentry& e : entries_)
-    if (e.kind == journalentry::KEY) last_question_ = e.question, last_frame_ = e.frame;
-  next_key_ = next_of(entries_, 0, journalentry::KEY);
-  next_phase_ = next_of(entries_, 0, journalentry::PHASE);
+  for (const JournalEntry& e : entries_)
+    if (e.kind == JournalEntry::KEY) last_question_ = e.question, last_frame_ = e.frame;
+  next_key_ = next_of(entries_, 0, JournalEntry::KEY);
+  next_phase_ = next_of(entries_, 0, JournalEntry::PHASE);
 }
 
-size_t journalreplay::next_of(const std::vector<journalentry>& e, size_t from,
-                              enum journalentry::kind k) {
+size_t JournalReplay::next_of(const std::vector<JournalEntry>& e, size_t from,
+                              JournalEntry::Kind k) {
   while (from < e.size() && e[from].kind != k) ++from;
   return from;
 }
 
-void journalreplay::mismatch(const std::string& why) {
+void JournalReplay::mismatch(const std::string& why) {
   if (failed_) return;
   failed_ = true;
   next_key_ = entries_.size();
   if (on_mismatch) on_mismatch(why);
 }
 
-int journalreplay::answer(const KeyQuestion& q) {
-  if (journalreplay::gone()) return KEY_NONE;
-  const journalentry& e = entries_[next_key_];
+int JournalReplay::answer(const KeyQuestion& q) {
+  if (JournalReplay::gone()) return KEY_NONE;
+  const JournalEntry& e = entries_[next_key_];
   if (e.question == q.number) {
-    next_key_ = next_of(entries_, next_key_ + 1, journalentry::KEY);
-    if (journalreplay::gone()) handed_back();
+    next_key_ = next_of(entries_, next_key_ + 1, JournalEntry::KEY);
+    if (JournalReplay::gone()) handed_back();
     return e.key;
   }
   if (e.question < q.number)
@@ -40,10 +42,10 @@ int journalreplay::answer(const KeyQuestion& q) {
   return KEY_NONE;
 }
 
-void journalreplay::phase_began(KeyAsker, unsigned long questions) {
+void JournalReplay::phase_began(KeyAsker, unsigned long questions) {
   if (failed_ || next_phase_ >= entries_.size()) return;
-  const journalentry& e = entries_[next_phase_];
-  next_phase_ = next_of(entries_, next_phase_ + 1, journalentry::PHASE);
+  const JournalEntry& e = entries_[next_phase_];
+  next_phase_ = next_of(entries_, next_phase_ + 1, JournalEntry::PHASE);
   int turn = 0, score = 0;
   const std::string now = hash_ ? hash_(&turn, &score) : hash_bytes("");
   if (e.question != questions + 1 || journal_hex(e.hash) != now || e.turn != turn || e.score != score) {
@@ -54,4 +56,22 @@ void journalreplay::phase_began(KeyAsker, unsigned long questions) {
     return;
   }
   ++phases_matched;
+}
+
+void WatchedReplay::aside(int key) {
+  if (key == ' ') paused_ = !paused_;
+  if (key == '+' && speed_ < MAX_SPEED) speed_ *= 2;
+  if (key == '-' && speed_ > 1) speed_ /= 2;
+  if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
+  plat_set_presenting(speed_);
+}
+
+int WatchedReplay::answer(const KeyQuestion& q) {
+  // Paused: the picture stays, the clock ticks, the person's keys are seen.
+  while (paused_) {
+    const int key = key_hold_tick();
+    if (key != KEY_NONE) aside(key);
+  }
+  if (JournalReplay::gone()) plat_exit(0);  // the journal is played to its end
+  return JournalReplay::answer(q);
 }

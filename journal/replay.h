@@ -11,10 +11,10 @@
 #include "journal/journal.h"
 #include "platform/keysource.h"
 
-class journalreplay : public KeySource, public KeyObserver {
+class JournalReplay : public KeySource, public KeyObserver {
  public:
   // `hash` gives the game state's hash, turn and score, as the recorder's.
-  journalreplay(std::vector<journalentry> entries, std::string (*hash)(int* turn, int* score));
+  JournalReplay(std::vector<JournalEntry> entries, std::string (*hash)(int* turn, int* score));
 
   int answer(const KeyQuestion& q) override;
   bool gone() const override { return next_key_ >= entries_.size(); }
@@ -34,14 +34,32 @@ class journalreplay : public KeySource, public KeyObserver {
   unsigned long last_frame() const { return last_frame_; }
 
  protected:
-  const std::vector<journalentry>& entries() const { return entries_; }
+  const std::vector<JournalEntry>& entries() const { return entries_; }
 
  private:
   void mismatch(const std::string& why);
-  static size_t next_of(const std::vector<journalentry>& e, size_t from, enum journalentry::kind k);
-  std::vector<journalentry> entries_;
+  static size_t next_of(const std::vector<JournalEntry>& e, size_t from, JournalEntry::Kind k);
+  std::vector<JournalEntry> entries_;
   size_t next_key_ = 0, next_phase_ = 0;  // indices into entries_ (its size: none left)
   unsigned long last_question_ = 0, last_frame_ = 0;
   std::string (*hash_)(int* turn, int* score);
   bool failed_ = false;
+};
+
+// A replay in the window, at game speed; the person's keys beside it
+// (KeySource::aside) steer it: space pauses it and goes on, + and - double
+// and halve its speed (every frame shown up to every 16th), Esc or Q ends
+// the program. The end of the journal ends the program too.
+class WatchedReplay : public JournalReplay {
+public:
+  static constexpr unsigned MAX_SPEED = 16;
+  using JournalReplay::JournalReplay;
+
+  void aside(int key) override;
+  int answer(const KeyQuestion& q) override;
+  bool gone() const override { return false; }
+
+private:
+  unsigned speed_ = 1;
+  bool paused_ = false;
 };

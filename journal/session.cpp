@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t KEEP_JOURNALS = 50;
-constexpr unsigned MAX_REPLAY_SPEED = 16;
 
 // A journal refused: one line and the status.
 [[noreturn]] void refuse(int status, const std::string& path, const std::string& why) {
@@ -37,27 +37,28 @@ constexpr unsigned MAX_REPLAY_SPEED = 16;
 
 // The journal read whole from `fd`; one that cannot be read or is not a
 // journal ends the program with one line.
-journal read_from(int fd, const std::string& path) {
-  std::string text, error;
-  if (!read_journal_text(fd, &text, &error)) refuse(1, path, error);
-  journal j;
-  if (!read_journal(text, &j, &error)) refuse(2, path, error);
+Journal read_from(int fd, const std::string& path) {
+  std::string error;
+  const std::optional<std::string> text = read_journal_text(fd, &error);
+  if (!text) refuse(1, path, error);
+  Journal j;
+  if (!read_journal(*text, &j, &error)) refuse(2, path, error);
   return j;
 }
 
 // The journal to replay: read, never written.
-journal load(const std::string& path) {
+Journal load(const std::string& path) {
   std::string error;
   const int fd = open_journal_file(path, false, false, &error);
   if (fd < 0) refuse(1, path, "cannot read the journal: " + error);
-  journal j = read_from(fd, path);
+  Journal j = read_from(fd, path);
   ::close(fd);
   return j;
 }
 
 // Refuses a journal of another version or made with other data than `now`
 // (a warning with --force).
-void check_origin(const std::string& path, const journal& j, const std::vector<datafile>& now,
+void check_origin(const std::string& path, const Journal& j, const std::vector<datafile>& now,
                   bool force) {
   std::string why;
   const std::vector<datafile>& then = j.header.game.data;
@@ -82,7 +83,7 @@ void check_origin(const std::string& path, const journal& j, const std::vector<d
 // A journal never starts a program: a side it gives to an outside program
 // is played by the person at the keyboard (resumed) or by the journal's keys
 // (replayed), unless the command line names the same program for it again.
-std::string player_from(const std::string& path, const journal& j, int side, bool replaying) {
+std::string player_from(const std::string& path, const Journal& j, int side, bool replaying) {
   const std::string& name = j.header.game.players[side];
   if (!plat::valid_player(name))
     refuse(2, path, "the journal names no player '" + journal_shown(name) + "'");
@@ -98,7 +99,7 @@ std::string player_from(const std::string& path, const journal& j, int side, boo
 
 // The journal's game, once it may be played with this program and its data
 // (the setup's).
-void take_setup(const std::string& path, const journal& j, gamesetup* setup, bool force,
+void take_setup(const std::string& path, const Journal& j, gamesetup* setup, bool force,
                 bool replaying) {
   check_origin(path, j, setup->data, force);
   *setup = j.header.game;
@@ -109,12 +110,12 @@ void take_setup(const std::string& path, const journal& j, gamesetup* setup, boo
 
 // The key script that plays the journal's keys at their frames: each key
 // waits for the frames since the one before.
-std::string script_of(const journal& j) {
+std::string script_of(const Journal& j) {
   std::string s;
   unsigned long frame = 0;
-  int column = 0;
-  for (const journalentry& e : j.entries) {
-    if (e.kind != journalentry::KEY) continue;
+  size_t column = 0;
+  for (const JournalEntry& e : j.entries) {
+    if (e.kind != JournalEntry::KEY) continue;
     std::string step;
     if (e.frame > frame) step = "<wait " + std::to_string(e.frame - frame) + ">";
     step += journal_key_token(e.key);
@@ -124,14 +125,14 @@ std::string script_of(const journal& j) {
       column = 0;
     }
     s += step;
-    column += int(step.size());
+    column += step.size();
   }
   return s + "\n";
 }
 
-[[noreturn]] void export_script(const std::string& from, const journal& j, const char* to) {
-  for (const journalentry& e : j.entries)
-    if (e.kind == journalentry::KEY && plat::key_token(e.key).empty())
+[[noreturn]] void export_script(const std::string& from, const Journal& j, const char* to) {
+  for (const JournalEntry& e : j.entries)
+    if (e.kind == JournalEntry::KEY && plat::key_token(e.key).empty())
       plat_fatal(1, "%s: key %d has no key-script token; it cannot be exported", from.c_str(),
                  e.key);
   const std::string script = script_of(j);
@@ -149,42 +150,16 @@ std::string script_of(const journal& j) {
 
 void mismatch(const std::string& why) { plat_fatal(1, "journal: %s", why.c_str()); }
 
-// A replay in the window: at game speed, space pauses, + and - change the
-// speed, Esc or Q stops.
-class watched : public journalreplay {
- public:
-  using journalreplay::journalreplay;
-  unsigned speed = 1;
-  bool paused = false;
-
-  void aside(int key) override {
-    if (key == ' ') paused = !paused;
-    if (key == '+' && speed < MAX_REPLAY_SPEED) speed *= 2;
-    if (key == '-' && speed > 1) speed /= 2;
-    if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
-    plat_set_presenting(speed);
-  }
-  int answer(const KeyQuestion& q) override {
-    while (paused) {
-      const int key = key_hold_tick();
-      if (key != KEY_NONE) aside(key);
-    }
-    if (journalreplay::gone()) plat_exit(0);  // the journal is played to its end
-    return journalreplay::answer(q);
-  }
-  bool gone() const override { return false; }
-};
-
 // A replay headless: every phase compared; the end of the journal ends the run.
-class checked : public journalreplay {
+class Checked : public JournalReplay {
  public:
-  using journalreplay::journalreplay;
+  using JournalReplay::JournalReplay;
   int answer(const KeyQuestion& q) override {
-    if (journalreplay::gone()) {
+    if (JournalReplay::gone()) {
       std::printf("replay: %d phases match the journal\n", phases_matched);
       plat_exit(0);
     }
-    return journalreplay::answer(q);
+    return JournalReplay::answer(q);
   }
   bool gone() const override { return false; }
 };
@@ -194,10 +169,10 @@ class checked : public journalreplay {
 // buying screen and the frames stand where they stood); once the keys are
 // spent the game is shown again and the journal, held locked all along,
 // goes on.
-class resumption : public journalreplay {
+class Resumption : public JournalReplay {
  public:
-  resumption(journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
-      : journalreplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
+  Resumption(Journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
+      : JournalReplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
         path_(std::move(path)), length_(j.keys_end) {}
 
   void handed_back() override {
@@ -208,9 +183,9 @@ class resumption : public journalreplay {
  private:
   // The entries up to the journal's last key, which stay in the file (the
   // phases after it come again as the game reaches them).
-  static size_t kept_entries(const std::vector<journalentry>& e) {
+  static size_t kept_entries(const std::vector<JournalEntry>& e) {
     size_t n = e.size();
-    while (n > 0 && e[n - 1].kind != journalentry::KEY) --n;
+    while (n > 0 && e[n - 1].kind != JournalEntry::KEY) --n;
     return n;
   }
 
@@ -220,7 +195,7 @@ class resumption : public journalreplay {
   size_t length_;
 };
 
-journalreplay* observed(journalreplay* r) {
+JournalReplay* observed(JournalReplay* r) {
   r->on_mismatch = mismatch;
   key_add_observer(r);
   return r;
@@ -228,11 +203,11 @@ journalreplay* observed(journalreplay* r) {
 
 // Resumes the journal claimed as `fd`.
 void resume(int fd, const std::string& path, gamesetup* setup, statehash hash, bool force) {
-  journal j = read_from(fd, path);
+  Journal j = read_from(fd, path);
   if (j.finished) refuse(1, path, "the game has ended; --replay shows it");
   take_setup(path, j, setup, force, false);
   journal_set_state_hash(hash);
-  journalreplay* r = observed(new resumption(std::move(j), hash, fd, path));
+  JournalReplay* r = observed(new Resumption(std::move(j), hash, fd, path));
   if (r->gone()) return r->handed_back();
   key_follow_override(r);
   plat_set_presenting(0);
@@ -243,34 +218,36 @@ void resume(int fd, const std::string& path, gamesetup* setup, statehash hash, b
 // The journals the game wrote in the directory, newest first (by the time
 // in their names); links and other names are left alone.
 std::vector<fs::path> game_journals(const std::string& dir) {
-  std::vector<std::pair<journalstamp, fs::path>> all;
+  std::vector<std::pair<JournalStamp, fs::path>> all;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    journalstamp stamp;
+    JournalStamp stamp;
     if (journal_stamp(e.path().filename().string(), &stamp) && e.is_regular_file(ec) &&
         !e.is_symlink(ec))
       all.push_back({stamp, e.path()});
   }
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
   std::vector<fs::path> paths;
+  paths.reserve(all.size());
   for (auto& a : all) paths.push_back(std::move(a.second));
   return paths;
 }
 
 // The newest unfinished journal of the directory that no game holds,
 // claimed (locked) for this one: its descriptor, or -1.
-int newest_unfinished(const std::string& dir, journalsummary* summary) {
+int newest_unfinished(const std::string& dir, JournalSummary* summary) {
   for (const fs::path& p : game_journals(dir)) {
-    std::string error, text;
+    std::string error;
     const int fd = journal_claim(p.string(), true, &error);
     if (fd < 0) continue;
-    journal j;
-    if (read_journal_text(fd, &text, &error) && read_journal(text, &j, nullptr) && !j.finished &&
-        !j.abandoned && journal_written_here(text, j)) {
+    Journal j;
+    const std::optional<std::string> text = read_journal_text(fd, &error);
+    if (text && read_journal(*text, &j, nullptr) && !j.finished && !j.abandoned &&
+        journal_written_here(*text, j)) {
       summary->path = p.string();
       summary->date = p.stem().string();
-      for (const journalentry& e : j.entries)
-        if (e.kind == journalentry::PHASE) summary->turn = e.turn, summary->score = e.score;
+      for (const JournalEntry& e : j.entries)
+        if (e.kind == JournalEntry::PHASE) summary->turn = e.turn, summary->score = e.score;
       return fd;
     }
     ::close(fd);
@@ -278,8 +255,8 @@ int newest_unfinished(const std::string& dir, journalsummary* summary) {
   return -1;
 }
 
-journalheader header_of(const gamesetup& s) {
-  journalheader h;
+JournalHeader header_of(const gamesetup& s) {
+  JournalHeader h;
   h.program = plat_version();
   h.game = s;
   return h;
@@ -287,20 +264,21 @@ journalheader header_of(const gamesetup& s) {
 
 }  // namespace
 
-journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash) {
+JournalMode journal_open(gamesetup* setup, bool (*ask)(const JournalSummary&), statehash hash) {
   const JournalOptions& o = plat_journal_options();
   if (o.replay) {
-    journal j = load(o.replay);
+    Journal j = load(o.replay);
     if (o.export_script) export_script(o.replay, j, o.export_script);
     take_setup(o.replay, j, setup, o.force, true);
-    journalreplay* r = plat_headless() ? static_cast<journalreplay*>(new checked(std::move(j.entries), hash))
-                                       : new watched(std::move(j.entries), hash);
+    JournalReplay* r = plat_headless()
+                           ? static_cast<JournalReplay*>(new Checked(std::move(j.entries), hash))
+                           : new WatchedReplay(std::move(j.entries), hash);
     key_set_override(observed(r), true);
-    return journalmode::replay;
+    return JournalMode::replay;
   }
   const std::string dir = journal_directory();
   if (o.resume) {
-    journalsummary summary;
+    JournalSummary summary;
     std::string path, error;
     int fd = -1;
     if (o.resume_file) {
@@ -313,16 +291,16 @@ journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), s
     }
     if (fd < 0) plat_fatal(1, "there is no interrupted game to resume");
     resume(fd, path, setup, hash, o.force);
-    return journalmode::resume;
+    return JournalMode::resume;
   }
-  if (o.none || (plat_headless() && o.scripted && !o.journal)) return journalmode::none;
+  if (o.none || (plat_headless() && o.scripted && !o.journal)) return JournalMode::none;
   if (!o.journal && !plat_headless() && !dir.empty()) {
-    journalsummary summary;
+    JournalSummary summary;
     const int waiting = newest_unfinished(dir, &summary);
     if (waiting >= 0) {
       if (ask && ask(summary)) {
         resume(waiting, summary.path, setup, hash, o.force);
-        return journalmode::resume;
+        return JournalMode::resume;
       }
       journal_abandon(waiting);
     }
@@ -330,14 +308,14 @@ journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), s
   if (!o.journal && dir.empty()) {
     plat_message("warning: no journal directory (neither XDG_STATE_HOME nor HOME is set); "
                  "the game goes on without a journal");
-    return journalmode::none;
+    return JournalMode::none;
   }
   journal_set_state_hash(hash);
   if (!(o.journal ? journal_start(o.journal, header_of(*setup))
                   : journal_start_new(dir, header_of(*setup))))
-    return journalmode::none;
+    return JournalMode::none;
   if (!o.journal) journal_prune(dir, KEEP_JOURNALS);
-  return journalmode::record;
+  return JournalMode::record;
 }
 
 void journal_close(const char* winner, int score, int turns, bool quit) {

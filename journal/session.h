@@ -10,12 +10,12 @@
 #include "game/setup.h"
 
 // An unfinished journal, for the question whether to continue it.
-struct journalsummary {
+struct JournalSummary {
   std::string path, date;
   int turn = 0, score = 0;
 };
 
-enum class journalmode : uint8_t { none, record, resume, replay };
+enum class JournalMode : uint8_t { none, record, resume, replay };
 
 // Decides and starts the journal's part; a recorded game's header is
 // `setup`. A replayed or resumed game takes its setup from the journal
@@ -28,7 +28,7 @@ enum class journalmode : uint8_t { none, record, resume, replay };
 // offered and is refused with one line; a side a journal gives to an
 // outside program is played by the person (resumed) or the journal's keys
 // (replayed) unless the command line names the same program again.
-journalmode journal_open(gamesetup* setup, bool (*ask)(const journalsummary&), statehash hash);
+JournalMode journal_open(gamesetup* setup, bool (*ask)(const JournalSummary&), statehash hash);
 
 // The game has ended: its journal is finished.
 void journal_close(const char* winner, int score, int turns, bool quit);

@@ -19,6 +19,7 @@ class KeyQueue {
   void on_exhausted(void (*handler)()) { exhausted_handler_ = handler; }
   // Writes the game's state for the script's <state FILE>.
   void set_state_writer(bool (*writer)(const char* path)) { state_writer_ = writer; }
+  bool (*state_writer() const)(const char*) { return state_writer_; }
   // Every `every`-th flip is shown (0: none; plat_set_presenting).
   void set_presenting(unsigned every) { present_every_ = every; }
   bool presenting(unsigned long flip) const {

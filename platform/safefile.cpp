@@ -107,6 +107,14 @@ bool put_in_place(const Place& p, const std::string& temporary, bool exclusive) 
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
+#ifdef __EMSCRIPTEN__
+  // The web page's memory file system has no second links (linkat always
+  // fails, EMLINK) and nothing else writes in it meanwhile: a rename where
+  // no file stands is as good.
+  struct stat st;
+  if (::fstatat(p.dir, p.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return errno = EEXIST, false;
+  return ::renameat(p.dir, temporary.c_str(), p.dir, p.base.c_str()) == 0;
+#endif
   // A file system without that rename: a second link cannot replace either.
   if (::linkat(p.dir, temporary.c_str(), p.dir, p.base.c_str(), 0) != 0) return false;
   ::unlinkat(p.dir, temporary.c_str(), 0);

@@ -5,6 +5,11 @@
 // The game's loops stay as they are: the wait for the next tick and the
 // blocking key read give the browser its turn through Asyncify. A hidden
 // page sleeps until it is shown again; screenshots are the canvas's PNG.
+// The page's own controls (touch, gamepad: index.html) give the same keys
+// through dw_press, and a tap on the map a direction key toward it
+// (dw_tap). Before a picture is shown, the game's files written since the
+// last one are stored in the browser (storage.js), so no key the picture
+// answers is lost with the page.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -18,6 +23,7 @@
 
 #include "platform/frontend.h"
 #include "platform/keysource.h"
+#include "platform/keyrouter.h"
 #include "platform/kit.h"
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -32,6 +38,26 @@ EM_JS(void, web_show, (const uint8_t* rgba), {
 EM_JS(void, web_sleep_until_woken, (), {
   Asyncify.handleSleep(function(wakeUp) { Module.dwWake = wakeUp; });
 });
+// Starts storing the game's files written since the last call (storage.js);
+// true while a write is under way.
+EM_JS(int, web_store_flush, (), {
+  return Module.dwStoreFlush ? Module.dwStoreFlush() : 0;
+});
+// Sleeps (Asyncify) until the writes under way are stored or have failed.
+// Listed in ASYNCIFY_IMPORTS (web.cmake).
+EM_JS(void, web_store_wait, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    Module.dwStoreWhenDone(function() { Module.dwResume(wakeUp); });
+  });
+});
+// True once the page has stopped the game (another tab took it over).
+EM_JS(int, web_halted, (), { return Module.dwHalted ? 1 : 0; });
+// The direction key that steps toward the tapped picture pixel (x, y),
+// worked out by the page from the game's state dump in `state` and the
+// visible window's origin (ox, oy) on the page; KEY_NONE.
+EM_JS(int, web_tap_key, (int x, int y, int ox, int oy, const char* state), {
+  return Module.dwTapKey(x, y, ox, oy, UTF8ToString(state));
+});
 // Wakes the sleep above once the event that asks for it is over (a wake
 // straight from inside a call into the program would resume it there). The
 // program resumes inside this call: its exit (ExitStatus) ends here quietly.
@@ -39,13 +65,7 @@ EM_JS(void, web_wake, (), {
   const wake = Module.dwWake;
   Module.dwWake = null;
   if (!wake) return;
-  Promise.resolve().then(function() {
-    try {
-      wake();
-    } catch (e) {
-      if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
-    }
-  });
+  Promise.resolve().then(function() { Module.dwResume(wake); });
 });
 EM_JS(void, web_page_call, (const char* name), {
   const f = Module[UTF8ToString(name)];
@@ -64,6 +84,12 @@ namespace {
 constexpr double kTickMs = 1000.0 / KIT_FRAME_RATE;
 constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
 constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
+constexpr size_t kMaxTaps = 4;
+constexpr const char* kTapState = "/tmp/dorplewander-tap.json";  // the state dump a tap reads
+
+struct Tap {
+  int x, y;  // the picture's pixel
+};
 
 class Page final : public FrontEnd {
  public:
@@ -71,7 +97,10 @@ class Page final : public FrontEnd {
   void flipped() override;
   void idle() override { flipped(); }
   bool has_live_keys() const override { return open_; }
-  bool live_key_waiting() override { return !keys_.empty(); }
+  bool live_key_waiting() override {
+    take_taps();
+    return !keys_.empty();
+  }
   int live_key_read() override;
   void close() override;
 
@@ -81,15 +110,27 @@ class Page final : public FrontEnd {
   void visibility(bool hidden);
   // Shows the visible window now, even when it has not changed.
   void show_now() { present(true); }
+  // A key from the page's own controls, as if typed.
+  void press(int code);
+  // A tap on the picture's pixel (x, y).
+  void tap(int x, int y);
 
  private:
   void present(bool force = false);
   void push(int code);
   void wait_for_tick();
+  void take_taps();
+  void store();
+  void tell_asker();
+  void halt_if_stopped();
 
+  KeyAsker asker_ = KeyAsker::ending;
+  bool told_asker_ = false;
+  std::deque<Tap> taps_;
   bool open_ = false;
   bool hidden_ = false;
   bool waited_for_key_ = false;
+  bool escaped_ = false;  // the last key given was Esc
   char toggled_by_[32] = "";  // the code of the key that toggled full screen, while held
   std::deque<int> keys_;
   static constexpr size_t kShownBytes = kPixels + 768;
@@ -126,6 +167,7 @@ void Page::open(const Options& o) {
   EmscriptenVisibilityChangeEvent v;
   hidden_ = emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden;
   deadline_ = emscripten_get_now() + kTickMs;
+  tell_asker();
   present();
 }
 
@@ -136,7 +178,54 @@ void Page::close() {
   emscripten_set_keyup_callback("#canvas", nullptr, EM_TRUE, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
   if (page == this) page = nullptr;
+  web_store_flush();  // the journal's end; the page stays to store it
   web_page_call("dwClosed");
+}
+
+// Stores the files written since the last picture, and waits for them.
+void Page::store() {
+  if (web_store_flush()) web_store_wait();
+}
+
+// The page shows the controls of what the game is doing (index.html).
+void Page::tell_asker() {
+  const KeyAsker now = key_asker();
+  if (told_asker_ && now == asker_) return;
+  asker_ = now;
+  told_asker_ = true;
+  web_page_set("dwAsker", static_cast<double>(now));
+  web_page_call("dwAskerChanged");
+}
+
+// Another tab took the game over: this one never goes on.
+void Page::halt_if_stopped() {
+  while (web_halted()) web_sleep_until_woken();
+}
+
+// Each tap on a map square in a side's phase is the direction key toward
+// it, worked out from the game's state dump (the piece in command, the
+// cursor), so that the journal holds keys as a keyboard gives them.
+void Page::take_taps() {
+  while (!taps_.empty()) {
+    const Tap t = taps_.front();
+    taps_.pop_front();
+    const KeyAsker a = key_asker();
+    if (a != KeyAsker::dorple_phase && a != KeyAsker::grumjug_phase) continue;
+    const auto writer = key_router().state_writer();
+    if (!writer || !writer(kTapState)) continue;
+    const int code = web_tap_key(t.x, t.y, kit_origin_x(), kit_origin_y(), kTapState);
+    if (code != KEY_NONE) push(code);
+  }
+}
+
+void Page::press(int code) {
+  if (open_ && !web_halted()) push(code);
+}
+
+void Page::tap(int x, int y) {
+  if (!open_ || web_halted() || taps_.size() >= kMaxTaps) return;
+  taps_.push_back({x, y});
+  web_wake();
 }
 
 // Shows the visible window, unless picture and palette are as last shown.
@@ -169,6 +258,7 @@ void Page::present(bool force) {
 // shown. After a stall of more than a tick (the page hidden, the browser
 // busy) the clock starts again from now instead of racing to catch up.
 void Page::wait_for_tick() {
+  halt_if_stopped();
   while (hidden_ && open_) web_sleep_until_woken();
   const double now = emscripten_get_now();
   if (deadline_ + kTickMs < now) deadline_ = now;
@@ -179,19 +269,31 @@ void Page::wait_for_tick() {
 
 void Page::flipped() {
   if (!open_) return;
+  tell_asker();
+  store();
   present();
   wait_for_tick();
 }
 
 int Page::live_key_read() {
   if (!open_) return -1;
-  if (keys_.empty()) present();  // shows what was drawn straight onto the visible page
+  halt_if_stopped();
+  take_taps();
+  tell_asker();
+  if (keys_.empty()) {
+    store();
+    present();  // shows what was drawn straight onto the visible page
+  }
   if (keys_.empty() && !waited_for_key_) {
     // The first wait for a key: the title is on the page (docs/web.md).
     waited_for_key_ = true;
     web_page_set("dwFirstKeyWait", emscripten_get_now());
   }
-  while (keys_.empty() && open_) web_sleep_until_woken();
+  while (keys_.empty() && open_) {
+    web_sleep_until_woken();
+    halt_if_stopped();
+    take_taps();
+  }
   if (keys_.empty()) return -1;
   const int code = keys_.front();
   keys_.pop_front();
@@ -212,7 +314,10 @@ void Page::push(int code) {
 
 // As on the desktop: a held key that toggled full screen gives nothing until
 // it is let go, Alt or not; a held key's repeat is dropped while a key still
-// waits (kept from the browser all the same).
+// waits (kept from the browser all the same). The function keys but F11 are
+// the browser's (help, reload, search, its tools), and so is a Tab that
+// follows Esc: that is how the keyboard leaves the game for the page's
+// buttons.
 bool Page::key_down(const EmscriptenKeyboardEvent& e) {
   if (e.repeat && std::strcmp(e.code, toggled_by_) == 0) return true;
   const bool enter = std::strcmp(e.key, "Enter") == 0;
@@ -221,18 +326,15 @@ bool Page::key_down(const EmscriptenKeyboardEvent& e) {
     std::snprintf(toggled_by_, sizeof toggled_by_, "%s", e.code);
     return true;
   }
-  if (std::strcmp(e.key, "F12") == 0) {
-    if (!e.repeat) {
-      present(true);
-      web_page_call("dwDownloadShot");
-    }
-    return true;
-  }
   // The browser's own shortcuts (with Ctrl, Alt or the system key) stay the
   // browser's.
   if (e.ctrlKey || e.altKey || e.metaKey) return false;
   const int code = web_game_key(e.key, e.code);
-  if (code == KEY_NONE) return false;
+  if (code == KEY_NONE || (code > KEY_EXTENDED + SCAN_F1 - 1 && code < KEY_EXTENDED + SCAN_F10 + 1))
+    return false;
+  const bool after_esc = escaped_;
+  escaped_ = code == KEY_ESC;
+  if (code == '\t' && after_esc) return false;
   if (!(e.repeat && !keys_.empty())) push(code);
   return true;
 }
@@ -249,6 +351,14 @@ void Page::visibility(bool hidden) {
 }  // namespace
 
 bool have_window() { return true; }
+
+// The page's controls (index.html): a key as if typed, a tap on the picture.
+extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
+  if (page) page->press(code);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void dw_tap(int x, int y) {
+  if (page) page->tap(x, y);
+}
 
 FrontEnd* open_window(const Options& options, std::string*) {
   page = new Page;

@@ -1,15 +1,17 @@
 // pre.js: the page's start-up inside the program's module: the options from
-// the query string, and the journal and settings directories kept in the
-// browser's storage (IndexedDB), read before the game starts and written
-// back as it plays.
+// the query string (the saved games and settings: storage.js).
 
 // The command line from the query: "?seed=7&ai=grumjugs" is
 // "--seed=7 --ai=grumjugs", a name without a value a flag ("?square-pixels").
 // dorples=N and grumjugs=N with N a number are the sides' allocation points
 // (the desktop's two numbers); any other value names the side's player.
+// The page's own settings (touch: the on-screen controls; no-offline: no
+// service worker) are not the program's.
+var DW_PAGE_OPTIONS = ['touch', 'no-offline'];
 function dwQueryArguments(search) {
   var args = [], points = [];
   new URLSearchParams(search).forEach(function (value, name) {
+    if (DW_PAGE_OPTIONS.indexOf(name) >= 0) return;
     if ((name === 'dorples' || name === 'grumjugs') && /^[0-9]+$/.test(value))
       points[name === 'dorples' ? 0 : 1] = value;
     else
@@ -21,50 +23,27 @@ function dwQueryArguments(search) {
 
 Module.arguments = dwQueryArguments(location.search);
 
-// The game's own directories, kept in the browser's storage: the journals
-// ($XDG_STATE_HOME/dorplewander) and the settings ($XDG_CONFIG_HOME/dorplewander).
-var DW_STORED = [['XDG_STATE_HOME', '/state'], ['XDG_CONFIG_HOME', '/config']];
-
-Module.preRun = (Module.preRun || []).concat(function () {
-  DW_STORED.forEach(function (place) {
-    ENV[place[0]] = place[1];
-    FS.mkdirTree(place[1] + '/dorplewander');
-    FS.mount(IDBFS, {}, place[1] + '/dorplewander');
+// What a page cannot do is refused before the game starts, in the program's
+// own words (it refuses them too: ai/exec_web.cpp, net/netplay_web.cpp),
+// instead of after the first screens; --headless would show nothing.
+function dwRefusal(search) {
+  var q = new URLSearchParams(search), why = '';
+  if (q.has('headless')) why = 'the web page always shows the game (--headless is the desktop program\'s)';
+  if (q.has('host') || q.has('join')) why = 'the web page cannot play over the network (--host, --join)';
+  q.forEach(function (value) {
+    if (/^exec:/.test(value)) why = value + ': the web page cannot run outside programs';
   });
-  addRunDependency('dw-stored');
-  FS.syncfs(true, function (error) {
-    if (error) console.warn('dorplewander: the saved games and settings cannot be read: ' + error);
-    removeRunDependency('dw-stored');
-  });
-});
-
-// Writes both back to the browser's storage: every second while the page is
-// shown, when it is hidden or closed, and when the game ends (the journal's
-// own syncs write it there too). One write at a time; a request during one
-// runs after it.
-var dwSyncing = false, dwSyncAgain = false, dwSyncTimer = null;
-function dwSync() {
-  if (!Module.calledRun) return;
-  if (dwSyncing) { dwSyncAgain = true; return; }
-  dwSyncing = true;
-  FS.syncfs(false, function (error) {
-    dwSyncing = false;
-    if (error) console.warn('dorplewander: the game and settings cannot be saved: ' + error);
-    if (dwSyncAgain) { dwSyncAgain = false; dwSync(); }
-  });
+  return why;
 }
-function dwSyncWhileShown() {
-  if (document.hidden) {
-    clearInterval(dwSyncTimer);
-    dwSyncTimer = null;
-    dwSync();
-  } else if (dwSyncTimer === null) {
-    dwSyncTimer = setInterval(dwSync, 1000);
+Module.dwRefusal = dwRefusal(location.search);
+if (Module.dwRefusal) Module.noInitialRun = true;
+
+// Resumes the program after an Asyncify sleep; its end (ExitStatus) while
+// resuming from a browser callback is no error.
+Module.dwResume = function (wakeUp) {
+  try {
+    wakeUp();
+  } catch (e) {
+    if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
   }
-}
-Module.dwSync = dwSync;
-Module.postRun = (Module.postRun || []).concat(function () {
-  document.addEventListener('visibilitychange', dwSyncWhileShown);
-  addEventListener('pagehide', dwSync);
-  dwSyncWhileShown();
-});
+};

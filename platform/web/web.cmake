@@ -12,15 +12,24 @@ set_target_properties(dorplewander PROPERTIES SUFFIX ".js")
 target_link_options(dorplewander PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_IMPORTS=web_sleep_until_woken
+  -sASYNCIFY_IMPORTS=web_sleep_until_woken,web_store_wait
   -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ENV,FS
-  -lidbfs.js
-  --pre-js ${DW_WEB_DIR}/pre.js
+  "SHELL:--pre-js ${DW_WEB_DIR}/pre.js"
+  "SHELL:--pre-js ${DW_WEB_DIR}/storage.js"
   --preload-file ${DORPLE_WEB_DATA}@${DORPLE_INSTALL_DATA_DIR})
 set_property(TARGET dorplewander APPEND PROPERTY LINK_DEPENDS
-  ${DW_WEB_DIR}/pre.js ${DW_WEB_DATA_FILES})
+  ${DW_WEB_DIR}/pre.js ${DW_WEB_DIR}/storage.js ${DW_WEB_DATA_FILES})
 
-configure_file(${DW_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+# The folder to publish (publish.cmake), written after every link.
+set(DW_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+add_custom_command(TARGET dorplewander POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPAGE=${DW_WEB_DIR} -DSITE=${DW_WEB_SITE}
+          -DICON=${DORPLE_WEB_DATA}/../web-icon.png -P ${DW_WEB_DIR}/publish.cmake
+  COMMENT "Writing the site to publish in ${DW_WEB_SITE}"
+  VERBATIM)
+set_property(TARGET dorplewander APPEND PROPERTY LINK_DEPENDS
+  ${DW_WEB_DIR}/index.html ${DW_WEB_DIR}/sw.js ${DW_WEB_DIR}/manifest.webmanifest
+  ${DW_WEB_DIR}/publish.cmake)

@@ -12,8 +12,8 @@
 
 namespace {
 
-void check(std::string_view text, const journallimits& limits) {
-  journal j;
+void check(std::string_view text, const JournalLimits& limits) {
+  Journal j;
   std::string error;
   if (!read_journal(text, &j, &error, limits)) {
     if (error.rfind("line ", 0) != 0 || error.size() > 200 || error.find('\n') != std::string::npos)
@@ -25,22 +25,22 @@ void check(std::string_view text, const journallimits& limits) {
     if (end - at > limits.line) std::abort();
   std::string again = journal_header_text(j.header);
   unsigned long last = 0, key_question = 0, key_frame = 0;
-  for (const journalentry& e : j.entries) {
+  for (const JournalEntry& e : j.entries) {
     if (e.question < last) std::abort();
     last = e.question;
-    if (e.kind == journalentry::KEY) {
+    if (e.kind == JournalEntry::KEY) {
       if (e.frame < key_frame || e.frame - key_frame > JOURNAL_MAX_FRAME_GAP ||
           e.question - key_question > 2 * (e.frame - key_frame) + JOURNAL_QUESTION_SLACK)
         std::abort();
       key_question = e.question;
       key_frame = e.frame;
     }
-    again += e.kind == journalentry::KEY
+    again += e.kind == JournalEntry::KEY
                  ? journal_key_line(e.question, e.frame, e.key)
                  : journal_phase_line(e.question, e.phase, e.turn, e.score, journal_hex(e.hash));
   }
   if (j.finished) again += journal_end_line(j.winner, j.score, j.turns, j.quit);
-  journal k;
+  Journal k;
   if (!read_journal(again, &k, &error) || k.entries.size() != j.entries.size()) std::abort();
 }
 
@@ -48,8 +48,8 @@ void check(std::string_view text, const journallimits& limits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  check(text, journallimits{});
-  journallimits small;
+  check(text, JournalLimits{});
+  JournalLimits small;
   small.bytes = 2048;
   small.entries = 16;
   small.line = 64;

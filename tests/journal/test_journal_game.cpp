@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal.h"
 #include "platform/frontend.h"
 #include "support/support.h"
 
@@ -206,6 +207,45 @@ TEST_F(Journals, AResumedGamesJournalReplays) {
   ASSERT_TRUE(support::write_text(path, whole.substr(0, cut + 1)));
   r = game({"--headless", "--resume", path});
   ASSERT_EQ(r.status, 0) << r.err;
+  r = game({"--headless", "--replay", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("phases match the journal"), std::string::npos) << r.out;
+}
+
+// A journal that fills up (the most a reader takes) is no longer written:
+// one warning, the game plays on to its end, and the journal keeps its
+// whole lines up to there, which still read back and replay. Blank lines,
+// which a reader passes over, bring a resumed journal near the limit.
+TEST_F(Journals, AFullJournalEndsThereAndTheGameGoesOn) {
+  const std::string path = dir.file("full.journal");
+  RunResult r = game({"--headless", "--seed", "11", "--journal", path, "--dorples", "computer",
+                      "--grumjugs", "computer"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string whole = slurp(path);
+  const size_t header = whole.find("\nphase ") + 1;
+  size_t cut = header;
+  for (int k = 0; k < 100 && cut != std::string::npos; ++k) cut = whole.find("\nkey ", cut + 1);
+  ASSERT_NE(cut, std::string::npos) << "a game of more than 100 keys";
+  constexpr size_t ROOM = 2000;  // what the resumed game may still write
+  std::string padding(JOURNAL_MAX_BYTES - ROOM - (cut + 1), ' ');
+  for (size_t at = 4000; at < padding.size(); at += 4001) padding[at] = '\n';
+  padding.back() = '\n';
+  ASSERT_TRUE(support::write_text(
+      path, whole.substr(0, header) + padding + whole.substr(header, cut + 1 - header)));
+
+  r = game({"--headless", "--resume", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.err.find("cannot be written: it is full (the most a journal holds); the game goes on"),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  const std::string full = slurp(path);
+  EXPECT_LE(full.size(), JOURNAL_MAX_BYTES);
+  EXPECT_GT(full.size(), JOURNAL_MAX_BYTES - ROOM / 2)
+      << "the resumed game wrote on until it was full";
+  EXPECT_EQ(full.back(), '\n');
+  EXPECT_EQ(full.find("\nend "), std::string::npos);
   r = game({"--headless", "--replay", path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("phases match the journal"), std::string::npos) << r.out;

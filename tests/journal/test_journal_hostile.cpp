@@ -68,7 +68,9 @@ class Hostile : public ::testing::Test {
 };
 
 // Each hostile input is refused at once, with one short line naming what
-// is wrong, by --replay and by --resume alike.
+// is wrong, by --replay and by --resume alike. A file that is no regular
+// one, named by --journal, is never written: one warning, and the game is
+// played without a journal (a FIFO no one reads once kept it waiting).
 TEST_F(Hostile, HostileJournalsAreRefusedWithOneLine) {
   const std::string good = record(dir.file("good.journal"));
   const std::string header = good.substr(0, good.find("\nphase ") + 1);
@@ -85,13 +87,19 @@ TEST_F(Hostile, HostileJournalsAreRefusedWithOneLine) {
     std::string path;      // a file as it is, or
     std::string text;      // the text of a journal written for the case
     const char* says;
+    const char* written = nullptr;  // what --journal says of the file (null: not tried)
   };
   const std::string token(10 << 20, 'x');
   const Case cases[] = {
-      {"a FIFO", fifo, "", "it is a FIFO"},
-      {"a link to a FIFO", dir.file("link-to-fifo.journal"), "", "it is a FIFO"},
-      {"an endless device", "/dev/zero", "", "it is a character device"},
-      {"a directory", dir.file("folder.journal"), "", "it is a directory"},
+      {"a FIFO", fifo, "", "it is a FIFO", "cannot be written: not a regular file"},
+      {"a link to a FIFO", dir.file("link-to-fifo.journal"), "", "it is a FIFO",
+       "cannot be written: not a regular file"},
+      {"an endless device", "/dev/zero", "", "it is a character device",
+       "cannot be written: not a regular file"},
+      {"a device that swallows", "/dev/null", "", "it is a character device",
+       "cannot be written: not a regular file"},
+      {"a directory", dir.file("folder.journal"), "", "it is a directory",
+       "cannot be written: Is a directory"},
       {"over the size limit", huge, "", "over 64 MB"},
       {"a line of ten million characters", "", header + "key 1 0 " + token + "\n",
        "longer than 4096 characters"},
@@ -119,7 +127,16 @@ TEST_F(Hostile, HostileJournalsAreRefusedWithOneLine) {
       EXPECT_EQ(lines_of(r.err), 1u) << c.name << " " << mode << ": " << r.err;
       EXPECT_LT(r.err.size(), 300u) << c.name << " " << mode;
     }
+    if (!c.written) continue;
+    const RunResult r = game({"--headless", "--journal", path, "--keys", "<Enter>aQ<Space>Q"});
+    EXPECT_FALSE(r.timed_out) << c.name << " --journal";
+    EXPECT_EQ(r.status, 0) << c.name << " --journal: " << r.err;
+    EXPECT_NE(r.err.find(c.written), std::string::npos) << c.name << " --journal: " << r.err;
+    EXPECT_NE(r.err.find("the game goes on without it"), std::string::npos)
+        << c.name << " --journal: " << r.err;
+    EXPECT_EQ(lines_of(r.err), 1u) << c.name << " --journal: " << r.err;
   }
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
 }
 
 // A journal that names an outside program never starts it: the side is

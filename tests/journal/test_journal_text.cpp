@@ -13,7 +13,7 @@
 namespace {
 
 std::string sample() {
-  journalheader h;
+  JournalHeader h;
   h.program = "0.1.0";
   h.game.data = {{"dorple.map", hash_bytes("map")}, {"dm256.pal", hash_bytes("pal")}};
   h.game.seed = 7;
@@ -29,7 +29,7 @@ std::string sample() {
 }
 
 TEST(JournalText, WrittenLinesReadBackWhole) {
-  journal j;
+  Journal j;
   std::string error;
   ASSERT_TRUE(read_journal(sample(), &j, &error)) << error;
   EXPECT_EQ(j.header.program, "0.1.0");
@@ -41,8 +41,8 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   EXPECT_EQ(j.header.game.players[1], "computer");
   EXPECT_EQ(j.header.game.settings, "aids=off");
   std::vector<int> keys;
-  for (const journalentry& e : j.entries)
-    if (e.kind == journalentry::KEY) keys.push_back(e.key);
+  for (const JournalEntry& e : j.entries)
+    if (e.kind == JournalEntry::KEY) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<int>{13, 'a', '<', KEY_EXTENDED | SCAN_RIGHT, 1}));
   EXPECT_STREQ(j.entries.back().phase, "dorple");
   EXPECT_EQ(j.entries.back().turn, 1);
@@ -71,7 +71,7 @@ TEST(JournalText, AnyNameReadsBackWhole) {
       {"\"", "exec:tab\there\nand a line", nullptr},
   };
   for (const Case& c : cases) {
-    journalheader h;
+    JournalHeader h;
     h.program = "0.1.0";
     h.game.players[0] = c.dorples;
     h.game.players[1] = c.grumjugs;
@@ -81,7 +81,7 @@ TEST(JournalText, AnyNameReadsBackWhole) {
       EXPECT_NE(text.find(c.line), std::string::npos) << text;
     }
     EXPECT_NE(text.find("\ndata dm256.pal "), std::string::npos) << text;
-    journal j;
+    Journal j;
     std::string error;
     ASSERT_TRUE(read_journal(text, &j, &error)) << error << "\n" << text;
     EXPECT_EQ(j.header.game.players[0], c.dorples);
@@ -96,7 +96,7 @@ TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
   const std::string whole = sample();
   const size_t last = whole.rfind('\n', whole.size() - 2) + 1;
   for (size_t cut = last; cut < whole.size(); ++cut) {
-    journal j;
+    Journal j;
     std::string error;
     ASSERT_TRUE(read_journal(whole.substr(0, cut), &j, &error)) << cut << ": " << error;
     EXPECT_FALSE(j.finished) << cut;
@@ -109,7 +109,7 @@ TEST(JournalText, ALastLineCutAnywhereIsLeftOut) {
 TEST(JournalText, AHeaderCutAnywhereWritesBackTheSame) {
   const std::string whole = sample();
   for (size_t cut = whole.find('\n') + 1; cut <= whole.find("phase "); ++cut) {
-    journal j, k;
+    Journal j, k;
     std::string error;
     ASSERT_TRUE(read_journal(whole.substr(0, cut), &j, &error)) << cut << ": " << error;
     const std::string again = journal_header_text(j.header);
@@ -161,7 +161,7 @@ TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
        "line 3: unknown entry 'frobnicateyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...'"},
   };
   for (const Case& c : cases) {
-    journal j;
+    Journal j;
     std::string error;
     EXPECT_FALSE(read_journal(c.text, &j, &error)) << c.text;
     EXPECT_EQ(error.substr(0, std::string(c.why).size()), c.why) << c.text;
@@ -175,7 +175,7 @@ TEST(JournalText, TheFurthestKeysAGameReachesAreRead) {
   const std::string head = "dorplewander journal 1\nprogram 0.1.0\n";
   const unsigned long f = JOURNAL_MAX_FRAME_GAP;
   const unsigned long q = 2 * f + JOURNAL_QUESTION_SLACK;
-  journal j;
+  Journal j;
   std::string error;
   EXPECT_TRUE(read_journal(head + journal_key_line(q, f, 'a') + journal_key_line(2 * q, 2 * f, 'b') +
                                journal_key_line(2 * q + JOURNAL_QUESTION_SLACK, 2 * f, 'c'),
@@ -186,7 +186,7 @@ TEST(JournalText, TheFurthestKeysAGameReachesAreRead) {
 
 // The bounds of a journal, tried small: its size, its entries and its lines.
 TEST(JournalText, AJournalPastItsBoundsIsRefused) {
-  journallimits small;
+  JournalLimits small;
   small.bytes = 300;
   small.entries = 3;
   small.line = 40;
@@ -206,7 +206,7 @@ TEST(JournalText, AJournalPastItsBoundsIsRefused) {
       {head + std::string(301 - head.size(), '\n'), "line 0: over 300 bytes"},
   };
   for (const Case& c : cases) {
-    journal j;
+    Journal j;
     std::string error;
     EXPECT_EQ(read_journal(c.text, &j, &error, small), c.why == nullptr) << c.text;
     if (c.why) {

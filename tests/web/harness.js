@@ -11,7 +11,8 @@ const puppeteer = require('puppeteer-core');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.data': 'application/octet-stream' };
+                '.png': 'image/png', '.data': 'application/octet-stream',
+                '.webmanifest': 'application/manifest+json' };
 
 // Serves each URL prefix from its directory ({ '/': pageDir, '/native/': dir }),
 // on a free port of 127.0.0.1; nothing outside those directories.

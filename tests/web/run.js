@@ -7,7 +7,10 @@
 //   - a hidden page lets no tick pass, and the game goes on when it is shown;
 //   - a journalled game survives a reload and is continued; a finished one
 //     is not offered again; settings are kept too;
-//   - F12 downloads the picture, F11 and Alt+Enter toggle full screen.
+//   - the Picture button downloads the picture, F11 and Alt+Enter toggle full
+//     screen;
+//   - and the page as an app (webapp.js): touch, two tabs, storage refused,
+//     reloads, failure pages, the layout, the published folder.
 // Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR (run.sh checks first).
 'use strict';
 const { execFileSync } = require('child_process');
@@ -15,6 +18,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { sleep, listen, launch, pageUrl, openGame } = require('./harness');
+const webapp = require('./webapp');
 
 const [pageDir, nativeProgram, dataDir] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorple-web-'));
@@ -255,7 +259,7 @@ async function settingsSurviveAReload(browser, base) {
   await page.browserContext().close();
 }
 
-// F12 downloads the picture as a PNG with the canvas's pixels; F11 and
+// The Picture button downloads the picture as a PNG with the canvas's pixels; F11 and
 // Alt+Enter toggle full screen.
 async function screenshotAndFullScreen(browser, base) {
   const downloads = path.join(work, 'downloads');
@@ -263,14 +267,14 @@ async function screenshotAndFullScreen(browser, base) {
   const page = await openGame(browser, pageUrl(base, { seed: 7 }, 'x<shot buy.png>'), downloads);
   await page.waitForFunction(() => window.Module && Module.dwShots['buy.png'], { timeout: 30000 });
   await page.click('#cover');
-  await page.keyboard.press('F12');
+  await page.click('#shot');
   const file = path.join(downloads, 'dorplewander-001.png');
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(50);
   if (!fs.existsSync(file)) {
-    report(false, 'F12 downloads dorplewander-001.png', `got ${fs.readdirSync(downloads).join(', ') || 'nothing'}`);
+    report(false, 'the Picture button downloads dorplewander-001.png', `got ${fs.readdirSync(downloads).join(', ') || 'nothing'}`);
   } else {
     const r = await compareShot(page, 'buy.png', `${base}/native/downloads/dorplewander-001.png`);
-    report(r.differ === 0, 'F12 downloads dorplewander-001.png, the picture as shown', JSON.stringify(r));
+    report(r.differ === 0, 'the Picture button downloads dorplewander-001.png, the picture as shown', JSON.stringify(r));
   }
   await page.keyboard.press('F11');
   await sleep(300);
@@ -324,6 +328,7 @@ async function main() {
     await finishedGameIsNotOffered(browser, base);
     await settingsSurviveAReload(browser, base);
     await screenshotAndFullScreen(browser, base);
+    await webapp.run({ browser, base, pageDir, work, report, runNative, pageState, canvasDigest, waitForChange });
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
   } finally {

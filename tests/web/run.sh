@@ -16,6 +16,6 @@ if [ -z "$browser" ]; then
 fi
 [ -n "$browser" ] || skip "Chromium is not installed (sh tools/setup.sh browser, or set DORPLE_CHROMIUM)"
 [ -d "$here/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed (sh tools/setup.sh browser)"
-[ -f "$1/index.html" ] && [ -f "$1/dorplewander.wasm" ] || skip "no web build in $1 (make web)"
+[ -f "$1/index.html" ] && [ -f "$1/sw.js" ] || skip "no web site in $1 (make web)"
 $check && exit 0
 DORPLE_CHROMIUM=$browser exec node "$here/run.js" "$@"

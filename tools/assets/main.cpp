@@ -1,6 +1,7 @@
 // main.cpp: dorple_assets, which checks every source in assets/ and writes the
 // game's data files: palette, font, title logo, animation frames, terrain
-// frames and the map, plus the contact sheet of all the art.
+// frames and the map, plus the contact sheet of all the art and the web
+// page's icon.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ using namespace assets;
 namespace {
 
 struct Options {
-  std::string source, out, sheet;
+  std::string source, out, sheet, icon;
 };
 
 Options parse(int argc, char** argv) {
@@ -29,10 +30,11 @@ Options parse(int argc, char** argv) {
     if (flag == "--source") o.source = argv[i + 1];
     else if (flag == "--out") o.out = argv[i + 1];
     else if (flag == "--sheet") o.sheet = argv[i + 1];
+    else if (flag == "--icon") o.icon = argv[i + 1];
     else throw Failure("unknown option " + flag);
   }
   if (o.source.empty() || o.out.empty() || argc % 2 == 0)
-    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>]");
+    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>]");
   return o;
 }
 
@@ -124,6 +126,7 @@ int run(const Options& o) {
   write(out / "6x8b.fnt", font);
   write(out / "dorple.map", encode_map(map));
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
+  if (!o.icon.empty()) write_indexed_png(o.icon, web_icon(animations, palette, 192));
   std::printf("dorple_assets: %zu animations, %zu image files written to %s\n", animations.size(),
               files.size(), out.string().c_str());
   return 0;

@@ -102,4 +102,34 @@ IndexedImage contact_sheet(const std::vector<Animation>& animations, const Palet
   return sheet;
 }
 
+IndexedImage web_icon(const std::vector<Animation>& animations, const Palette& palette, int size) {
+  auto find = [&animations](const char* base) -> const Animation& {
+    for (const Animation& a : animations)
+      if (a.entry.base == base && !a.frames.empty()) return a;
+    throw Failure(std::string("the icon needs the animation ") + base);
+  };
+  const Animation& piece = find("dorple");
+  const Animation& ground = find("grass");
+  const int pw = piece.entry.frame_width, ph = piece.entry.frame_height;
+  const int gw = ground.entry.frame_width, gh = ground.entry.frame_height;
+  // The piece with a quarter of its size as a margin all round, in whole pixels.
+  const int cells = std::max(pw, ph) * 3 / 2, scale = std::max(1, size / cells);
+  IndexedImage icon;
+  icon.palette.assign(palette.begin(), palette.end());
+  icon.width = icon.height = size;
+  icon.pixels.assign(size_t(size) * size_t(size), 0);
+  const int x0 = (size - cells * scale) / 2, y0 = x0;
+  for (int y = 0; y < cells; ++y)
+    for (int x = 0; x < cells; ++x) {
+      const uint8_t g = ground.frames[0][size_t((y % gh) * gw + x % gw)];
+      const int ox = (cells - pw) / 2, oy = (cells - ph) / 2;
+      const bool inside = x >= ox && x < ox + pw && y >= oy && y < oy + ph;
+      const uint8_t p = inside ? piece.frames[0][size_t((y - oy) * pw + (x - ox))] : 0;
+      for (int sy = 0; sy < scale; ++sy)
+        for (int sx = 0; sx < scale; ++sx)
+          icon.pixels[size_t(y0 + y * scale + sy) * size_t(size) + size_t(x0 + x * scale + sx)] = p ? p : g;
+    }
+  return icon;
+}
+
 }  // namespace assets
