@@ -400,20 +400,21 @@ void NetSession::drop_guest(const std::string& why) {
   if (state_ == NetState::playing) enter(NetState::lost);
 }
 
+// An answer or a phase hash of the other machine's, taken into the
+// lockstep; false for any other message.
+bool NetSession::lockstep_message(const NetMessage& m) {
+  if (m.kind == MSG_ANSWER) return accept_answer(m), true;
+  if (m.kind == MSG_HASH) return their_phase({m.question, m.phase, m.hash}), true;
+  return false;
+}
+
 void NetSession::from_guest(const NetEvent& e) {
   if (e.type == NetEvent::Type::bad_message) return drop_guest("sent " + e.error);
   const NetMessage& m = e.message;
-  switch (m.kind) {
-    case MSG_ANSWER:
-      return accept_answer(m);
-    case MSG_HASH:
-      return their_phase({m.question, m.phase, m.hash});
-    case MSG_BYE:
-      if (game_over_) return;
-      stop("the other player's game stopped: " + m.program);
-    default:
-      return drop_guest("sent a message out of place");
-  }
+  if (lockstep_message(m)) return;
+  if (m.kind != MSG_BYE) return drop_guest("sent a message out of place");
+  if (game_over_) return;
+  stop("the other player's game stopped: " + m.program);
 }
 
 // ---- the guest --------------------------------------------------------------------
@@ -525,18 +526,11 @@ void NetSession::from_host(const NetEvent& e) {
   }
   if (e.type == NetEvent::Type::bad_message) stop("the host sent " + e.error);
   const NetMessage& m = e.message;
-  switch (m.kind) {
-    case MSG_ANSWER:
-      return accept_answer(m);
-    case MSG_HASH:
-      return their_phase({m.question, m.phase, m.hash});
-    case MSG_BYE:
-      if (game_over_) return;
-      forget_seat(seat_file_);
-      stop("the other player's game stopped: " + m.program);
-    default:
-      stop("the host sent a message out of place");
-  }
+  if (lockstep_message(m)) return;
+  if (m.kind != MSG_BYE) stop("the host sent a message out of place");
+  if (game_over_) return;
+  forget_seat(seat_file_);
+  stop("the other player's game stopped: " + m.program);
 }
 
 // ---- the session's life -----------------------------------------------------------

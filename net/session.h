@@ -68,6 +68,7 @@ class NetSession final : public NetGame, private Lockstep {
   void service(uint32_t ms);
   void handle(const NetEvent& e);
   void tick();
+  bool lockstep_message(const NetMessage& m);
   void accept_answer(const NetMessage& m);
   void their_phase(const PhaseMark& m);
   void fault(const std::string& why);

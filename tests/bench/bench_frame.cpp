@@ -19,6 +19,7 @@
 
 #include "bench/bench_game.h"
 #include "bench/pagecopy.h"
+#include "support/support.h"
 #include "game/dorple.h"
 #include "platform/frontend.h"
 #include "platform/kit.h"
@@ -198,12 +199,7 @@ void BM_HeadlessFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrames)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using support::slurp;
 
 // A journal of 30 turns with people at both sides, made once: a game of two
 // random players (the first seed whose game lasts that long), its keys

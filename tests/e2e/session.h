@@ -16,12 +16,7 @@
 
 namespace e2e {
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using support::slurp;
 
 class session {
 public:

@@ -23,12 +23,7 @@ namespace {
 
 using support::RunResult;
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using support::slurp;
 
 // A game of several turns on the shipped data: buying, steps, waits, a
 // spell, the tactical map and the help, a blast attempt, Grumjug moves.

@@ -27,12 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using support::RunResult;
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using support::slurp;
 
 size_t lines_of(const std::string& s) { return size_t(std::count(s.begin(), s.end(), '\n')); }
 

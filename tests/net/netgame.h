@@ -19,12 +19,7 @@ namespace netgame {
 
 using support::RunResult;
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using support::slurp;
 
 
 // The journal's entries without the frames (each machine counts its own

@@ -113,12 +113,7 @@ TEST(Settings, PathFromXdgConfigHomeThenHome) {
   if (home) setenv("HOME", saved_home.c_str(), 1);
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using support::slurp;
 
 TEST(Settings, FilesMissingDamagedWrittenAndUnwritable) {
   support::TempDir dir;

@@ -15,6 +15,9 @@ std::string dorple_bin();
 std::string dorple_data();
 std::string source_dir();
 
+// The whole file's bytes (empty when it cannot be read).
+std::string slurp(const std::string& path);
+
 struct PngImage {
   int width = 0, height = 0;
   int bit_depth = 0, color_type = 0;          // as in the file's header
