@@ -438,7 +438,6 @@ TEST(Settings, FirstStartInTheWindowKeepsTheFileScriptedRunsSeeNoHint) {
   support::RunOptions o;
   o.env = {"XDG_CONFIG_HOME=" + home.path().string(), "XDG_STATE_HOME=" + home.path().string(),
            "HOME=" + home.path().string(), "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeout_seconds = 3;
   const std::string file = home.file("dorplewander/settings");
   support::RunResult r = support::run_program(
       support::dorple_bin(),
@@ -449,6 +448,9 @@ TEST(Settings, FirstStartInTheWindowKeepsTheFileScriptedRunsSeeNoHint) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(std::filesystem::exists(file));  // the script's run: no hint taken
 
+  // This run waits for live keys: the time limit ends it, long enough for a
+  // sanitizer build on a loaded machine to have written the file.
+  o.timeout_seconds = 10;
   r = support::run_program(support::dorple_bin(),
                            {"--seed", "4", "--scale", "1", "--no-journal", "--data", data.dir.string()},
                            o);
