@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef DORPLE_COVERAGE
-#include <gcov.h>  // __gcov_dump
+// gcov's runtime writes its counters; its header declares it without C linkage.
+extern "C" void __gcov_dump(void);
 #endif
 
 #include <cerrno>
