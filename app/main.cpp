@@ -18,6 +18,7 @@
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
+  // The sound hears the game from its title on; the ending is heard from
+  // the side a person plays.
+  const bool person[2] = {setup.players[0] == "human", setup.players[1] == "human"};
+  gamesound sound(person);
+  sound.start();
   // A replay answers every question itself: its players are never asked.
   if (journalled != JournalMode::replay) install_players(setup, keys);
   if (net) net->install();

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/frontend.h"
+#include "platform/sound.h"
 #include "platform/keysource.h"
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
@@ -351,6 +352,12 @@ void Page::visibility(bool hidden) {
 }  // namespace
 
 bool have_window() { return true; }
+
+// The page plays no sound yet.
+SoundSink* open_audio_device(SoundSource*, const char** why) {
+  *why = nullptr;
+  return nullptr;
+}
 
 // The page's controls (index.html): a key as if typed, a tap on the picture.
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
