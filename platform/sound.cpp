@@ -55,7 +55,9 @@ SoundSink* open_sound(SoundSource* source) {
   if (plat_headless()) return nullptr;
   const char* why = nullptr;
   running = open_audio_device(source, &why);
-  if (!running && why) plat_message("warning: no sound (%s); the game goes on silently", why);
+  // A person is told; a run with a key script (a test, a demo) goes on silently.
+  if (!running && why && !plat_journal_options().scripted)
+    plat_message("warning: no sound (%s); the game goes on silently", why);
   return running;
 }
 

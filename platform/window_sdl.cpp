@@ -8,6 +8,7 @@
 // scale on the CPU (a software renderer or software OpenGL), the front end
 // scales into the window's own surface itself, which costs a fraction.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -628,6 +629,20 @@ void SDLCALL pull(void* source, Uint8* stream, int bytes) {
 
 constexpr int DEVICE_SAMPLES = 512;  // the device's buffer: 23 ms at SOUND_RATE
 
+extern "C" void quiet_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, which SDL loads, prints lines of its own on stderr when there is no
+// sound card; the game says it in one line instead. The library stays
+// loaded, so SDL finds it with the quiet handler set.
+void quiet_alsa() {
+  void* lib = dlopen("libasound.so.2", RTLD_NOW);
+  if (!lib) return;
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using setter = int (*)(handler);
+  if (auto set = reinterpret_cast<setter>(dlsym(lib, "snd_lib_error_set_handler")))
+    set(quiet_alsa_error);
+}
+
 }  // namespace
 
 // A window on SDL's offscreen or dummy video driver is seen by nobody (the
@@ -640,6 +655,7 @@ SoundSink* open_audio_device(SoundSource* source, const char** why) {
       (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0))
     return nullptr;
   static std::string error;
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     *why = error.c_str();

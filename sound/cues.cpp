@@ -75,7 +75,7 @@ soundcues phase(const soundscene& s) {
       return c;
     }
     case gamephase::dorple:
-    case gamephase::grumjug: return one("turn");
+    case gamephase::grumjug: return one("turn", CH_TURN);
     case gamephase::ending: return ending(s);
     default: return {};
   }

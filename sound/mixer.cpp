@@ -8,17 +8,17 @@
 void mixer::play(const std::vector<int16_t>* samples, soundchannel channel, bool loop, int delay) {
   if (!samples || samples->empty()) return;
   voice* v = nullptr;
-  // The step and the music channel have one voice each: a new sound replaces it.
+  // The channels but the effects' have one voice each: a new sound replaces it.
   if (channel != CH_EFFECT)
     for (voice& w : voices_)
       if (w.samples && w.channel == channel) v = &w;
   for (voice& w : voices_)
     if (!v && !w.samples) v = &w;
-  // All busy: the oldest effect (or step) gives way; the music never does.
-  for (voice& w : voices_)
-    if (!v || (w.channel != CH_MUSIC && (v->channel == CH_MUSIC || w.started < v->started)))
-      if (!v || v->samples) v = &w;
-  if (v->channel == CH_MUSIC && v->samples && channel != CH_MUSIC) return;
+  // All busy: the oldest sound gives way, but never the music.
+  if (!v)
+    for (voice& w : voices_)
+      if (w.channel != CH_MUSIC && (!v || w.started < v->started)) v = &w;
+  if (!v) return;
   *v = voice{samples, -long(delay), channel, loop, ++started_};
 }
 

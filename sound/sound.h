@@ -20,7 +20,7 @@
 
 // Channels: a new sound on the step or the music channel replaces the one
 // playing there; effects take a free voice, or the oldest effect's.
-enum soundchannel : uint8_t { CH_EFFECT = 0, CH_STEP = 1, CH_MUSIC = 2 };
+enum soundchannel : uint8_t { CH_EFFECT = 0, CH_STEP = 1, CH_MUSIC = 2, CH_TURN = 3 };
 
 // What an event makes heard: up to two sounds (both ending phrases), and
 // whether the music stops.
