@@ -36,23 +36,48 @@ int mixer::playing() const {
                            [](const voice& v) { return v.samples != nullptr; }));
 }
 
-void mixer::render(int16_t* out, int count) {
-  std::fill(out, out + count, int16_t(0));
-  for (voice& v : voices_) {
-    if (!v.samples) continue;
-    const long size = long(v.samples->size());
-    for (int i = 0; i < count && v.samples; ++i, ++v.at) {
-      if (v.at < 0) continue;
-      if (v.at >= size) {
-        if (!v.loop) {
-          v.samples = nullptr;
-          break;
-        }
-        v.at = 0;
+namespace {
+
+constexpr int CHUNK = 512;
+
+}  // namespace
+
+// Adds the voice's next n samples into acc, in spans without a test per
+// sample: the wait before it starts, its samples, its loop back.
+void mixer::add_voice(voice& v, int32_t* acc, int n) {
+  const long size = long(v.samples->size());
+  const int16_t* data = v.samples->data();
+  int i = 0;
+  while (i < n) {
+    if (v.at < 0) {
+      const int wait = int(std::min<long>(n - i, -v.at));
+      i += wait;
+      v.at += wait;
+    } else if (v.at >= size) {
+      if (!v.loop) {
+        v.samples = nullptr;
+        return;
       }
-      const int mixed = out[i] + (*v.samples)[size_t(v.at)] * volume_ / 100;
-      out[i] = int16_t(std::clamp(mixed, -32767, 32767));
+      v.at = 0;
+    } else {
+      const int span = int(std::min<long>(n - i, size - v.at));
+      const int16_t* s = data + v.at;
+      for (int k = 0; k < span; ++k) acc[i + k] += s[k];
+      i += span;
+      v.at += span;
     }
+  }
+}
+
+void mixer::render(int16_t* out, int count) {
+  int32_t acc[CHUNK];
+  for (int base = 0; base < count; base += CHUNK) {
+    const int n = std::min(CHUNK, count - base);
+    std::fill(acc, acc + n, 0);
+    for (voice& v : voices_)
+      if (v.samples) add_voice(v, acc, n);
+    for (int i = 0; i < n; ++i)
+      out[base + i] = int16_t(std::clamp(acc[i] * volume_ / 100, -32767, 32767));
   }
 }
 

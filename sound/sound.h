@@ -81,6 +81,7 @@ class mixer : public plat::SoundSource {
     bool loop = false;
     unsigned long started = 0;
   };
+  static void add_voice(voice& v, int32_t* acc, int n);
   voice voices_[VOICES];
   unsigned long started_ = 0;
   int volume_ = 70;
