@@ -313,4 +313,55 @@ TEST(GameSound, ABombGameIsHeardAtItsFramesAndMuteKeepsTheLogButIsSilent) {
   EXPECT_EQ(muted.peak(0, frames), 0);
 }
 
+// M with the aids on: "Sound off", kept in the settings file, sounds still
+// logged; M again: on. In the classic game M does nothing.
+TEST(GameSound, MSwitchesTheSoundWithTheAidsAndNothingInTheClassicGame) {
+  support::TempDir dir;
+  support::RunOptions o;
+  o.cwd = dir.path().string();
+  support::write_text(dir.file("settings"), "aids = on\n");
+  auto run = [&](const std::string& keys, const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"--headless", "--seed", "7", "--settings", "settings",
+                                     "--sound-log", "s.log", "--keys", keys};
+    args.insert(args.end(), more.begin(), more.end());
+    const auto r = support::run_program(support::dorple_bin(), args, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+  };
+  run("xQM<state off.json><Right><wait 8>", {});
+  EXPECT_NE(support::slurp(dir.file("off.json")).find("\"message\": \"Sound off\""), std::string::npos)
+      << support::slurp(dir.file("off.json"));
+  EXPECT_EQ(support::slurp(dir.file("settings")), "aids = on\nsound = off\n");
+  EXPECT_EQ(count_sound(lines(dir.file("s.log")), "step"), 1);  // logged, not heard
+  run("xQM<state on.json>", {});
+  EXPECT_NE(support::slurp(dir.file("on.json")).find("\"message\": \"Sound on\""), std::string::npos);
+  EXPECT_EQ(support::slurp(dir.file("settings")), "aids = on\nsound = on\n");
+
+  run("xQM<state classic.json>", {"--classic"});
+  run("xQ<state plain.json>", {"--classic"});
+  EXPECT_EQ(support::slurp(dir.file("settings")), "aids = on\nsound = on\n");
+  EXPECT_EQ(support::slurp(dir.file("classic.json")), support::slurp(dir.file("plain.json")));
+}
+
+// The window plays through SDL's audio device (its dummy driver here: the
+// device's thread pulls the mixer's samples as a sound card would) and ends
+// as always; two people at the keyboard hear both ending phrases.
+TEST(GameSound, TheWindowPlaysThroughTheAudioDevice) {
+  support::TempDir dir;
+  support::RunOptions o;
+  o.cwd = dir.path().string();
+  o.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  const auto r = support::run_program(
+      support::dorple_bin(),
+      {"--classic", "--no-journal", "--settings", "settings", "--seed", "7", "--sound-log", "w.log",
+       "--keys", "xQ<Right><wait 30>Q<wait 5>x"},
+      o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> log = lines(dir.file("w.log"));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.front(), "0 title phase:title");
+  EXPECT_EQ(log[log.size() - 2].substr(log[log.size() - 2].find(' ')), " win phase:ending");
+  EXPECT_EQ(log.back().substr(log.back().find(' ')), " loss phase:ending");
+}
+
 }  // namespace
