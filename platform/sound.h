@@ -1,8 +1,9 @@
 // sound.h: the platform's sound sink, where the mixed sound goes: the
-// window's audio device (SDL2's audio thread pulls the samples), or a
-// recording of the run (--sound-wav: one frame's samples at every page flip,
-// written as a WAV file at the end), or nowhere (headless, the web page, a
-// machine without an audio device): then nothing is heard. The mixer above
+// window's audio device (SDL2's audio thread pulls the samples; on the web
+// page, Web Audio's processor), or a recording of the run (--sound-wav: one
+// frame's samples at every page flip, written as a WAV file at the end), or
+// nowhere (headless, a machine without an audio device): then nothing is
+// heard. The mixer above
 // (sound/) renders; this layer only carries its samples out.
 #pragma once
 #include <cstdint>
