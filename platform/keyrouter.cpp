@@ -282,6 +282,7 @@ KeyRouter& key_router() {
 KeyRouter* install_key_router(KeyRouter* router) { return std::exchange(installed, router); }
 
 bool presenting(unsigned long flip) { return key_router().presenting(flip); }
+bool shows_frames() { return key_router().shows_frames(); }
 
 void set_key_script(KeyScript script, bool ends_program) {
   key_router().set_script(std::move(script), ends_program);

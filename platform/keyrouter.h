@@ -86,6 +86,7 @@ class KeyRouter {
   // How often a flipped page is shown (plat_set_presenting).
   void set_presenting(unsigned every) { person_.set_presenting(every); }
   bool presenting(unsigned long flip) const { return person_.presenting(flip); }
+  bool shows_frames() const { return person_.shows_frames(); }
 
  private:
   friend class KeyObservation;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/frontend.h"
 #include "platform/platform.h"
 #include "platform/safefile.h"
 
@@ -71,3 +72,5 @@ void close_sound() {
 }
 
 }  // namespace plat
+
+bool plat_sound_heard() { return plat::shows_frames(); }

@@ -63,3 +63,6 @@ int plat_volume();
 // --sound-log FILE and --sound-wav FILE (taken from the start directory), or null.
 const char* plat_sound_log();
 const char* plat_sound_wav();
+// False while the frames run unseen (a journal brought back to where its
+// game stopped): a sound started then would be heard all at once.
+bool plat_sound_heard();

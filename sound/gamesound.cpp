@@ -1,5 +1,6 @@
 // gamesound.cpp: the game's listener: each event's sounds logged, and
-// played when the sound is on and something is there to hear it.
+// played when the sound is on, something is there to hear it and the frames
+// are shown (a resumed game brought back unseen plays nothing until then).
 #include "game/dorple.h"
 #include "game/play.h"
 #include "platform/kit.h"
@@ -76,6 +77,6 @@ void gamesound::heard(gameevent what, const dorplepiece* piece, const dorplepiec
   for (int i = 0; i < cues.count; ++i) {
     const soundcue& c = cues.cue[i];
     log(kit_flips(), c.sound, what);
-    if (plat_sound()) mixer_.play(bank_.find(c.sound), c.channel, c.loop, c.delay);
+    if (plat_sound() && plat_sound_heard()) mixer_.play(bank_.find(c.sound), c.channel, c.loop, c.delay);
   }
 }

@@ -8,10 +8,11 @@
 void mixer::play(const std::vector<int16_t>* samples, soundchannel channel, bool loop, int delay) {
   if (!samples || samples->empty()) return;
   voice* v = nullptr;
-  // The channels but the effects' have one voice each: a new sound replaces it.
-  if (channel != CH_EFFECT)
-    for (voice& w : voices_)
-      if (w.samples && w.channel == channel) v = &w;
+  // The channels but the effects' have one voice each: a new sound replaces
+  // it. An effect already playing starts again rather than playing twice
+  // (two pieces a bomb takes one frame apart: one explosion, not a clip).
+  for (voice& w : voices_)
+    if (w.samples && (channel == CH_EFFECT ? w.samples == samples : w.channel == channel)) v = &w;
   for (voice& w : voices_)
     if (!v && !w.samples) v = &w;
   // All busy: the oldest sound gives way, but never the music.

@@ -123,7 +123,11 @@ TEST(Mixer, ANewStepReplacesTheLastAndTheMusicLoopsUnderTheEffects) {
   EXPECT_EQ(m.playing(), 1);
   EXPECT_EQ(render(m, 1)[0], 2000);
   m.play(&tune, CH_MUSIC, true, 0);
-  for (int i = 0; i < 6; ++i) m.play(&a, CH_EFFECT, false, 0);
+  m.play(&a, CH_EFFECT, false, 0);
+  m.play(&a, CH_EFFECT, false, 0);  // the same effect again: it starts again
+  EXPECT_EQ(m.playing(), 3);
+  const std::vector<int16_t> c(100, 500), d(100, 600), e(100, 700);
+  for (const auto* s : {&c, &d, &e}) m.play(s, CH_EFFECT, false, 0);
   EXPECT_EQ(m.playing(), mixer::VOICES);  // never more; the music stays
   render(m, 200);                         // the effects end, the tune goes on
   EXPECT_EQ(m.playing(), 1);
@@ -349,7 +353,9 @@ TEST(GameSound, TheWindowPlaysThroughTheAudioDevice) {
   support::TempDir dir;
   support::RunOptions o;
   o.cwd = dir.path().string();
-  o.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  // The offscreen driver's GL keeps memory for the process, as in the
+  // front end tests (the x11 window with the dummy audio driver runs clean).
+  o.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
   const auto r = support::run_program(
       support::dorple_bin(),
       {"--classic", "--no-journal", "--settings", "settings", "--seed", "7", "--sound-log", "w.log",
