@@ -2,7 +2,6 @@
 // played when the sound is on, something is there to hear it and the frames
 // are shown (a resumed game brought back unseen plays nothing until then).
 #include "game/dorple.h"
-#include "game/play.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 #include "sound/sound.h"

@@ -250,7 +250,7 @@ TEST(GameSound, AComputerGameIsLoggedAndItsReplayLogsTheSame) {
   const std::vector<std::string> log = lines(dir.file("a.log"));
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "0 title phase:title");
-  for (const char* sound : {"buy", "turn", "step", "blow", "home", "buggy", "win"})
+  for (const char* sound : {"buy", "turn", "step", "blow", "home", "buggy", "spell", "breakdown", "reinforcement", "win"})
     EXPECT_GT(count_sound(log, sound), 0) << sound;
   EXPECT_GT(count_sound(log, "fell_dorple"), 0);
   EXPECT_GT(count_sound(log, "fell_grumjug"), 0);
