@@ -82,6 +82,12 @@ void mixer::render(int16_t* out, int count) {
   }
 }
 
+namespace {
+
+constexpr double MAX_BANK_SECONDS = 300;
+
+}  // namespace
+
 bool soundbank::load(const char* path, std::string* why) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return *why = std::string(path) + ": cannot be read", false;
@@ -91,7 +97,14 @@ bool soundbank::load(const char* path, std::string* why) {
     text.append(buffer, n);
   std::fclose(f);
   try {
-    for (const synth::Sound& s : synth::parse_bank(text, path)) add(s.name, synth::render(s));
+    const std::vector<synth::Sound> sounds = synth::parse_bank(text, path);
+    // Each sound is at most 30 s (parse_bank checks); all of them together
+    // at most MAX_BANK_SECONDS, so no bank can take the memory.
+    double seconds = 0;
+    for (const synth::Sound& s : sounds) seconds += synth::seconds(s);
+    if (seconds > MAX_BANK_SECONDS)
+      return *why = std::string(path) + ": more than 5 minutes of sound", false;
+    for (const synth::Sound& s : sounds) add(s.name, synth::render(s));
   } catch (const synth::Fault& fault) {
     sounds_.clear();
     return *why = fault.what(), false;

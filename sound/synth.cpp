@@ -278,6 +278,13 @@ std::string write_bank(const std::vector<Sound>& sounds) {
   return out;
 }
 
+double seconds(const Sound& sound) {
+  double longest = 0;
+  for (const Voice& v : sound.voices)
+    longest = std::max(longest, v.start + (v.notes.empty() ? v.length : double(v.notes.size()) * v.step));
+  return longest;
+}
+
 std::vector<int16_t> render(const Sound& sound) {
   std::vector<double> mix;
   for (const Voice& v : sound.voices) {

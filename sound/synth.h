@@ -49,6 +49,9 @@ Sound parse(const std::string& text, const std::string& name, const std::string&
 std::string write_bank(const std::vector<Sound>& sounds);
 std::vector<Sound> parse_bank(const std::string& text, const std::string& where);
 
+// How long the sound lasts (its longest voice).
+double seconds(const Sound& sound);
+
 // The sound's samples at RATE, mono; the same source always gives the same samples.
 std::vector<int16_t> render(const Sound& sound);
 

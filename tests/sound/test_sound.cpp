@@ -317,6 +317,38 @@ TEST(GameSound, ABombGameIsHeardAtItsFramesAndMuteKeepsTheLogButIsSilent) {
   EXPECT_EQ(muted.peak(0, frames), 0);
 }
 
+// A bank the game cannot read (damaged, or one that would take the memory)
+// gives one warning; the game goes on, silent, and still logs its sounds.
+TEST(GameSound, ABankThatCannotBeReadGivesOneWarningAndSilence) {
+  std::string long_bank;
+  for (int i = 0; i < 12; ++i)
+    long_bank += "sound s" + std::to_string(i) + "\nkind music\nvoice\nlength 29\n";
+  const struct { const char* what; std::string bank; const char* says; } cases[] = {
+      {"damaged", "sound step\nvoice\nwave organ\n", "unknown wave"},
+      {"too much sound", long_bank, "more than 5 minutes"},
+  };
+  for (const auto& c : cases) {
+    support::TempDir dir;
+    fs::copy(support::dorple_data(), dir.file("data"), fs::copy_options::recursive);
+    ASSERT_TRUE(support::write_text(dir.file("data/sounds/bank.txt"), c.bank));
+    support::RunOptions o;
+    o.cwd = dir.path().string();
+    const auto r = support::run_program(
+        support::dorple_bin(),
+        {"--headless", "--data", "data", "--seed", "7", "--sound-log", "s.log", "--sound-wav", "s.wav",
+         "--keys", "xQ<Right><wait 20>"},
+        o);
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("warning: no sounds"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(count_sound(lines(dir.file("s.log")), "step"), 1) << c.what;
+    wavfile wav;
+    ASSERT_TRUE(wav.read(dir.file("s.wav")));
+    EXPECT_EQ(wav.peak(0, wav.samples.size() / 315 + 1), 0) << c.what;
+  }
+}
+
 // M with the aids on: "Sound off", kept in the settings file, sounds still
 // logged; M again: on. In the classic game M does nothing.
 TEST(GameSound, MSwitchesTheSoundWithTheAidsAndNothingInTheClassicGame) {
