@@ -133,7 +133,8 @@ double envelope(const Voice& v, int i, int n) {
 // leaves a DC offset; the envelope keeps both ends silent.
 void add_tone(const Voice& v, double from, double to, int at, std::vector<double>& mix) {
   const int n = int(std::lround(tone_seconds(v) * RATE));
-  if (size_t(at + n) > mix.size()) mix.resize(size_t(at + n), 0.0);
+  const size_t end = size_t(at) + size_t(n);
+  if (end > mix.size()) mix.resize(end, 0.0);
   std::vector<double> wave(static_cast<size_t>(n)), env(static_cast<size_t>(n));
   double weighted = 0, weight = 0;
   double phase = 0;
@@ -165,7 +166,7 @@ void add_tone(const Voice& v, double from, double to, int at, std::vector<double
   }
   const double mean = weight > 0 ? weighted / weight : 0;
   for (int i = 0; i < n; ++i)
-    mix[size_t(at + i)] += (wave[size_t(i)] - mean) * v.volume * env[size_t(i)];
+    mix[size_t(at) + size_t(i)] += (wave[size_t(i)] - mean) * v.volume * env[size_t(i)];
 }
 
 }  // namespace
