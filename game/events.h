@@ -25,6 +25,7 @@ enum class gameevent : uint8_t {
   bomb_laid,      // piece (a GrumBomb) was set down, to be armed at the end of the turn
   blast,          // piece flies from a set DorpleBlaster (the flight and the landing)
   phase,          // the game entered a new phase (game.phase; piece null)
+  menu,           // a menu before the game (continue an interrupted one?); piece null
   sound_switched, // M: the sound was switched on or off (plat_sound); piece: the one in command
 };
 

@@ -29,6 +29,7 @@ constexpr plainsound EVENTS[] = {
     {gameevent::bomb_laid, "bomb_laid", "bomb_laid"},
     {gameevent::blast, "blast", "blast"},
     {gameevent::phase, "phase", nullptr},
+    {gameevent::menu, "menu", nullptr},
     {gameevent::sound_switched, "sound_switched", nullptr},
 };
 
@@ -97,6 +98,7 @@ soundcues sound_for(gameevent what, const dorplepiece* piece, const soundscene& 
     case gameevent::step:
       return one(piece && piece->kind == K_GRUMBUGGY ? "buggy" : "step", CH_STEP);
     case gameevent::phase: return phase(scene);
+    case gameevent::menu: return one("title", CH_MUSIC, true);
     default: return {};
   }
 }

@@ -28,7 +28,7 @@ class locked {
 
 }  // namespace
 
-gamesound::gamesound(const bool person[2]) {
+void gamesound::set_people(const bool person[2]) {
   scene_.person[0] = person[0];
   scene_.person[1] = person[1];
 }

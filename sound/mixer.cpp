@@ -13,6 +13,8 @@ void mixer::play(const std::vector<int16_t>* samples, soundchannel channel, bool
   // (two pieces a bomb takes one frame apart: one explosion, not a clip).
   for (voice& w : voices_)
     if (w.samples && (channel == CH_EFFECT ? w.samples == samples : w.channel == channel)) v = &w;
+  // The tune already playing on from the menu to the title goes on.
+  if (v && channel == CH_MUSIC && v->samples == samples && v->loop == loop) return;
   for (voice& w : voices_)
     if (!v && !w.samples) v = &w;
   // All busy: the oldest sound gives way, but never the music.

@@ -90,12 +90,14 @@ class mixer : public plat::SoundSource {
 // The game's listener: the log (--sound-log), the bank, the mixer and the sink.
 class gamesound : public gamelistener {
  public:
-  explicit gamesound(const bool person[2]);
+  gamesound() = default;
   ~gamesound() override;
   gamesound(const gamesound&) = delete;
   gamesound& operator=(const gamesound&) = delete;
   // Opens what this run asks for (see above) and starts listening.
   void start();
+  // The sides people play (the ending is heard from their side).
+  void set_people(const bool person[2]);
   void heard(gameevent what, const dorplepiece* piece, const dorplepiece* other) override;
 
  private:

@@ -132,6 +132,8 @@ TEST(Mixer, ANewStepReplacesTheLastAndTheMusicLoopsUnderTheEffects) {
   render(m, 200);                         // the effects end, the tune goes on
   EXPECT_EQ(m.playing(), 1);
   EXPECT_EQ(render(m, 25)[24], 300);
+  m.play(&tune, CH_MUSIC, true, 0);  // the same tune again: it goes on where it was
+  EXPECT_EQ(render(m, 1)[0], 300);
   m.stop(CH_MUSIC);
   EXPECT_EQ(m.playing(), 0);
   // A delayed start, and the volume.
@@ -180,6 +182,9 @@ TEST(Cues, TheTitleTuneLoopsUntilTheBuyingAndTheEndingIsHeardFromThePlayersSide)
   EXPECT_TRUE(c.stop_music);
   s.phase = gamephase::grumjug;
   EXPECT_STREQ(sound_for(gameevent::phase, nullptr, s).cue[0].sound, "turn");
+  c = sound_for(gameevent::menu, nullptr, s);  // the menu before the game: the tune too
+  EXPECT_STREQ(c.cue[0].sound, "title");
+  EXPECT_TRUE(c.cue[0].loop);
 
   struct { bool dorples, grumjugs, dorples_won; std::vector<std::string> sounds; } endings[] = {
       {true, false, true, {"win"}},  {true, false, false, {"loss"}},
@@ -376,6 +381,37 @@ TEST(GameSound, MSwitchesTheSoundWithTheAidsAndNothingInTheClassicGame) {
   run("xQ<state plain.json>", {"--classic"});
   EXPECT_EQ(support::slurp(dir.file("settings")), "aids = on\nsound = on\n");
   EXPECT_EQ(support::slurp(dir.file("classic.json")), support::slurp(dir.file("plain.json")));
+}
+
+// The menu before the game (continue an interrupted one?) plays the title
+// tune, which goes on into the title; M there switches the sound and says so.
+TEST(GameSound, TheMenuPlaysTheTitleTuneAndTakesM) {
+  support::TempDir dir;
+  support::RunOptions o;
+  o.cwd = dir.path().string();
+  fs::create_directories(dir.file("state/dorplewander"));
+  ASSERT_EQ(support::run_program(support::dorple_bin(),
+                                 {"--headless", "--seed", "7", "--journal",
+                                  "state/dorplewander/2026-12-20T10-00-00.journal", "--keys", "xQ<Right><wait 8>"},
+                                 o).status, 0);
+  support::write_text(dir.file("settings"), "aids = off\n");
+  o.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+           "XDG_STATE_HOME=" + dir.file("state")};
+  const auto r = support::run_program(
+      support::dorple_bin(),
+      {"--settings", "settings", "--sound-log", "m.log", "--keys", "M<shot menu.png>N<Enter>QQ<Space>"}, o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> log = lines(dir.file("m.log"));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "0 title menu");
+  EXPECT_EQ(log[1], "0 title phase:title");
+  EXPECT_EQ(support::slurp(dir.file("settings")), "aids = off\nsound = off\n");
+  support::PngImage menu;
+  ASSERT_TRUE(support::read_png(dir.file("menu.png"), &menu));
+  int lit = 0;  // "Sound off" under the question
+  for (int y = 160; y < 168; ++y)
+    for (int x = 70; x < 130; ++x) lit += menu.indices[size_t(y * menu.width + x)] == 15;
+  EXPECT_GT(lit, 20);
 }
 
 // The window plays through SDL's audio device (its dummy driver here: the
