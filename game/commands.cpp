@@ -70,8 +70,10 @@ void help_key(commandstate&) { help_screen(); }
 void aids_key(commandstate&) { aids_toggle(); }
 
 // M, with the aids on: the sound on or off (the classic game reads no M).
+// Only the person at this keyboard switches this machine's sound: an M
+// replayed, from the other machine or from a program does nothing.
 void sound_key(commandstate& s) {
-  if (!aids_on()) return;
+  if (!aids_on() || !key_from_keyboard()) return;
   plat_set_sound(!plat_sound());
   note_event(gameevent::sound_switched, s.piece);
 }

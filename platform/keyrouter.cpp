@@ -318,6 +318,7 @@ void plat_set_presenting(unsigned every) { plat::key_router().set_presenting(eve
 void key_set_asker(KeyAsker a) { plat::key_router().set_asker(a); }
 
 KeyAsker key_asker() { return plat::key_router().asker(); }
+bool key_from_keyboard() { return plat::key_router().from_keyboard(); }
 
 void key_set_buyer(int (*side_of_key)(int key)) { plat::key_router().set_buyer(side_of_key); }
 

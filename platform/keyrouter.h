@@ -87,6 +87,7 @@ class KeyRouter {
   void set_presenting(unsigned every) { person_.set_presenting(every); }
   bool presenting(unsigned long flip) const { return person_.presenting(flip); }
   bool shows_frames() const { return person_.shows_frames(); }
+  bool from_keyboard() const { return answered_by_ == nullptr; }
 
  private:
   friend class KeyObservation;
