@@ -108,6 +108,42 @@ TEST(Synth, SourcesItCannotMakeAreRefusedNamingTheLine) {
   }
 }
 
+// The asset tool stops at a sound that fails, naming its file and why, and
+// writes nothing of it; with --listen it writes each sound as a WAV file.
+TEST(AssetTool, RefusesASoundThatFailsItsChecksAndWritesTheOthersToListenTo) {
+  const struct { const char* source; const char* says; } cases[] = {
+      {"voice\nvolume 1\nlength 0.2\n", "step.txt: the sound peaks at"},
+      {"voice\nlength 0.01\nattack 0.004\nrelease 0.004\n", "step.txt: the sound lasts 0.01"},
+      {"voice\nwave noise\nattack 0.002\n", "step.txt:3: attack"},
+  };
+  for (const auto& c : cases) {
+    support::TempDir dir;
+    const fs::path src = dir.path() / "assets";
+    fs::copy(fs::path(support::source_dir()) / "assets", src, fs::copy_options::recursive);
+    ASSERT_TRUE(support::write_text((src / "sounds" / "step.txt").string(), c.source));
+    const auto r = support::run_program(DORPLE_ASSETS_BIN, {"--source", src.string(), "--out", dir.file("data")});
+    EXPECT_EQ(r.status, 1) << c.source;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("data/sounds/bank.txt")));
+  }
+  support::TempDir dir;
+  const auto r = support::run_program(
+      DORPLE_ASSETS_BIN, {"--source", support::source_dir() + "/assets", "--out", dir.file("data"), "--listen",
+                          dir.file("wav")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<synth::Sound> sounds = shipped_sources();
+  for (const synth::Sound& s : sounds)
+    EXPECT_EQ(support::slurp(dir.file("wav/" + s.name + ".wav")),
+              [&] {
+                const std::vector<uint8_t> w = synth::encode_wav(synth::render(s));
+                return std::string(w.begin(), w.end());
+              }())
+        << s.name;
+  // The same sources give the same bank, byte for byte.
+  EXPECT_EQ(support::slurp(dir.file("data/sounds/bank.txt")),
+            support::slurp(support::dorple_data() + "/sounds/bank.txt"));
+}
+
 std::vector<int16_t> render(mixer& m, int n) {
   std::vector<int16_t> out(size_t(n), 0);
   m.render(out.data(), n);
