@@ -82,6 +82,9 @@ const char* usage_text() {
          "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
          "                    that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
+         "  --mute            no sound this run (M switches it during play, with the aids)\n"
+         "  --sound-log FILE  write one line per sound started to FILE\n"
+         "  --sound-wav FILE  write the run's mixed sound to FILE (WAV), heard or not\n"
          "  --journal FILE    write this game's journal to FILE\n"
          "  --no-journal      write no journal\n"
          "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
@@ -248,6 +251,12 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
       o->result = std::string(value);
+    } else if (name == "--sound-log" || name == "--sound-wav") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      (name == "--sound-log" ? o->sound_log : o->sound_wav) = std::string(value);
+    } else if (name == "--mute") {
+      if (!flag(&o->mute)) return false;
     } else if (name == "--keys-file") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
