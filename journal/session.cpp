@@ -233,8 +233,15 @@ std::vector<fs::path> game_journals(const std::string& dir) {
   return paths;
 }
 
+bool has_keys(const Journal& j) {
+  return std::any_of(j.entries.begin(), j.entries.end(),
+                     [](const JournalEntry& e) { return e.kind == JournalEntry::KEY; });
+}
+
 // The newest unfinished journal of the directory that no game holds,
-// claimed (locked) for this one: its descriptor, or -1.
+// claimed (locked) for this one: its descriptor, or -1. One without a key
+// (a run closed at the title) is no game to continue: it is marked
+// abandoned, so that it is not read again and the pruning may take it.
 int newest_unfinished(const std::string& dir, JournalSummary* summary) {
   for (const fs::path& p : game_journals(dir)) {
     std::string error;
@@ -244,6 +251,10 @@ int newest_unfinished(const std::string& dir, JournalSummary* summary) {
     const std::optional<std::string> text = read_journal_text(fd, &error);
     if (text && read_journal(*text, &j, nullptr) && !j.finished && !j.abandoned &&
         journal_written_here(*text, j)) {
+      if (!has_keys(j)) {
+        journal_abandon(fd);
+        continue;
+      }
       summary->path = p.string();
       summary->date = p.stem().string();
       for (const JournalEntry& e : j.entries)

@@ -2,6 +2,7 @@
 //   - on a touch screen the on-screen controls play a game to its end, a tap
 //     on the map steps toward the square, a swipe neither scrolls nor
 //     navigates;
+//   - a visit that only reached the title is not offered as interrupted;
 //   - the saves of the page's earlier versions are read into the new storage;
 //   - two tabs: the second is told the game is open in the first, takes it
 //     over, and no key of either game is lost;
@@ -234,6 +235,33 @@ async function twoTabs(t) {
   t.report(a.errors.length === 0 && b.errors.length === 0, 'two tabs: no errors on the pages',
            a.errors.concat(b.errors).join('; '));
   await context.close();
+}
+
+// A visit that only reached the title left a journal without a key: the
+// next visit is not asked to continue it (x begins the game at once), and
+// the journal is marked abandoned.
+async function titleOnlyIsNotOffered(t) {
+  const page = await newPage(t);
+  await page.goto(pageUrl(t.base, { seed: 7 }, '<wait 5>'), { waitUntil: 'load' });
+  await running(page);
+  const first = await until(async () => {
+    const j = await storedJournals(page);
+    return j.length === 1 && /\nphase 1 title /.test(j[0]) && j;
+  }, 10000);
+  await sleep(1100);  // the next journal's name, by the second, is another
+  await page.goto(pageUrl(t.base, { seed: 7 }, 'x'), { waitUntil: 'load' });
+  const begun = await page.waitForFunction(() => window.Module && Module.dwAsker === 1, { timeout: 15000 })
+    .then(() => true, () => false);
+  const journals = await until(async () => {
+    const j = await storedJournals(page);
+    return j.length === 2 && j;
+  }, 5000);
+  t.report(!!first && begun, 'a visit that only reached the title is not offered as interrupted',
+           first ? `asker ${await page.evaluate(() => Module.dwAsker)}` : 'no journal stored');
+  t.report(!!journals && keyLines(journals[0]).length === 0 && /\nabandoned\n$/.test(journals[0]),
+           'its journal is marked abandoned', journals ? JSON.stringify(journals[0].slice(-40)) : 'not two journals');
+  t.report(page.errors.length === 0, 'title only: no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
 }
 
 // The saves of the page's earlier versions (a database for each folder,
@@ -520,6 +548,7 @@ async function run(t) {
   await touchPlaysToTheEnd(t);
   await tapsAndSwipes(t);
   await twoTabs(t);
+  await titleOnlyIsNotOffered(t);
   await formerSaves(t);
   await storageRefused(t);
   await reloadsKeepTheKey(t);
@@ -529,4 +558,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, formerSaves, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, titleOnlyIsNotOffered, formerSaves, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
