@@ -22,7 +22,9 @@
 //   next page to play stores first; a page kept in the back/forward cache
 //   lets the lock and the database go and takes them again when shown.
 // - When the browser refuses storage (quota, blocked, cleared) the page says
-//   so in one line and the game goes on unsaved.
+//   so in one line and the game goes on unsaved. A private window, whose
+//   storage the browser forgets when it closes, gets its own line; the game
+//   is stored all the same, for reloads within the window.
 // - The saves of the page's earlier versions (a database for each folder,
 //   synced whole) are read once into a storage that holds nothing yet.
 
@@ -53,8 +55,35 @@ function dwStorage(module) {
     console.warn('dorplewander: saving is off: ' + why);
   }
 
+  // Storage that works but will not outlast the window: the line says so,
+  // and writing goes on (a reload within the window keeps the game).
+  function forgotten(why) {
+    if (off || halted) return;
+    notice('Saving is off: this looks like a private window (' + why + '), whose storage the browser ' +
+           'forgets when it closes. The game goes on, but it will not be kept.');
+    console.warn('dorplewander: storage will not last: ' + why);
+  }
+
+  // What marks a private window where storage itself works: no service
+  // workers in a secure page (Firefox's), no room in localStorage (Safari's).
+  function privateWindow() {
+    if (window.isSecureContext && !('serviceWorker' in navigator)) return 'the browser runs no service worker here';
+    try {
+      localStorage.setItem(DATABASE + '-probe', '1');
+      localStorage.removeItem(DATABASE + '-probe');
+    } catch (e) {
+      if (e && e.name === 'QuotaExceededError') return 'the browser keeps nothing in its local storage';
+    }
+    return '';
+  }
+
   function reason(error) {
     var name = error && error.name;
+    if (typeof indexedDB === 'undefined') return 'the browser offers no storage here (no IndexedDB)';
+    // A database refused as it opens, in a state that allows no writes, is
+    // how a private window of some browsers answers.
+    if (error && error.opening && name === 'InvalidStateError')
+      return 'the browser refused storage (this looks like a private window, which keeps none)';
     if (name === 'QuotaExceededError') return 'the browser refused storage (its storage quota for this site is full)';
     if (name === 'SecurityError') return 'the browser refused storage (it is blocked for this site)';
     if (name === 'InvalidStateError' || name === 'UnknownError')
@@ -239,7 +268,11 @@ function dwStorage(module) {
         };
         resolve(d);
       };
-      request.onerror = function () { clearTimeout(timer); reject(request.error); };
+      request.onerror = function () {
+        clearTimeout(timer);
+        var e = request.error;
+        reject({ name: e && e.name, message: e && e.message, opening: true });
+      };
     });
   }
 
@@ -369,6 +402,8 @@ function dwStorage(module) {
       });
     }).then(function (read) {
       place(read, kept);
+      var why = privateWindow();
+      if (why) forgotten(why);
       if (!kept.keys.length && Object.keys(kept.files).length) flush();  // the former saves, stored anew
       // What the pages that went away left is stored before anything else.
       if (kept.keys.length) {

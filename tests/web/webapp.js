@@ -315,6 +315,31 @@ async function storageRefused(t) {
         const cdp = await page.createCDPSession();
         await cdp.send('Storage.clearDataForOrigin', { origin: t.base, storageTypes: 'indexeddb' });
       } },
+    // Private windows as other browsers show them (Chromium's own shows
+    // nothing a page can tell): a database that opens in a state allowing no
+    // writes, no service workers, no room in localStorage. In the last two
+    // storage works, and the game is stored all the same.
+    { name: 'a private window refusing IndexedDB',
+      line: /Saving is off: the browser refused storage \(this looks like a private window, which keeps none\)/,
+      before: (page) => page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = function () {
+          const request = {};
+          setTimeout(() => {
+            request.error = new DOMException('A mutation operation was attempted on a database that did not allow mutations.',
+                                             'InvalidStateError');
+            if (request.onerror) request.onerror();
+          });
+          return request;
+        };
+      }) },
+    { name: 'a private window without service workers', stored: true,
+      line: /Saving is off: this looks like a private window \(the browser runs no service worker here\), whose storage/,
+      before: (page) => page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; }) },
+    { name: 'a private window without local storage', stored: true,
+      line: /Saving is off: this looks like a private window \(the browser keeps nothing in its local storage\)/,
+      before: (page) => page.evaluateOnNewDocument(() => {
+        Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+      }) },
   ];
   for (const c of cases) {
     const page = await newPage(t);
@@ -342,6 +367,14 @@ async function storageRefused(t) {
       return a.top >= b.bottom - 0.5 || a.bottom <= b.top + 0.5;
     });
     t.report(bar, `${c.name}: the line does not cover the picture`);
+    if (c.stored) {
+      const journals = await until(async () => {
+        const j = await storedJournals(page);
+        return j.length === 1 && keyLines(j[0]).length >= 4 && j;
+      }, 5000);
+      t.report(!!journals, `${c.name}: the game is stored all the same`,
+               JSON.stringify((await storedJournals(page)).map((j) => keyLines(j).length)));
+    }
     await page.browserContext().close();
   }
 }
