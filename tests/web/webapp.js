@@ -237,6 +237,31 @@ async function twoTabs(t) {
   await context.close();
 }
 
+// Settings reach the other tab at once: the aids switched on in A, the
+// picture that answers the Tab shown, B takes the game over straight away
+// and a new game there has the aids on.
+async function settingsReachTheOtherTab(t) {
+  const a = await newPage(t);
+  const context = a.browserContext();
+  await a.goto(pageUrl(t.base, { seed: 7 }, 'xaabc12Q<wait 5>'), { waitUntil: 'load' });
+  await a.waitForFunction(() => Module.dwTicks > 20 && Module.dwAsker === 2, { timeout: 30000 });
+  await a.click('#cover');
+  const before = await t.canvasDigest(a);
+  await a.keyboard.press('Tab');
+  const answered = await t.waitForChange(a, before, 3000);
+  const b = await newPage(t, context);
+  await b.goto(pageUrl(t.base, { seed: 9 }, 'n<wait 5><state /b.json>'), { waitUntil: 'load' });
+  await until(() => coverWords(b).then((w) => w === 'This game is open in another tab.'), 10000);
+  await b.click('#coverButton');
+  const state = JSON.parse(await t.pageState(b, '/b.json'));
+  t.report(answered && state.aids === true && state.phase === 'title',
+           'two tabs: the aids switched on in one are on in a new game the other takes over at once',
+           `aids ${state.aids}, phase ${state.phase}`);
+  t.report(a.errors.length === 0 && b.errors.length === 0, 'two tabs: no errors on the pages',
+           a.errors.concat(b.errors).join('; '));
+  await context.close();
+}
+
 // A visit that only reached the title left a journal without a key: the
 // next visit is not asked to continue it (x begins the game at once), and
 // the journal is marked abandoned.
@@ -581,6 +606,7 @@ async function run(t) {
   await touchPlaysToTheEnd(t);
   await tapsAndSwipes(t);
   await twoTabs(t);
+  await settingsReachTheOtherTab(t);
   await titleOnlyIsNotOffered(t);
   await formerSaves(t);
   await storageRefused(t);
@@ -591,4 +617,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, titleOnlyIsNotOffered, formerSaves, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
