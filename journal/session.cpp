@@ -168,14 +168,20 @@ class Checked : public JournalReplay {
 // question still goes to the sides' players as it did (so that they, the
 // buying screen and the frames stand where they stood); once the keys are
 // spent the game is shown again and the journal, held locked all along,
-// goes on.
+// goes on. How far it has come is told the front end meanwhile.
 class Resumption : public JournalReplay {
  public:
   Resumption(Journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
       : JournalReplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
         path_(std::move(path)), length_(j.keys_end) {}
 
+  int answer(const KeyQuestion& q) override {
+    plat_set_progress(q.number, last_question());
+    return JournalReplay::answer(q);
+  }
+
   void handed_back() override {
+    plat_set_progress(0, 0);
     plat_set_presenting(1);
     journal_continue(fd_, path_, length_, kept_, last_question(), last_frame());
   }

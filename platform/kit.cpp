@@ -177,7 +177,11 @@ void x_page_flip(int x, int y) {
   origin_x = std::clamp(x, 0, KIT_PAGE_WIDTH - KIT_SCREEN_WIDTH);
   origin_y = std::clamp(y, 0, KIT_PAGE_HEIGHT - KIT_SCREEN_HEIGHT);
   ++flips;
-  if (plat::front && plat::presenting(flips)) plat::front->flipped();
+  if (!plat::front) return;
+  if (plat::presenting(flips))
+    plat::front->flipped();
+  else
+    plat::front->unseen();
 }
 
 void x_rect_fill(int x0, int y0, int x1, int y1, unsigned page, int colour) {

@@ -85,6 +85,7 @@ constexpr double kTickMs = 1000.0 / KIT_FRAME_RATE;
 constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
 constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
 constexpr size_t kMaxTaps = 4;
+constexpr double kSliceMs = 40;  // the longest an unseen replay runs without a break
 constexpr const char* kTapState = "/tmp/dorplewander-tap.json";  // the state dump a tap reads
 
 struct Tap {
@@ -103,6 +104,7 @@ class Page final : public FrontEnd {
   }
   int live_key_read() override;
   void close() override;
+  void unseen() override;
 
   // The canvas's key presses; true when the browser must not act on the key.
   bool key_down(const EmscriptenKeyboardEvent& e);
@@ -123,6 +125,7 @@ class Page final : public FrontEnd {
   void store();
   void tell_asker();
   void halt_if_stopped();
+  void restored();
 
   KeyAsker asker_ = KeyAsker::ending;
   bool told_asker_ = false;
@@ -139,6 +142,8 @@ class Page final : public FrontEnd {
   std::array<uint32_t, kPixels> rgba_{};
   double deadline_ = 0;
   unsigned long ticks_ = 0;
+  double next_yield_ = 0;  // when an unseen replay next gives the browser its turn
+  bool restoring_ = false;  // the page shows a replay's progress
 };
 
 Page* page = nullptr;  // the open page, if any
@@ -267,8 +272,33 @@ void Page::wait_for_tick() {
   web_page_set("dwTicks", static_cast<double>(++ticks_));  // the browser tests watch it
 }
 
+// A resumed game catches up unseen (its flips not shown): every kSliceMs
+// the browser has its turn, so the tab never freezes, and the page shows
+// how far the replay has come.
+void Page::unseen() {
+  if (!open_) return;
+  const double now = emscripten_get_now();
+  if (now < next_yield_) return;
+  restoring_ = true;
+  web_page_set("dwRestoring", key_router().progress_percent());
+  web_page_call("dwRestoringChanged");
+  emscripten_sleep(0);
+  halt_if_stopped();
+  next_yield_ = emscripten_get_now() + kSliceMs;
+}
+
+// The replay is over: the page shows the game again.
+void Page::restored() {
+  if (!restoring_) return;
+  restoring_ = false;
+  next_yield_ = 0;
+  web_page_set("dwRestoring", -1);
+  web_page_call("dwRestoringChanged");
+}
+
 void Page::flipped() {
   if (!open_) return;
+  restored();
   tell_asker();
   store();
   present();
@@ -278,6 +308,7 @@ void Page::flipped() {
 int Page::live_key_read() {
   if (!open_) return -1;
   halt_if_stopped();
+  restored();
   take_taps();
   tell_asker();
   if (keys_.empty()) {

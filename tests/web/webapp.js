@@ -299,18 +299,8 @@ async function formerSaves(t) {
   await first.browserContext().close();
   const page = await newPage(t);
   await page.goto(`${t.base}/sw.js`, { waitUntil: 'load' });  // any page of the origin
-  await page.evaluate((journal) => Promise.all([
-    ['/state/dorplewander', '/state/dorplewander/2026-01-02T03-04-05.journal', journal],
-    ['/config/dorplewander', '/config/dorplewander/settings', 'aids = on\n']].map(([name, file, text]) =>
-    new Promise((resolve) => {
-      const r = indexedDB.open(name, 21);
-      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');
-      r.onsuccess = () => {
-        const tx = r.result.transaction('FILE_DATA', 'readwrite');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, file);
-        tx.oncomplete = () => { r.result.close(); resolve(); };
-      };
-    }))), journal);
+  await formerFiles(page, [['/state/dorplewander', '/state/dorplewander/2026-01-02T03-04-05.journal', journal],
+                           ['/config/dorplewander', '/config/dorplewander/settings', 'aids = on\n']]);
   await page.goto(pageUrl(t.base, {}), { waitUntil: 'load' });
   await running(page);
   const files = await until(async () => {
@@ -320,6 +310,82 @@ async function formerSaves(t) {
   t.report(!!files && files['/state/dorplewander/2026-01-02T03-04-05.journal'] === journal &&
            files['/config/dorplewander/settings'] === 'aids = on\n',
            'the saves of the page\'s earlier versions are kept in the new storage', files ? Object.keys(files).join(' ') : 'none');
+  await page.browserContext().close();
+}
+
+// Writes files into the origin's storage as the page's earlier versions
+// kept them (a database for each folder, Emscripten's IDBFS), which a page
+// whose storage holds nothing yet reads into its own.
+function formerFiles(page, files) {
+  return page.evaluate((files) => Promise.all(files.map(([name, file, text]) =>
+    new Promise((resolve) => {
+      const r = indexedDB.open(name, 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');
+      r.onsuccess = () => {
+        const tx = r.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, file);
+        tx.oncomplete = () => { r.result.close(); resolve(); };
+      };
+    }))), files);
+}
+
+// A long game's journal, cut off after its `keep`-th key as a closed page
+// leaves it: the native game played by two random players (seed 1: 501
+// turns, over ten thousand keys).
+function longJournal(t, keep) {
+  const dir = t.runNative(`long-${keep}`, ['--seed', '1', '--dorples', 'random', '--grumjugs', 'random',
+                                           '--journal', 'long.journal'], '');
+  const lines = fs.readFileSync(path.join(dir, 'long.journal'), 'utf8').split('\n');
+  let keys = 0, end = 0;
+  while (end < lines.length && keys < keep) if (lines[end++].startsWith('key ')) ++keys;
+  return lines.slice(0, end).join('\n') + '\n';
+}
+
+// A long game resumed: the cover says "Restoring the game... N %" while it
+// catches up (the browser has its turn meanwhile), then the game shows and
+// goes on, its journal holding every key of the one it continues. The
+// longest task is told, not judged (docs/web.md measures it).
+async function longResume(t) {
+  const journal = longJournal(t, 9000);
+  const page = await newPage(t);
+  await page.goto(`${t.base}/sw.js`, { waitUntil: 'load' });  // any page of the origin
+  await formerFiles(page, [['/state/dorplewander', '/state/dorplewander/2026-01-02T03-04-05.journal', journal]]);
+  await page.evaluateOnNewDocument(() => {
+    window.seen = [];
+    window.longest = 0;
+    new PerformanceObserver((list) => list.getEntries().forEach((e) => {
+      window.longest = Math.max(window.longest, e.duration);
+    })).observe({ type: 'longtask', buffered: true });
+    addEventListener('DOMContentLoaded', () => new MutationObserver(() => {
+      const w = document.getElementById('words').textContent;
+      if (!document.getElementById('cover').hidden && w !== window.seen[window.seen.length - 1]) window.seen.push(w);
+    }).observe(document.getElementById('cover'), { subtree: true, childList: true, characterData: true, attributes: true }));
+  });
+  await page.goto(pageUrl(t.base, { 'ai-pause': 0 }), { waitUntil: 'load' });
+  await running(page);
+  await page.click('#cover');
+  await page.keyboard.press('x');  // the first start's welcome, if shown (the question ignores x)
+  await page.keyboard.press('c');
+  const back = await page.waitForFunction(() => document.getElementById('cover').hidden &&
+                                          window.seen.some((w) => /^Restoring/.test(w)), { timeout: 120000 })
+    .then(() => true, () => false);
+  const seen = await page.evaluate(() => window.seen.filter((w) => /^Restoring/.test(w)));
+  const percents = seen.map((w) => Number(/(\d+) %$/.exec(w)[1]));
+  const rising = percents.every((p, i) => i === 0 || p >= percents[i - 1]);
+  t.report(back && percents.length >= 3 && rising && percents[percents.length - 1] >= 90,
+           'a long resume shows "Restoring the game... N %" as it goes, then the game',
+           `${percents.length} steps: ${percents.slice(0, 3).join(', ')} ... ${percents.slice(-2).join(', ')}`);
+  const wanted = keyLines(journal).map((l) => l.split(' ').slice(1).join(' '));
+  const going = await until(async () => {
+    const j = await storedJournals(page);
+    return j.length === 1 && keyLines(j[0]).length > wanted.length + 5 && j[0];
+  }, 20000);
+  const have = going ? keyLines(going).map((l) => l.split(' ').slice(1).join(' ')) : [];
+  t.report(!!going && have.slice(0, wanted.length).join('\n') === wanted.join('\n'),
+           'the resumed game goes on, every key of the journal kept',
+           `${wanted.length} keys, then ${have.length - wanted.length} more; ` +
+           `longest task ${(await page.evaluate(() => window.longest)).toFixed(0)} ms`);
+  t.report(page.errors.length === 0, 'long resume: no errors on the page', page.errors.join('; '));
   await page.browserContext().close();
 }
 
@@ -609,6 +675,7 @@ async function run(t) {
   await settingsReachTheOtherTab(t);
   await titleOnlyIsNotOffered(t);
   await formerSaves(t);
+  await longResume(t);
   await storageRefused(t);
   await reloadsKeepTheKey(t);
   await failurePages(t);
@@ -617,4 +684,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
