@@ -35,8 +35,14 @@ EM_JS(void, web_show, (const uint8_t* rgba), {
   Module.dwShow(HEAPU8.subarray(rgba, rgba + 360 * 200 * 4));
 });
 // Sleeps (Asyncify) until web_wake. Listed in ASYNCIFY_IMPORTS (web.cmake).
+// Every sleep is the page's (Module.dwSleep, pre.js), which may end it
+// early: a page going away has the game take the keys it was given first.
 EM_JS(void, web_sleep_until_woken, (), {
-  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = wakeUp; });
+  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = Module.dwSleep(wakeUp, -1); });
+});
+// Sleeps (Asyncify) `ms` milliseconds. Listed in ASYNCIFY_IMPORTS.
+EM_JS(void, web_sleep_for, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) { Module.dwSleep(wakeUp, ms); });
 });
 // Starts storing the game's files written since the last call (storage.js);
 // true while a write is under way.
@@ -47,7 +53,7 @@ EM_JS(int, web_store_flush, (), {
 // Listed in ASYNCIFY_IMPORTS (web.cmake).
 EM_JS(void, web_store_wait, (), {
   Asyncify.handleSleep(function(wakeUp) {
-    Module.dwStoreWhenDone(function() { Module.dwResume(wakeUp); });
+    Module.dwStoreWhenDone(Module.dwSleep(wakeUp, -1));
   });
 });
 // True once the page has stopped the game (another tab took it over).
@@ -65,7 +71,7 @@ EM_JS(void, web_wake, (), {
   const wake = Module.dwWake;
   Module.dwWake = null;
   if (!wake) return;
-  Promise.resolve().then(function() { Module.dwResume(wake); });
+  Promise.resolve().then(wake);
 });
 EM_JS(void, web_page_call, (const char* name), {
   const f = Module[UTF8ToString(name)];
@@ -98,6 +104,9 @@ class Page final : public FrontEnd {
   void flipped() override;
   void idle() override { flipped(); }
   bool has_live_keys() const override { return open_; }
+  // Keys given that the game has not yet taken (a page going away waits
+  // for them: dw_keys_waiting).
+  bool keys_given() const { return open_ && !web_halted() && (!keys_.empty() || !taps_.empty()); }
   bool live_key_waiting() override {
     take_taps();
     return !keys_.empty();
@@ -264,10 +273,10 @@ void Page::present(bool force) {
 // busy) the clock starts again from now instead of racing to catch up.
 void Page::wait_for_tick() {
   halt_if_stopped();
-  while (hidden_ && open_) web_sleep_until_woken();
+  while (hidden_ && open_ && keys_.empty()) web_sleep_until_woken();
   const double now = emscripten_get_now();
   if (deadline_ + kTickMs < now) deadline_ = now;
-  if (deadline_ > now) emscripten_sleep(static_cast<unsigned>(std::ceil(deadline_ - now)));
+  if (deadline_ > now) web_sleep_for(std::ceil(deadline_ - now));
   deadline_ += kTickMs;
   web_page_set("dwTicks", static_cast<double>(++ticks_));  // the browser tests watch it
 }
@@ -282,7 +291,7 @@ void Page::unseen() {
   restoring_ = true;
   web_page_set("dwRestoring", key_router().progress_percent());
   web_page_call("dwRestoringChanged");
-  emscripten_sleep(0);
+  web_sleep_for(0);
   halt_if_stopped();
   next_yield_ = emscripten_get_now() + kSliceMs;
 }
@@ -390,6 +399,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_tap(int x, int y) {
   if (page) page->tap(x, y);
 }
+extern "C" EMSCRIPTEN_KEEPALIVE int dw_keys_waiting() { return page && page->keys_given() ? 1 : 0; }
 
 FrontEnd* open_window(const Options& options, std::string*) {
   page = new Page;

@@ -17,7 +17,8 @@
 //   transaction of a tab that no longer owns the game (the "owner" record
 //   names another) is undone, so a stale tab can never write over a newer
 //   one's files.
-// - A page being hidden for good (pagehide) stores what it has and keeps a
+// - A page being hidden for good (pagehide) has the game take the keys it
+//   was given (pre.js), stores what it has and keeps a
 //   copy of what is not yet known to be stored in localStorage, which the
 //   next page to play stores first; a page kept in the back/forward cache
 //   lets the lock and the database go and takes them again when shown.
@@ -422,6 +423,7 @@ function dwStorage(module) {
   // the lock are let go (a page in the back/forward cache must hold neither).
   function hide() {
     if (halted) return;
+    if (module.dwTakeKeys) module.dwTakeKeys();
     flush();
     keepUnsaved();
     if (db) db.close();

@@ -16,7 +16,9 @@
 //   - the buttons and controls never cover the picture, at a table of window
 //     sizes and ratios; the browser keeps its function keys, Esc then Tab
 //     leaves the game;
-//   - the published folder holds only the page's files.
+//   - the published folder holds only the page's files; once visited, the
+//     game starts without the network;
+//   - a long resume shows how far it has come and keeps every key.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -667,8 +669,29 @@ async function publishedFolder(t) {
   await page.browserContext().close();
 }
 
+// Once visited, the game starts without the network: the service worker
+// has every file. The site's own server is stopped before the second visit.
+async function offlineStart(t) {
+  const server = await listen({ '/': t.pageDir });
+  const page = await newPage(t);
+  await page.goto(`${server.base}/index.html?seed=7`, { waitUntil: 'load' });
+  await running(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  const gone = await fetch(`${server.base}/sw.js`).then(() => false, () => true);
+  await page.goto(`${server.base}/index.html?seed=8`, { waitUntil: 'load' }).catch(() => {});
+  const started = await page.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 30000 })
+    .then(() => true, () => false);
+  const seed = await page.evaluate(() => location.search);
+  t.report(gone && started && seed === '?seed=8', 'offline: once visited, the game starts without the network',
+           `server gone: ${gone}, started: ${started}, ${seed}`);
+  await page.browserContext().close();
+}
+
 async function run(t) {
   await publishedFolder(t);
+  await offlineStart(t);
   await touchPlaysToTheEnd(t);
   await tapsAndSwipes(t);
   await twoTabs(t);
@@ -684,4 +707,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
