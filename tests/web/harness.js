@@ -6,6 +6,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -14,9 +15,26 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.png': 'image/png', '.data': 'application/octet-stream',
                 '.webmanifest': 'application/manifest+json' };
 
+// Sends `body` as a slow network would: `latency` ms before the first byte,
+// then `rate` bytes a second in pieces of a tenth of that.
+function sendSlowly(response, body, { rate, latency = 0 }) {
+  const piece = Math.max(1, Math.floor(rate / 10));
+  let at = 0;
+  const next = () => {
+    if (response.destroyed) return;
+    if (at >= body.length) { response.end(); return; }
+    response.write(body.subarray(at, at + piece));
+    at += piece;
+    setTimeout(next, 100);
+  };
+  setTimeout(next, latency);
+}
+
 // Serves each URL prefix from its directory ({ '/': pageDir, '/native/': dir }),
-// on a free port of 127.0.0.1; nothing outside those directories.
-function listen(roots) {
+// on a free port of 127.0.0.1; nothing outside those directories. With
+// `network` ({ rate, latency, gzip }) as a slower network and a compressing
+// server would.
+function listen(roots, network) {
   const prefixes = Object.keys(roots).sort((a, b) => b.length - a.length);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -26,9 +44,16 @@ function listen(roots) {
     if (!file.startsWith(root + path.sep)) { response.writeHead(403); response.end(); return; }
     fs.readFile(file, (error, body) => {
       if (error) { response.writeHead(404); response.end(); return; }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
-      response.end(body);
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store' };
+      if (network && network.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = zlib.gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      if (network && network.rate) sendSlowly(response, body, network);
+      else response.end(body);
     });
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {

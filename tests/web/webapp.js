@@ -12,7 +12,8 @@
 //     the key; a page left at once for another of the game's addresses
 //     starts;
 //   - failure pages (no JavaScript, a missing program, data or WebAssembly,
-//     a damaged WebAssembly); what a page cannot do refused at once;
+//     a damaged WebAssembly); a slow download fills the bar; what a page
+//     cannot do refused at once;
 //   - the buttons and controls never cover the picture, at a table of window
 //     sizes and ratios; the browser keeps its function keys, Esc then Tab
 //     leaves the game;
@@ -550,7 +551,7 @@ async function failurePages(t) {
   const sites = {
     '/no-program/': [broken('no-program', (d, f) => fs.unlinkSync(f('.js'))), /The program \(dorplewander\.js\) could not be downloaded/],
     '/no-data/': [broken('no-data', (d, f) => fs.unlinkSync(f('.data'))), /The game data \(dorplewander\.data\) could not be downloaded/],
-    '/no-wasm/': [broken('no-wasm', (d, f) => fs.unlinkSync(f('.wasm'))), /The program could not be started/],
+    '/no-wasm/': [broken('no-wasm', (d, f) => fs.unlinkSync(f('.wasm'))), /The program \(dorplewander\.wasm\) could not be downloaded/],
     '/bad-wasm/': [broken('bad-wasm', (d, f) => fs.truncateSync(f('.wasm'), 5000)), /The program could not be started/],
   };
   const roots = {};
@@ -572,6 +573,37 @@ async function failurePages(t) {
   await page.goto(pageUrl(t.base, { seed: 7 }), { waitUntil: 'load' });
   const words = await page.evaluate(() => document.body.innerText);
   t.report(/needs JavaScript/.test(words), 'without JavaScript the page says it needs it', JSON.stringify(words.slice(0, 80)));
+  await page.browserContext().close();
+}
+
+// On a slow network the cover's bar fills as the program's files come (the
+// WebAssembly and the game data, from a server sending 300 KB a second),
+// then the game starts.
+async function downloadBar(t) {
+  const server = await listen({ '/': t.pageDir }, { rate: 300 * 1024, latency: 50 });
+  const page = await newPage(t);
+  await page.evaluateOnNewDocument(() => {
+    window.bar = [];
+    const look = () => {
+      const p = document.getElementById('progress');
+      const started = window.Module && window.Module.dwFirstKeyWait;
+      if (p && !p.hidden && !started) {
+        const w = parseFloat(p.firstChild.style.width) || 0;
+        if (w !== window.bar[window.bar.length - 1]) window.bar.push(w);
+      }
+      if (!started) setTimeout(look, 20);
+    };
+    setTimeout(look, 0);
+  });
+  await page.goto(pageUrl(server.base, { seed: 7, 'no-offline': '' }), { waitUntil: 'load' });
+  await running(page);
+  const bar = await page.evaluate(() => window.bar);
+  server.close();
+  const between = bar.filter((w) => w > 0 && w < 100);
+  const rising = bar.every((w, i) => i === 0 || w >= bar[i - 1]);
+  t.report(between.length >= 3 && rising && bar[bar.length - 1] > 95,
+           'a slow download fills the bar as the files come, then the game starts',
+           `${bar.length} widths: ${bar.slice(0, 4).map(Math.round).join(', ')} ... ${bar.slice(-2).map(Math.round).join(', ')} %`);
   await page.browserContext().close();
 }
 
@@ -702,9 +734,10 @@ async function run(t) {
   await storageRefused(t);
   await reloadsKeepTheKey(t);
   await failurePages(t);
+  await downloadBar(t);
   await refusedAtOnce(t);
   await layouts(t);
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
