@@ -1,7 +1,7 @@
 // webapp.js: the browser tests of the page as an app, run by run.js:
 //   - on a touch screen the on-screen controls play a game to its end, a tap
 //     on the map steps toward the square, a swipe neither scrolls nor
-//     navigates;
+//     navigates; a gamepad gives the same keys;
 //   - a visit that only reached the title is not offered as interrupted;
 //   - the saves of the page's earlier versions are read into the new storage;
 //   - two tabs: the second is told the game is open in the first, takes it
@@ -164,6 +164,46 @@ async function tapsAndSwipes(t) {
   t.report(page.url() === url && where.scroll.join() === '0,0' && where.touch === 'none' &&
            where.overscroll === 'none none', 'touch: swipes neither scroll nor navigate', JSON.stringify(where));
   t.report(page.errors.length === 0, 'touch: no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
+}
+
+// A gamepad (the browser's Gamepad API, emulated): its pad and left stick
+// are the direction keys, A is Enter and B is Esc, each a key of the
+// journal as a keyboard gives it.
+async function gamepad(t) {
+  const page = await newPage(t);
+  await page.evaluateOnNewDocument(() => {
+    const buttons = [...Array(17)].map(() => ({ pressed: false, value: 0 }));
+    window.pad = { id: 'emulated', index: 0, connected: true, buttons, axes: [0, 0, 0, 0], mapping: 'standard' };
+    Navigator.prototype.getGamepads = () => [window.pad];
+  });
+  await page.goto(pageUrl(t.base, { seed: 7 }, 'xaabc12Q<wait 5>'), { waitUntil: 'load' });
+  await page.waitForFunction(() => Module.dwTicks > 20 && Module.dwAsker === 2, { timeout: 30000 });
+  await page.evaluate(() => dispatchEvent(new Event('gamepadconnected')));
+  const lastKey = async (n) => until(async () => {
+    const k = keyLines((await storedJournals(page))[0] || '');
+    return k.length > n && k[k.length - 1].split(' ').slice(3).join(' ');
+  }, 5000);
+  const given = [];
+  const steps = [['the pad\'s right', (p) => { p.buttons[15].pressed = true; }, '<Right>'],
+                 ['the stick up and left', (p) => { p.axes[0] = -1; p.axes[1] = -1; }, '<Home>'],
+                 ['A', (p) => { p.buttons[0].pressed = true; }, '<Enter>'],
+                 ['B', (p) => { p.buttons[1].pressed = true; }, '<Esc>']];
+  let ok = true;
+  for (const [name, hold, token] of steps) {
+    const n = keyLines((await storedJournals(page))[0] || '').length;
+    await page.evaluate(`(${hold})(window.pad)`);
+    const key = await lastKey(n);  // held until the game has it (a repeat gives the same key)
+    await page.evaluate(() => {
+      window.pad.buttons.forEach((b) => { b.pressed = false; });
+      window.pad.axes = [0, 0, 0, 0];
+    });
+    given.push(`${name}: ${key}`);
+    if (key !== token) ok = false;
+    await sleep(600);
+  }
+  t.report(ok, 'a gamepad\'s pad, stick, A and B give the direction keys, Enter and Esc', given.join(', '));
+  t.report(page.errors.length === 0, 'gamepad: no errors on the page', page.errors.join('; '));
   await page.browserContext().close();
 }
 
@@ -726,6 +766,7 @@ async function run(t) {
   await offlineStart(t);
   await touchPlaysToTheEnd(t);
   await tapsAndSwipes(t);
+  await gamepad(t);
   await twoTabs(t);
   await settingsReachTheOtherTab(t);
   await titleOnlyIsNotOffered(t);
@@ -740,4 +781,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
