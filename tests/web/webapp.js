@@ -651,8 +651,9 @@ function overlaps(a, b) {
   return a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
 }
 
-// At each window size and ratio the whole picture is in the window and no
-// button covers it; touch layouts put the controls beside or under it.
+// At each window size and ratio the whole picture is in the window, every
+// button too, and none covers the picture; touch layouts put the controls
+// beside or under it.
 async function layouts(t) {
   const plain = [[1280, 720, 1.5], [1280, 720, 1], [1920, 1080, 1], [1366, 768, 1], [800, 600, 1],
                  [1024, 768, 2], [2560, 1080, 1], [720, 1280, 1], [400, 300, 1], [1440, 900, 2]];
@@ -674,13 +675,15 @@ async function layouts(t) {
                  w: innerWidth, h: innerHeight };
       });
       const c = r.canvas;
-      const inside = c.left >= -0.5 && c.top >= -0.5 && c.right <= r.w + 0.5 && c.bottom <= r.h + 0.5 && c.width > 100;
+      const within = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= r.w + 0.5 && b.bottom <= r.h + 0.5;
+      const inside = within(c) && c.width > 100;
       const covered = r.buttons.filter((b) => overlaps(b, c)).length;
-      if (!inside || covered || r.layout === 'over')
+      const outside = r.buttons.filter((b) => !within(b)).length;
+      if (!inside || covered || outside || r.layout === 'over')
         bad.push(`${width}x${height}@${deviceScaleFactor}: ${r.layout}, picture ${Math.round(c.left)},${Math.round(c.top)} ` +
-                 `${Math.round(c.width)}x${Math.round(c.height)}, ${covered} buttons over it`);
+                 `${Math.round(c.width)}x${Math.round(c.height)}, ${covered} buttons over it, ${outside} outside the window`);
     }
-    t.report(bad.length === 0, `${what}: at ${sizes.length} window sizes the whole picture shows and no button covers it`,
+    t.report(bad.length === 0, `${what}: at ${sizes.length} window sizes the whole picture and every button show, none over the picture`,
              bad.join('; '));
     await page.browserContext().close();
   };
