@@ -12,8 +12,9 @@
 //   last one, in one transaction (a journal's new keys appended as a chunk
 //   of their own, any other change as the whole file), and shows the
 //   picture only once it is stored (window_web.cpp).
-// - One tab at a time plays (the Web Locks API): another finds the lock
-//   held and offers to take the game over; the tab that loses it stops. A
+// - One tab at a time plays (the Web Locks API, else a BroadcastChannel on
+//   which the tabs ask each other): another finds the lock held and offers
+//   to take the game over; the tab that loses it stops. A
 //   transaction of a tab that no longer owns the game (the "owner" record
 //   names another) is undone, so a stale tab can never write over a newer
 //   one's files.
@@ -344,10 +345,42 @@ function dwStorage(module) {
     }, function () { return {}; });
   }
 
+  // Without the Web Locks API the tabs ask each other on a BroadcastChannel:
+  // a tab that plays answers those that ask, and stops when another takes
+  // the game over. (Without either the owner record alone decides.)
+  var channel = null, holding = false;
+  if (typeof navigator.locks === 'undefined' && typeof BroadcastChannel === 'function') {
+    channel = new BroadcastChannel(LOCK);
+    channel.onmessage = function (e) {
+      var m = e.data || {};
+      if (m.ask && holding) channel.postMessage({ playing: true, to: m.ask });
+      if (m.take && m.take !== tab && holding) takenOver();
+    };
+  }
+  function askTheOthers(steal) {
+    return new Promise(function (resolve) {
+      if (steal) {
+        channel.postMessage({ take: tab });
+        holding = true;
+        resolve(true);
+        return;
+      }
+      var answered = false;
+      var hear = function (e) { if (e.data && e.data.playing && e.data.to === tab) answered = true; };
+      channel.addEventListener('message', hear);
+      channel.postMessage({ ask: tab });
+      setTimeout(function () {
+        channel.removeEventListener('message', hear);
+        holding = !answered;
+        resolve(!answered);
+      }, 500);
+    });
+  }
+
   // Takes the lock; resolves to false when another tab holds it (unless
-  // `steal`). Without the Web Locks API the owner record alone decides.
+  // `steal`).
   function lock(steal) {
-    if (!navigator.locks) return Promise.resolve(true);
+    if (!navigator.locks) return channel ? askTheOthers(steal) : Promise.resolve(true);
     return new Promise(function (resolve) {
       navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, function (held) {
         if (!held) { resolve(false); return undefined; }
@@ -361,12 +394,14 @@ function dwStorage(module) {
   function unlock() {
     if (releaseLock) releaseLock();
     releaseLock = null;
+    holding = false;
   }
 
   function takenOver() {
     if (halted) return;
     halted = true;
     releaseLock = null;
+    holding = false;
     module.dwHalted = true;
     if (module.dwTakenOver) module.dwTakenOver();
   }

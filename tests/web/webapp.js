@@ -211,8 +211,9 @@ async function gamepad(t) {
 // until it takes the game over; A then stops, and its keys after that are
 // not the game's; B continues A's game with every key A gave, and a new
 // game in B keeps A's journal whole.
-async function twoTabs(t) {
+async function twoTabs(t, how = { name: '', prepare: null }) {
   const a = await newPage(t);
+  if (how.prepare) await how.prepare(a);
   const context = a.browserContext();
   await a.goto(pageUrl(t.base, { seed: 7 }, 'xaabc12Q'), { waitUntil: 'load' });
   await a.waitForFunction(() => Module.dwTicks > 20, { timeout: 30000 });
@@ -226,27 +227,32 @@ async function twoTabs(t) {
   await a.keyboard.press('ArrowDown');
   await stored(10);
   const b = await newPage(t, context);
+  if (how.prepare) await how.prepare(b);
   await b.goto(pageUrl(t.base, {}), { waitUntil: 'load' });
   const asked = await until(() => coverWords(b).then((w) => w !== 'Loading\u2026' && w), 10000);
   const bRuns = await b.evaluate(() => !!Module.calledRun);
+  if (how.prepare) {
+    const locks = await b.evaluate(() => typeof navigator.locks);
+    t.report(locks === 'undefined', `two tabs${how.name}: the page has no Web Locks`, locks);
+  }
   t.report(asked === 'This game is open in another tab.' && !bRuns,
-           'two tabs: the second is told the game is open in the first, and runs nothing', `${asked}, running: ${bRuns}`);
+           `two tabs${how.name}: the second is told the game is open in the first, and runs nothing`, `${asked}, running: ${bRuns}`);
   await a.bringToFront();
   await a.focus('#canvas');
   await a.keyboard.press('ArrowRight');
   const eleven = await stored(11);
-  t.report(!!eleven, 'two tabs: the first goes on storing its keys meanwhile', eleven ? '' : 'fewer than 11 keys');
+  t.report(!!eleven, `two tabs${how.name}: the first goes on storing its keys meanwhile`, eleven ? '' : 'fewer than 11 keys');
   await b.bringToFront();
   await b.click('#coverButton');
   await running(b);
   const stopped = await until(() => coverWords(a).then((w) => w === 'This game is now played in another tab.' && w), 5000);
-  t.report(!!stopped, 'two tabs: taken over, the first tab stops and says so', String(stopped));
+  t.report(!!stopped, `two tabs${how.name}: taken over, the first tab stops and says so`, String(stopped));
   await a.focus('#canvas');
   await a.keyboard.press('ArrowLeft');
   await sleep(500);
   const journals1 = await storedJournals(b);
   t.report(journals1.length === 1 && keyLines(journals1[0]).length === 11,
-           'two tabs: the stopped tab\'s keys are not stored', `${journals1.length} journals, ${journals1.map((j) => keyLines(j).length)} keys`);
+           `two tabs${how.name}: the stopped tab's keys are not stored`, `${journals1.length} journals, ${journals1.map((j) => keyLines(j).length)} keys`);
   // B continues A's game (C) and gives a key of its own.
   await b.click('#cover');
   await b.keyboard.press('x');  // the first start's welcome, if shown (the question ignores x)
@@ -264,7 +270,7 @@ async function twoTabs(t) {
   const aKeys = keyLines(aOwn).slice(0, 11).map((l) => l.split(' ').slice(3).join(' '));
   const bKeys = twelve ? keyLines(twelve[0]).map((l) => l.split(' ').slice(3).join(' ')) : [];
   t.report(!!twelve && aKeys.join() === bKeys.slice(0, 11).join() && bKeys[11] === '<Up>',
-           'two tabs: the second continues the game with every key of the first, then its own',
+           `two tabs${how.name}: the second continues the game with every key of the first, then its own`,
            `${aKeys.join('')} / ${bKeys.join('')}`);
   // A new game in B (N at the question) leaves the first journal whole.
   await b.goto(pageUrl(t.base, { seed: 9 }, 'n<wait 5>x<wait 5>'), { waitUntil: 'load' });
@@ -273,11 +279,18 @@ async function twoTabs(t) {
     return j.length === 2 && keyLines(j[1]).length >= 1 && j;
   }, 10000);
   t.report(!!both && keyLines(both[0]).length === 12 && /\nabandoned\n$/.test(both[0]),
-           'two tabs: a new game keeps the first one\'s journal whole, marked abandoned',
+           `two tabs${how.name}: a new game keeps the first one's journal whole, marked abandoned`,
            both ? `${keyLines(both[0]).length} keys, ends ${JSON.stringify(both[0].slice(-12))}` : 'no second journal');
-  t.report(a.errors.length === 0 && b.errors.length === 0, 'two tabs: no errors on the pages',
+  t.report(a.errors.length === 0 && b.errors.length === 0, `two tabs${how.name}: no errors on the pages`,
            a.errors.concat(b.errors).join('; '));
   await context.close();
+}
+
+// The same without the Web Locks API (older browsers): the tabs ask each
+// other on a BroadcastChannel.
+function twoTabsWithoutLocks(t) {
+  return twoTabs(t, { name: ' without Web Locks',
+                      prepare: (page) => page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; }) });
 }
 
 // Settings reach the other tab at once: the aids switched on in A, the
@@ -771,6 +784,7 @@ async function run(t) {
   await tapsAndSwipes(t);
   await gamepad(t);
   await twoTabs(t);
+  await twoTabsWithoutLocks(t);
   await settingsReachTheOtherTab(t);
   await titleOnlyIsNotOffered(t);
   await formerSaves(t);
@@ -784,4 +798,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, twoTabsWithoutLocks, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
