@@ -92,11 +92,24 @@ function pageUrl(base, query, keys) {
   return `${base}/index.html?${q.toString()}`;
 }
 
+// A new browser context (storage of its own). On a heavily loaded machine
+// Chromium has now and then answered the first request for one with
+// "Session with given id not found"; it is asked again then.
+async function newContext(browser, options = {}) {
+  try {
+    return await browser.createBrowserContext(options);
+  } catch (e) {
+    if (!/Session with given id not found/.test(String(e))) throw e;
+    await sleep(1000);
+    return browser.createBrowserContext(options);
+  }
+}
+
 // Every game opens in a context of its own: storage (the saved games) starts
 // empty; downloads go to `downloads`, if given. page.errors collects the
 // page's errors.
 async function openGame(browser, url, downloads) {
-  const context = await browser.createBrowserContext(
+  const context = await newContext(browser,
       downloads ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {});
   const page = await context.newPage();
   const errors = [];
@@ -107,4 +120,4 @@ async function openGame(browser, url, downloads) {
   return page;
 }
 
-module.exports = { sleep, listen, launch, pageUrl, openGame };
+module.exports = { sleep, listen, launch, pageUrl, newContext, openGame };

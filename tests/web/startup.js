@@ -17,7 +17,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { sleep, listen, launch, pageUrl, openGame } = require('./harness');
+const { sleep, listen, launch, pageUrl, newContext, openGame } = require('./harness');
 
 const [pageDir, loadsText, nativeProgram, dataDir] = process.argv.slice(2);
 const loads = Number(loadsText || 10);
@@ -52,7 +52,7 @@ async function loadTimes(browser, base) {
 
 async function slowNetwork(browser) {
   const server = await listen({ '/': pageDir }, { rate: 50000, latency: 400, gzip: true });
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.evaluateOnNewDocument(() => {
     window.bar = [];
@@ -157,7 +157,7 @@ async function longResume(browser, base) {
   while (end < lines.length && keys < 9000) if (lines[end++].startsWith('key ')) ++keys;
   const journal = lines.slice(0, end).join('\n') + '\n';
   const turns = Math.max(0, ...[...journal.matchAll(/\nphase \d+ (?:dorple|grumjug) (\d+) /g)].map((m) => Number(m[1])));
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.goto(`${base}/sw.js`, { waitUntil: 'load' });
   await page.evaluate((text) => new Promise((resolve) => {

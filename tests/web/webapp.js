@@ -23,7 +23,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { sleep, listen, pageUrl } = require('./harness');
+const { sleep, listen, pageUrl, newContext } = require('./harness');
 
 // Every journal the origin's storage holds (storage.js's records), by path.
 function storedFiles(page) {
@@ -62,7 +62,7 @@ async function until(what, timeout = 10000) {
 
 // A page in a context of its own (or `context`), its errors collected.
 async function newPage(t, context) {
-  const ctx = context || await t.browser.createBrowserContext();
+  const ctx = context || await newContext(t.browser);
   const page = await ctx.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
