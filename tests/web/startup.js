@@ -9,8 +9,9 @@
 //     takes) at the title and while the computer plays both sides;
 //   - the time from a key to its picture (handed to the canvas, and the
 //     frame it shows in);
-//   - with the native program: a long game resumed (a journal of 9,000
-//     keys, two random players), how long it takes and its longest task.
+//   - with the native program: a long game resumed (the first 10,500 keys
+//     of a 501-turn game of two random players), how long it takes and its
+//     longest task.
 // Usage: node startup.js PAGE_DIR [LOADS [NATIVE_PROGRAM DATA_DIR]]
 'use strict';
 const { execFileSync } = require('child_process');
@@ -154,7 +155,7 @@ async function longResume(browser, base) {
   const lines = fs.readFileSync(path.join(work, 'long.journal'), 'utf8').split('\n');
   fs.rmSync(work, { recursive: true, force: true });
   let keys = 0, end = 0;
-  while (end < lines.length && keys < 9000) if (lines[end++].startsWith('key ')) ++keys;
+  while (end < lines.length && keys < 10500) if (lines[end++].startsWith('key ')) ++keys;
   const journal = lines.slice(0, end).join('\n') + '\n';
   const turns = Math.max(0, ...[...journal.matchAll(/\nphase \d+ (?:dorple|grumjug) (\d+) /g)].map((m) => Number(m[1])));
   const context = await newContext(browser);
