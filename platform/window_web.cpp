@@ -283,10 +283,12 @@ void Page::wait_for_tick() {
 
 // A resumed game catches up unseen (its flips not shown): every kSliceMs
 // the browser has its turn, so the tab never freezes, and the page shows
-// how far the replay has come.
+// how far the replay has come (from the first break on: a short replay
+// shows nothing).
 void Page::unseen() {
   if (!open_) return;
   const double now = emscripten_get_now();
+  if (next_yield_ == 0) next_yield_ = now + kSliceMs;  // a short replay shows nothing
   if (now < next_yield_) return;
   restoring_ = true;
   web_page_set("dwRestoring", key_router().progress_percent());
@@ -298,9 +300,9 @@ void Page::unseen() {
 
 // The replay is over: the page shows the game again.
 void Page::restored() {
+  next_yield_ = 0;
   if (!restoring_) return;
   restoring_ = false;
-  next_yield_ = 0;
   web_page_set("dwRestoring", -1);
   web_page_call("dwRestoringChanged");
 }
