@@ -83,25 +83,36 @@ async function tapKey(page, code) {
 }
 
 // A game played to its end with the on-screen controls alone, on a phone
-// held upright: Enter, the buying keys and Space as each screen shows them.
+// held upright: Enter at the title, a Dorple and a GrumJug bought, each
+// piece stepped right with the pad and its move ended with Space for a turn
+// and more, then Q and Enter as the screens show them.
 async function touchPlaysToTheEnd(t) {
   const page = await newPage(t);
   await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
                        userAgent: '' });
-  await page.goto(pageUrl(t.base, { seed: 12, dorples: 0, grumjugs: 3 }), { waitUntil: 'load' });
+  await page.goto(pageUrl(t.base, { seed: 12, dorples: 6, grumjugs: 6 }), { waitUntil: 'load' });
   await running(page);
   await page.tap('#cover');
-  const wanted = { 0: [13], 1: [49, 81], 2: [32], 3: [32], 4: [13], 5: [13] };
-  let ended = false, taps = 0;
-  for (let i = 0; i < 40 && !ended; ++i) {
+  const wanted = { 0: [13], 1: [65, 49, 81], 4: [13], 5: [13] };
+  let ended = false, taps = 0, moves = 0;
+  for (let i = 0; i < 60 && !ended; ++i) {
     const asker = await page.evaluate(() => Module.dwAsker);
-    for (const code of wanted[asker] || [13]) if (await tapKey(page, code)) ++taps;
+    const phase = asker === 2 || asker === 3;
+    const codes = phase ? (moves < 6 ? [0x14d, 32] : [81]) : wanted[asker] || [13];
+    if (phase && moves < 6) ++moves;
+    for (const code of codes) if (await tapKey(page, code)) ++taps;
     await sleep(400);
     ended = await page.evaluate(() => !document.getElementById('text').hidden);
   }
   const text = await page.evaluate(() => document.getElementById('text').textContent);
-  t.report(ended && text.startsWith('Thank you for playing'), 'touch: the on-screen controls play a game to its end',
-           `${taps} taps, ${JSON.stringify(text.slice(0, 40))}`);
+  const journal = await until(async () => {
+    const j = (await storedJournals(page))[0] || '';
+    return /\nend /.test(j) && j;
+  }, 5000) || (await storedJournals(page))[0] || '';
+  const rights = keyLines(journal).filter((l) => / <Right>$/.test(l)).length;
+  t.report(ended && text.startsWith('Thank you for playing') && rights >= 4 && /\nend /.test(journal),
+           'touch: the on-screen controls play a game to its end',
+           `${taps} taps, ${rights} steps right in the journal, ${JSON.stringify(text.slice(0, 40))}`);
   // The ended game holds the lock no more: another tab plays at once.
   const other = await newPage(t, page.browserContext());
   await other.goto(pageUrl(t.base, { seed: 3 }), { waitUntil: 'load' });
