@@ -237,7 +237,7 @@ void Page::press(int code) {
 }
 
 void Page::tap(int x, int y) {
-  if (!open_ || web_halted() || taps_.size() >= kMaxTaps) return;
+  if (!open_ || restoring_ || web_halted() || taps_.size() >= kMaxTaps) return;
   taps_.push_back({x, y});
   web_wake();
 }
@@ -342,7 +342,10 @@ int Page::live_key_read() {
   return code;
 }
 
+// Keys given while a resume catches up are dropped: the player sees the
+// restoring cover, not the game they would act on.
 void Page::push(int code) {
+  if (restoring_) return;
   if (code >= KEY_EXTENDED) {
     if (keys_.size() + 2 > kMaxQueued) return;
     keys_.push_back(0);

@@ -433,6 +433,13 @@ async function longResume(t) {
   await page.click('#cover');
   await page.keyboard.press('x');  // the first start's welcome, if shown (the question ignores x)
   await page.keyboard.press('c');
+  // Keys given while it catches up are dropped (the player sees the cover).
+  await page.waitForFunction(() => /^Restoring/.test(document.getElementById('words').textContent), { timeout: 30000 });
+  await page.focus('#canvas');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowRight');
+  const during = await page.evaluate(() => ({ restoring: !document.getElementById('cover').hidden,
+                                              waiting: Module._dw_keys_waiting() }));
+  if (during.restoring) t.report(during.waiting === 0, 'keys given during a resume are dropped', JSON.stringify(during));
   const back = await page.waitForFunction(() => document.getElementById('cover').hidden &&
                                           window.seen.some((w) => /^Restoring/.test(w)), { timeout: 120000 })
     .then(() => true, () => false);
