@@ -33,7 +33,8 @@ function sendSlowly(response, body, { rate, latency = 0 }) {
 // Serves each URL prefix from its directory ({ '/': pageDir, '/native/': dir }),
 // on a free port of 127.0.0.1; nothing outside those directories. With
 // `network` ({ rate, latency, gzip }) as a slower network and a compressing
-// server would.
+// server would; `cacheable` lets the browser keep what it is sent (no-cache:
+// checked again before use) and its pages in the back/forward cache.
 function listen(roots, network) {
   const prefixes = Object.keys(roots).sort((a, b) => b.length - a.length);
   const server = http.createServer((request, response) => {
@@ -45,7 +46,7 @@ function listen(roots, network) {
     fs.readFile(file, (error, body) => {
       if (error) { response.writeHead(404); response.end(); return; }
       const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                        'Cache-Control': 'no-store' };
+                        'Cache-Control': network && network.cacheable ? 'no-cache' : 'no-store' };
       if (network && network.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         body = zlib.gzipSync(body, { level: 9 });
         headers['Content-Encoding'] = 'gzip';

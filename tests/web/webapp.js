@@ -10,7 +10,8 @@
 //     mid-game each show their line, and the game plays on;
 //   - a reload 0, 100 and 400 ms after a key, and a killed renderer, keep
 //     the key; a page left at once for another of the game's addresses
-//     starts;
+//     starts; a page in the back/forward cache holds no storage, and
+//     brought back goes on (or starts again when another tab played);
 //   - failure pages (no JavaScript, a missing program, data or WebAssembly,
 //     a damaged WebAssembly); a slow download fills the bar; what a page
 //     cannot do refused at once;
@@ -591,6 +592,67 @@ async function reloadsKeepTheKey(t) {
   await page.browserContext().close();
 }
 
+// The back/forward cache (a server whose pages the browser may keep there):
+// a page kept in it holds neither the lock nor the database, so another tab
+// plays at once; brought back it starts again when that tab played, and
+// otherwise goes on where it was and stores its keys.
+async function backForwardCache(t) {
+  const server = await listen({ '/': t.pageDir }, { cacheable: true });
+  const game = (query, keys) => pageUrl(server.base, { 'no-offline': '', ...query }, keys);
+  const leave = async (page) => {
+    await page.evaluate(() => { window.kept = true; });
+    await page.goto(`${server.base}/sw.js`, { waitUntil: 'load' });  // another page of the site
+  };
+  const cached = (page) => page.evaluate(() => window.kept === true);
+  // Another tab while the first page is in the cache.
+  const a = await newPage(t);
+  const context = a.browserContext();
+  await a.goto(game({ seed: 7 }, 'xaabc12Q'), { waitUntil: 'load' });
+  await a.waitForFunction(() => Module.dwTicks > 20, { timeout: 30000 });
+  await leave(a);
+  const b = await newPage(t, context);
+  await b.goto(game({ seed: 3 }, '<wait 1>'), { waitUntil: 'load' });
+  const plays = await b.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 15000 })
+    .then(() => true, () => false);
+  t.report(plays, 'a page in the back/forward cache holds no storage: another tab plays at once',
+           plays ? '' : String(await coverWords(b)));
+  await b.close();
+  await a.goBack({ waitUntil: 'load' });
+  const again = await a.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 15000 })
+    .then(() => true, () => false);
+  // Shown from the cache, it reloaded itself (a page evicted from the cache
+  // would be a fresh back_forward load instead).
+  const how = await a.evaluate(() => performance.getEntriesByType('navigation')[0].type);
+  t.report(again && !(await cached(a)) && how === 'reload', 'brought back after another tab played, it starts again',
+           `navigation: ${how}`);
+  await context.close();
+  // Alone: brought back, it goes on.
+  const c = await newPage(t);
+  await c.goto(game({ seed: 7 }, 'xaabc12Q'), { waitUntil: 'load' });
+  await c.waitForFunction(() => Module.dwTicks > 20, { timeout: 30000 });
+  await c.click('#cover');
+  await leave(c);
+  await c.goBack({ waitUntil: 'load' });
+  const kept = await cached(c);
+  await c.evaluate(() => {  // the cover, if shown, then the keyboard to the game
+    const cover = document.getElementById('cover');
+    if (!cover.hidden) cover.click();
+    document.getElementById('canvas').focus();
+  });
+  await c.keyboard.press('ArrowDown');
+  const keys = await until(async () => {
+    const j = await storedJournals(c);
+    const k = j.length === 1 ? keyLines(j[0]) : [];
+    return k.length >= 9 && k;
+  }, 5000);
+  t.report(kept && !!keys && / <Down>$/.test(keys[keys.length - 1]),
+           'brought back from the back/forward cache, the game goes on and stores its keys',
+           `from the cache: ${kept}, ${keys ? keys.length + ' keys, last ' + keys[keys.length - 1] : 'no key stored'}`);
+  t.report(c.errors.length === 0, 'back/forward cache: no errors on the page', c.errors.join('; '));
+  await c.browserContext().close();
+  server.close();
+}
+
 // What a page cannot do is said at once, before any screen of the game.
 async function refusedAtOnce(t) {
   const cases = [[{ host: 5000 }, /cannot play over the network/], [{ join: 'a:5000' }, /cannot play over the network/],
@@ -813,6 +875,7 @@ async function run(t) {
   await longResume(t);
   await storageRefused(t);
   await reloadsKeepTheKey(t);
+  await backForwardCache(t);
   await failurePages(t);
   await downloadBar(t);
   await refusedAtOnce(t);
@@ -820,4 +883,4 @@ async function run(t) {
   await browserKeys(t);
 }
 
-module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, twoTabsWithoutLocks, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, twoTabsWithoutLocks, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, backForwardCache, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
