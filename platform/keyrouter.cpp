@@ -315,6 +315,10 @@ void plat_set_state_writer(bool (*writer)(const char* path)) {
 
 void plat_set_presenting(unsigned every) { plat::key_router().set_presenting(every); }
 
+void plat_set_progress(unsigned long done, unsigned long total) {
+  plat::key_router().set_progress(done, total);
+}
+
 void key_set_asker(KeyAsker a) { plat::key_router().set_asker(a); }
 
 KeyAsker key_asker() { return plat::key_router().asker(); }

@@ -179,7 +179,11 @@ void x_page_flip(int x, int y) {
   origin_y = std::clamp(y, 0, KIT_PAGE_HEIGHT - KIT_SCREEN_HEIGHT);
   ++flips;
   if (plat::SoundSink* sound = plat::sound_sink()) sound->flipped();
-  if (plat::front && plat::presenting(flips)) plat::front->flipped();
+  if (!plat::front) return;
+  if (plat::presenting(flips))
+    plat::front->flipped();
+  else
+    plat::front->unseen();
 }
 
 void x_rect_fill(int x0, int y0, int x1, int y1, unsigned page, int colour) {

@@ -37,8 +37,14 @@ EM_JS(void, web_show, (const uint8_t* rgba), {
   Module.dwShow(HEAPU8.subarray(rgba, rgba + 360 * 200 * 4));
 });
 // Sleeps (Asyncify) until web_wake. Listed in ASYNCIFY_IMPORTS (web.cmake).
+// Every sleep is the page's (Module.dwSleep, pre.js), which may end it
+// early: a page going away has the game take the keys it was given first.
 EM_JS(void, web_sleep_until_woken, (), {
-  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = wakeUp; });
+  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = Module.dwSleep(wakeUp, -1); });
+});
+// Sleeps (Asyncify) `ms` milliseconds. Listed in ASYNCIFY_IMPORTS.
+EM_JS(void, web_sleep_for, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) { Module.dwSleep(wakeUp, ms); });
 });
 // Starts storing the game's files written since the last call (storage.js);
 // true while a write is under way.
@@ -49,7 +55,7 @@ EM_JS(int, web_store_flush, (), {
 // Listed in ASYNCIFY_IMPORTS (web.cmake).
 EM_JS(void, web_store_wait, (), {
   Asyncify.handleSleep(function(wakeUp) {
-    Module.dwStoreWhenDone(function() { Module.dwResume(wakeUp); });
+    Module.dwStoreWhenDone(Module.dwSleep(wakeUp, -1));
   });
 });
 // True once the page has stopped the game (another tab took it over).
@@ -67,7 +73,7 @@ EM_JS(void, web_wake, (), {
   const wake = Module.dwWake;
   Module.dwWake = null;
   if (!wake) return;
-  Promise.resolve().then(function() { Module.dwResume(wake); });
+  Promise.resolve().then(wake);
 });
 EM_JS(void, web_page_call, (const char* name), {
   const f = Module[UTF8ToString(name)];
@@ -87,6 +93,7 @@ constexpr double kTickMs = 1000.0 / KIT_FRAME_RATE;
 constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
 constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
 constexpr size_t kMaxTaps = 4;
+constexpr double kSliceMs = 40;  // the longest an unseen replay runs without a break
 constexpr const char* kTapState = "/tmp/dorplewander-tap.json";  // the state dump a tap reads
 
 struct Tap {
@@ -99,12 +106,16 @@ class Page final : public FrontEnd {
   void flipped() override;
   void idle() override { flipped(); }
   bool has_live_keys() const override { return open_; }
+  // Keys given that the game has not yet taken (a page going away waits
+  // for them: dw_keys_waiting).
+  bool keys_given() const { return open_ && !web_halted() && (!keys_.empty() || !taps_.empty()); }
   bool live_key_waiting() override {
     take_taps();
     return !keys_.empty();
   }
   int live_key_read() override;
   void close() override;
+  void unseen() override;
 
   // The canvas's key presses; true when the browser must not act on the key.
   bool key_down(const EmscriptenKeyboardEvent& e);
@@ -125,6 +136,7 @@ class Page final : public FrontEnd {
   void store();
   void tell_asker();
   void halt_if_stopped();
+  void restored();
 
   KeyAsker asker_ = KeyAsker::ending;
   bool told_asker_ = false;
@@ -141,6 +153,8 @@ class Page final : public FrontEnd {
   std::array<uint32_t, kPixels> rgba_{};
   double deadline_ = 0;
   unsigned long ticks_ = 0;
+  double next_yield_ = 0;  // when an unseen replay next gives the browser its turn
+  bool restoring_ = false;  // the page shows a replay's progress
 };
 
 Page* page = nullptr;  // the open page, if any
@@ -225,7 +239,7 @@ void Page::press(int code) {
 }
 
 void Page::tap(int x, int y) {
-  if (!open_ || web_halted() || taps_.size() >= kMaxTaps) return;
+  if (!open_ || restoring_ || web_halted() || taps_.size() >= kMaxTaps) return;
   taps_.push_back({x, y});
   web_wake();
 }
@@ -261,16 +275,43 @@ void Page::present(bool force) {
 // busy) the clock starts again from now instead of racing to catch up.
 void Page::wait_for_tick() {
   halt_if_stopped();
-  while (hidden_ && open_) web_sleep_until_woken();
+  while (hidden_ && open_ && keys_.empty()) web_sleep_until_woken();
   const double now = emscripten_get_now();
   if (deadline_ + kTickMs < now) deadline_ = now;
-  if (deadline_ > now) emscripten_sleep(static_cast<unsigned>(std::ceil(deadline_ - now)));
+  if (deadline_ > now) web_sleep_for(std::ceil(deadline_ - now));
   deadline_ += kTickMs;
   web_page_set("dwTicks", static_cast<double>(++ticks_));  // the browser tests watch it
 }
 
+// A resumed game catches up unseen (its flips not shown): every kSliceMs
+// the browser has its turn, so the tab never freezes, and the page shows
+// how far the replay has come (from the first break on: a short replay
+// shows nothing).
+void Page::unseen() {
+  if (!open_) return;
+  const double now = emscripten_get_now();
+  if (next_yield_ == 0) next_yield_ = now + kSliceMs;  // a short replay shows nothing
+  if (now < next_yield_) return;
+  restoring_ = true;
+  web_page_set("dwRestoring", key_router().progress_percent());
+  web_page_call("dwRestoringChanged");
+  web_sleep_for(0);
+  halt_if_stopped();
+  next_yield_ = emscripten_get_now() + kSliceMs;
+}
+
+// The replay is over: the page shows the game again.
+void Page::restored() {
+  next_yield_ = 0;
+  if (!restoring_) return;
+  restoring_ = false;
+  web_page_set("dwRestoring", -1);
+  web_page_call("dwRestoringChanged");
+}
+
 void Page::flipped() {
   if (!open_) return;
+  restored();
   tell_asker();
   store();
   present();
@@ -280,6 +321,7 @@ void Page::flipped() {
 int Page::live_key_read() {
   if (!open_) return -1;
   halt_if_stopped();
+  restored();
   take_taps();
   tell_asker();
   if (keys_.empty()) {
@@ -302,7 +344,10 @@ int Page::live_key_read() {
   return code;
 }
 
+// Keys given while a resume catches up are dropped: the player sees the
+// restoring cover, not the game they would act on.
 void Page::push(int code) {
+  if (restoring_) return;
   if (code >= KEY_EXTENDED) {
     if (keys_.size() + 2 > kMaxQueued) return;
     keys_.push_back(0);
@@ -435,6 +480,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_tap(int x, int y) {
   if (page) page->tap(x, y);
 }
+extern "C" EMSCRIPTEN_KEEPALIVE int dw_keys_waiting() { return page && page->keys_given() ? 1 : 0; }
 
 FrontEnd* open_window(const Options& options, std::string*) {
   page = new Page;

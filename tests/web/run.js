@@ -12,7 +12,8 @@
 //     screen;
 //   - and the page as an app (webapp.js): touch, two tabs, storage refused,
 //     reloads, failure pages, the layout, the published folder.
-// Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR (run.sh checks first).
+// Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR [TEST...] (run.sh
+// checks first); TEST names webapp.js's tests to run alone (twoTabs ...).
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -21,7 +22,7 @@ const path = require('path');
 const { sleep, listen, launch, pageUrl, openGame } = require('./harness');
 const webapp = require('./webapp');
 
-const [pageDir, nativeProgram, dataDir] = process.argv.slice(2);
+const [pageDir, nativeProgram, dataDir, ...only] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorple-web-'));
 
 // The seeds and key scripts whose shots must match. Keys: x begins at the
@@ -344,16 +345,23 @@ async function main() {
   const server = await listen({ '/': pageDir, '/native/': work });
   const base = server.base;
   const browser = await launch(work);
+  const t = { browser, base, pageDir, work, report, runNative, pageState, canvasDigest, waitForChange };
   try {
-    for (let i = 0; i < SHOT_CASES.length; ++i) await shotCase(browser, base, SHOT_CASES[i], i);
-    await keysStayWithTheGame(browser, base);
-    await hiddenAndShown(browser, base);
-    await soundStartsOnTheFirstClick(browser, base);
-    await journalSurvivesAReload(browser, base);
-    await finishedGameIsNotOffered(browser, base);
-    await settingsSurviveAReload(browser, base);
-    await screenshotAndFullScreen(browser, base);
-    await webapp.run({ browser, base, pageDir, work, report, runNative, pageState, canvasDigest, waitForChange });
+    for (const name of only) {
+      if (typeof webapp[name] !== 'function') throw new Error(`no test ${name} in webapp.js`);
+      await webapp[name](t);
+    }
+    if (!only.length) {
+      for (let i = 0; i < SHOT_CASES.length; ++i) await shotCase(browser, base, SHOT_CASES[i], i);
+      await keysStayWithTheGame(browser, base);
+      await hiddenAndShown(browser, base);
+      await soundStartsOnTheFirstClick(browser, base);
+      await journalSurvivesAReload(browser, base);
+      await finishedGameIsNotOffered(browser, base);
+      await settingsSurviveAReload(browser, base);
+      await screenshotAndFullScreen(browser, base);
+      await webapp.run(t);
+    }
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
   } finally {
