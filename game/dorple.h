@@ -21,6 +21,7 @@ struct gamestate {
   int16_t aim_y = 0;
   bool quit_game = false;             // a player gave up with Q
   int16_t allocation_points[2] = {};  // points left on the buying screen, Dorples first
+  char banner[48] = {};  // a line over the panel in every mode, not part of the state (a replay's label)
 };
 extern gamestate game;
 
@@ -237,6 +238,9 @@ char commandloop(dorplepiece* piece, animap* map);  // commands.cpp
 char grumturn(animap* map);                         // grumturn.cpp
 void makenewgrumpiece(animap* map);                 // grumturn.cpp
 void display(dorplepiece* piece, animap* map);      // panel.cpp
+// Sets the banner line (game.banner; empty: none), shown at once and in
+// every frame after (panel.cpp).
+void show_banner(const char* text);
 void allocate_forces(animap* map, int dorplepoints, int grumpoints);  // allocate.cpp
 void blast(dorplepiece* shooter, dorplepiece* blaster);               // blast.cpp
 // A blast's flight: this many equal moves of the distance to the target; an

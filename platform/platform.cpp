@@ -134,6 +134,8 @@ void plat_init(int& argc, char** argv) {
   if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
+  // An export plays the journal through without showing it: never a window.
+  if (o.export_script) o.headless = true;
   KeyScript steps = read_script(o);
   // Files the game writes are named from the directory it was started in:
   // the script's through a handle on it, the options' by its name.
