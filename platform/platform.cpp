@@ -6,6 +6,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef DORPLE_COVERAGE
+// gcov's runtime writes its counters; its header declares it without C linkage.
+extern "C" void __gcov_dump(void);
+#endif
 
 #include <cerrno>
 #include <cstdarg>
@@ -182,6 +186,9 @@ void (*before_ending_signal)() = nullptr;
 
 void ending_signal(int sig) {
   if (before_ending_signal) before_ending_signal();
+#ifdef DORPLE_COVERAGE
+  __gcov_dump();  // a run the signal ends still counts in the coverage report
+#endif
   signal(sig, SIG_DFL);
   raise(sig);  // held until the handler returns, then ends the program
 }
