@@ -246,10 +246,11 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
     buy(key, counts, points);
   }
   key_set_buyer(nullptr);
-  if (key != 'Q' && aids_on()) {
-    // The buying ended by itself: show the final counters until a key.
+  if ((key != 'Q' || aids_keys()) && aids_on()) {
+    // The buying ended by itself (or by Q, when the aids ask): show the
+    // final counters until a key, which is used up.
     draw_counters(counts, points[DORPLES], points[GRUMJUGS]);
-    aids_buying_done();
+    aids_buying_done(key != 'Q');
   }
   create_lists(counts);
   count_armed_bombs(map);

@@ -87,6 +87,7 @@ animap* open_game() {
 
 void start_game(const gamesetup& setup) {
   aids_take_setting(setup.settings);
+  aids_take_players(setup.players);
   dw::srandom16(setup.seed);
   key_start_game();
 }

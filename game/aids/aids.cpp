@@ -5,6 +5,7 @@
 #include "game/aids/aids.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr int MESSAGE_COLOUR = 31;
 // cargo (page coordinates).
 constexpr int LINE_X = 56, LINE_Y = 199;
 constexpr int COUNT_X = 134, COUNT_Y = 210;
+constexpr size_t LINE_CHARS = 40;  // the line's width in the panel font
 
 constexpr int MESSAGE_FRAMES = 175;  // two and a half seconds at 70 frames a second
 constexpr int MAX_MESSAGES = 4;
@@ -44,6 +46,8 @@ unsigned long frame_count = 0;   // frames of play drawn with the aids
 unsigned long posted_frame = 0;  // when the newest message came
 dorplepiece* exploding = nullptr;  // the bomb whose explosion is to be watched
 bool watching = false;
+bool aidkeys = false;                    // the setup's aids ask their questions (aidkeys=2)
+bool person_leads[2] = {true, true};     // by side, Dorples first: the setup's player is "human"
 
 // A new message replaces the older ones, except those of the same frame
 // (a spell and the buggies it breaks), which it follows.
@@ -152,6 +156,33 @@ const char* name_of(uint8_t kind) {
   }
 }
 
+// Who leads the side in its phase, when one side is the person's and the
+// other the computer's: "You: " or "Computer: "; else nothing.
+const char* leader_label(int side) {
+  if (person_leads[0] == person_leads[1]) return "";
+  return person_leads[side] ? "You: " : "Computer: ";
+}
+
+// "Turn 3 You: Dorples Home 2/4 D:5 G:9", the counts left out when the line
+// would not fit.
+std::string status_line() {
+  const int side = game.phase == gamephase::grumjug ? 1 : 0;
+  char home[24];
+  if (game.score >= WINNING_SCORE)
+    std::snprintf(home, sizeof home, "Home: won");
+  else
+    std::snprintf(home, sizeof home, "Home %d/%d", game.score, WINNING_SCORE);
+  char text[96];
+  std::snprintf(text, sizeof text, "Turn %d %s%s %s D:%d G:%d", game.turns, leader_label(side),
+                side ? "Grumjugs" : "Dorples", home,
+                count_kinds(dorples, numdorples, is_dorple_character),
+                count_kinds(grumjugs, numgrumjugs, is_grumjug_force));
+  if (std::strlen(text) > LINE_CHARS)
+    std::snprintf(text, sizeof text, "Turn %d %s%s %s", game.turns, leader_label(side),
+                  side ? "Grumjugs" : "Dorples", home);
+  return text;
+}
+
 }  // namespace
 
 bool aids_on() { return plat_aids(); }
@@ -162,13 +193,23 @@ void aids_toggle() {
   exploding = nullptr;
 }
 
-const char* aids_setting() { return aids_on() ? "aids=on" : "aids=off"; }
+const char* aids_setting() { return aids_on() ? "aids=on aidkeys=2" : "aids=off aidkeys=2"; }
 
 void aids_take_setting(const std::string& settings) {
   const std::string line = " " + settings + " ";
   if (line.find(" aids=on ") != std::string::npos) plat_use_aids(true);
   if (line.find(" aids=off ") != std::string::npos) plat_use_aids(false);
+  // Journals kept before the aids asked their questions play without them.
+  aidkeys = line.find(" aidkeys=2 ") != std::string::npos;
 }
+
+bool aids_keys() { return aids_on() && aidkeys; }
+
+void aids_take_players(const std::string players[2]) {
+  for (int side = 0; side < 2; ++side) person_leads[side] = players[side] == "human";
+}
+
+bool aids_person_leads(int side) { return side >= 0 && side < 2 && person_leads[side]; }
 
 void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
   if (!aids_on() || !piece) return;
@@ -219,6 +260,8 @@ void aids_panel(const dorplepiece* piece, unsigned page) {
   if (!aids_on()) return;
   if (nmessages > 0) {
     x_printf(LINE_X, LINE_Y, page, MESSAGE_COLOUR, "%s", messages[0].text);
+  } else if (aidkeys) {
+    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "%s", status_line().c_str());
   } else {
     x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", game.turns,
              game.phase == gamephase::grumjug ? "Grumjugs" : "Dorples", game.score, WINNING_SCORE,
@@ -260,7 +303,9 @@ bool aids_confirm_quit() {
   return key == 'Y' || key == 'y' || key == 'Q';
 }
 
-void aids_buying_done() {
-  x_bgprintf(40, 188, VisiblePageOffs, 15, 0, "All points are spent: press a key to play.");
+void aids_buying_done(bool all_spent) {
+  x_bgprintf(40, 188, VisiblePageOffs, 15, 0,
+             all_spent ? "All points are spent: press a key to play."
+                       : "The forces are bought: press a key to play.");
   still_key();
 }

@@ -33,8 +33,21 @@ void aids_toggle();  // Tab: on or off, kept in the settings file
 // and the aids set for this run as a journal's line says (a replayed or
 // resumed game plays as it was recorded; a line without the word changes
 // nothing).
+// The setting also says that the aids ask their questions (the fight
+// preview, E, the end of the buying; "aidkeys=2"): a journal kept before
+// they did plays without them.
 const char* aids_setting();
 void aids_take_setting(const std::string& settings);
+
+// The aids are on and ask their questions (they change which keys the game
+// reads, so the game's setup says so).
+bool aids_keys();
+
+// The game's players by side, Dorples first, as its setup names them: the
+// status line names who leads which side, and the questions are asked only
+// of the person's sides.
+void aids_take_players(const std::string players[2]);
+bool aids_person_leads(int side);
 
 // A rule tells what happened; nothing happens with the aids off.
 void note_event(gameevent what, dorplepiece* piece, dorplepiece* other = nullptr);
@@ -52,8 +65,9 @@ const char* aids_message();
 // "Quit the game? Y/N" in the message line; true for Y (or Q again).
 bool aids_confirm_quit();
 
-// The buying ended by itself: the final counters stay until a key.
-void aids_buying_done();
+// The buying ended (by itself: `all_spent`; or by Q): the final counters
+// stay until a key, which is used up.
+void aids_buying_done(bool all_spent);
 
 // The one-screen hint of the first start (Tab and ?); waits for a key.
 void aids_first_start_hint();

@@ -208,17 +208,20 @@ void aids_first_start_hint() {
   const char* const lines[] = {
       "*Welcome to Dorplewander!",
       "",
-      "Tab during play turns the player aids on",
-      "and off: the turn and the score, where each",
-      "piece can go, where the Grumjugs can strike,",
+      "The player aids are on: the turn and the",
+      "score, where each piece can go, where the",
+      "Grumjugs can strike, the odds of a fight,",
       "messages and a readable tactical map.",
-      "",
+      "Tab turns them off, for the classic screens.",
       "? shows the keys, and then the rules.",
       "",
       "Press a key to begin.",
   };
   for (int i = 0; i < int(std::size(lines)); ++i) styled_line(50, 80 + i * LINE_H, lines[i]);
   still_key();
+  // The title is drawn on the page as the game found it: nothing of the
+  // hint stays round it.
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
 }
 
 int aids_tactical_map(animap* map, const dorplepiece* piece) {

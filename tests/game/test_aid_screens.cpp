@@ -26,7 +26,8 @@ TEST(AidScreens, TheFirstStartHintNamesTabAndTheHelp) {
     return fixture::read_text(img.indices.data(), img.width, 50, y, n, colour);
   };
   EXPECT_EQ(text(80, 24, 31), "Welcome to Dorplewander!");
-  EXPECT_EQ(text(80 + 2 * 9, 40, 15), "Tab during play turns the player aids on");
+  EXPECT_EQ(text(80 + 2 * 9, 40, 15), "The player aids are on: the turn and the");
+  EXPECT_EQ(text(80 + 6 * 9, 44, 15), "Tab turns them off, for the classic screens.");
   EXPECT_EQ(text(80 + 7 * 9, 37, 15), "? shows the keys, and then the rules.");
   kit_reset();
 }
