@@ -18,5 +18,6 @@ animap* game_map = nullptr;
 
 void set_phase(gamephase p) {
   game.phase = p;
+  game.phase_ended = false;
   key_set_asker(phase_info(p).asker);
 }

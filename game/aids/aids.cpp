@@ -4,6 +4,7 @@
 // and the end of the buying.
 #include "game/aids/aids.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,7 @@ constexpr int MESSAGE_COLOUR = 31;
 constexpr int LINE_X = 56, LINE_Y = 199;
 constexpr int COUNT_X = 134, COUNT_Y = 210;
 constexpr size_t LINE_CHARS = 40;  // the line's width in the panel font
+constexpr int CHAR_W = 6;          // a character of the panel font
 
 constexpr int MESSAGE_FRAMES = 175;  // two and a half seconds at 70 frames a second
 constexpr int MAX_MESSAGES = 4;
@@ -237,6 +239,9 @@ void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
       std::snprintf(text, sizeof text, "Reinforcement: a %s arrives", name);
       break;
     case gameevent::breakdown: std::snprintf(text, sizeof text, "A GrumBuggy broke down"); break;
+    case gameevent::phase_over:
+      std::snprintf(text, sizeof text, "Score %d: the Dorples have won!", game.score);
+      break;
   }
   push_message(text);
 }
@@ -291,12 +296,65 @@ void aids_after_flip() {
 
 const char* aids_message() { return aids_on() && nmessages > 0 ? messages[0].text : nullptr; }
 
-// On the visible page where the line shows during play (a Q read before the
-// first frame of play finds the page still at the origin of the buying).
-bool aids_confirm_quit() {
+// A question on the line, on the visible page where the line shows during
+// play (a Q read before the first frame of play finds the page still at the
+// origin of the buying).
+void show_question(const char* text) {
   const int x = kit_origin_x() + LINE_X - 20, y = kit_origin_y() + LINE_Y - 20;
-  x_rect_fill(x, y - 1, x + 240, y + 9, VisiblePageOffs, 0);
-  x_printf(x, y, VisiblePageOffs, 15, "Quit the game? Y/N");
+  const int width = std::max(240, int(std::strlen(text)) * CHAR_W);
+  x_rect_fill(x, y - 1, x + width, y + 9, VisiblePageOffs, 0);
+  x_printf(x, y, VisiblePageOffs, 15, "%s", text);
+}
+
+fightodds fight_odds(const dorplepiece* striker, const dorplepiece* target) {
+  const int a = striker->blow_wins_up_to(target->kind);
+  const int d = target->blow_wins_up_to(striker->kind);
+  // Blow for blow: the striker wins with its first blow, or after both
+  // missed once, and so on; a target that strikes back with nothing ends
+  // the fight when the first blow misses.
+  fightodds o;
+  o.in = d == 0 ? DIE_FACES : DIE_FACES * DIE_FACES - (DIE_FACES - a) * (DIE_FACES - d);
+  o.wins = d == 0 ? a : a * DIE_FACES;
+  for (int g = o.in; g > 1; --g)
+    if (o.wins % g == 0 && o.in % g == 0) {
+      o.wins /= g;
+      o.in /= g;
+      break;
+    }
+  return o;
+}
+
+bool aids_confirm_attack(dorplepiece* piece, uint8_t dir) {
+  const int side = game.phase == gamephase::grumjug ? 1 : 0;
+  if (!aids_keys() || !aids_person_leads(side) || !piece->map) return true;
+  if (piece->step_from(piece->x, piece->y, dir) != stepresult::attacks) return true;
+  int tx, ty;
+  step_target(piece, dir, tx, ty);
+  const dorplepiece* target = piece->foe_in(tx, ty);
+  if (!target) return true;
+  const fightodds o = fight_odds(piece, target);
+  char text[64];
+  if (o.wins == 0)
+    std::snprintf(text, sizeof text, "Attack the %s: you cannot win. Enter/N", name_of(target->kind));
+  else
+    std::snprintf(text, sizeof text, "Attack the %s: you win %d in %d. Enter/N",
+                  name_of(target->kind), o.wins, o.in);
+  show_question(text);
+  const int key = getkey(nullptr);
+  return key == '\r' || key == 'Y' || key == 'y';
+}
+
+bool aids_confirm_phase_end() {
+  const bool grumjug_phase = game.phase == gamephase::grumjug;
+  if (!aids_keys() || !aids_person_leads(grumjug_phase ? 1 : 0)) return false;
+  show_question(grumjug_phase ? "End the Grumjugs' phase? Enter/N"
+                              : "End the Dorples' phase? Enter/N");
+  const int key = getkey(nullptr);
+  return key == '\r' || key == 'Y' || key == 'y';
+}
+
+bool aids_confirm_quit() {
+  show_question("Quit the game? Y/N");
   // Q again quits too: a player that is not a person, or one that means it,
   // answers a Q with another.
   const int key = getkey(nullptr);

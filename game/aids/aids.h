@@ -24,6 +24,7 @@ enum class gameevent : uint8_t {
   bomb_exploded,  // piece was destroyed by the bomb other
   reinforcement,  // piece arrived
   breakdown,      // piece (a GrumBuggy) broke down
+  phase_over,     // the Dorples have won: the rest of their phase ends by itself
 };
 
 bool aids_on();
@@ -64,6 +65,25 @@ const char* aids_message();
 
 // "Quit the game? Y/N" in the message line; true for Y (or Q again).
 bool aids_confirm_quit();
+
+// The chance that a fight `striker` starts against `target` ends with the
+// target fallen, in lowest terms ("wins in in"), from the pieces' own blow
+// rules (blow_wins_up_to), blow for blow.
+struct fightodds {
+  int wins = 0, in = 1;
+};
+fightodds fight_odds(const dorplepiece* striker, const dorplepiece* target);
+
+// A step of the piece in command in direction dir would attack: with the
+// aids asking and a person leading the side, the message line shows the
+// fight and its chance ("Attack the GrumJug: you win 2 in 3. Enter/N") and
+// the next key decides: true for Enter (or Y), false (the piece stays) for
+// any other. True at once for every other step.
+bool aids_confirm_attack(dorplepiece* piece, uint8_t dir);
+
+// E: "End the Dorples' phase? Enter/N"; true for Enter (or Y). False at once
+// when the aids do not ask or the side is not the person's.
+bool aids_confirm_phase_end();
 
 // The buying ended (by itself: `all_spent`; or by Q): the final counters
 // stay until a key, which is used up.
