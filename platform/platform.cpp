@@ -131,6 +131,13 @@ void close_front() {
 }  // namespace
 }  // namespace plat
 
+namespace {
+void (*saved_picture_shower)(const char*) = nullptr;
+}  // namespace
+
+void plat_on_saved_picture(void (*show)(const char* name)) { saved_picture_shower = show; }
+void (*plat_saved_picture_shower())(const char* name) { return saved_picture_shower; }
+
 void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;

@@ -25,6 +25,12 @@ void plat_before_ending_signal(void (*before)());
 // (printf-style) and a newline.
 void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// F12 saved the window's picture as `name`: the game shows it (the aids'
+// message line) through `show`; without it, or with the aids off, the
+// window's title says it for a moment. Null: the title.
+void plat_on_saved_picture(void (*show)(const char* name));
+void (*plat_saved_picture_shower())(const char* name);
+
 // Back to text mode, one line as plat_message, then plat_exit(status).
 [[noreturn]] void plat_fatal(int status, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -294,6 +294,12 @@ void aids_after_flip() {
   watching = false;
 }
 
+void aids_tell_saved(const char* name) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Saved %s", name);
+  push_message(text);
+}
+
 const char* aids_message() { return aids_on() && nmessages > 0 ? messages[0].text : nullptr; }
 
 // A question on the line, on the visible page where the line shows during

@@ -60,6 +60,9 @@ void aids_view(dorplepiece* piece, animap* map);
 void aids_panel(const dorplepiece* piece, unsigned page);
 void aids_after_flip();
 
+// F12 saved the window's picture: "Saved dorplewander-001.png" on the line.
+void aids_tell_saved(const char* name);
+
 // The event message the line shows now, or null (for the state dump).
 const char* aids_message();
 
