@@ -247,6 +247,7 @@ void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
 }
 
 void aids_view(dorplepiece* piece, animap* map) {
+  map->pieces_inside = aids_keys();
   if (!aids_on()) {
     map->overlay = nullptr;
     return;
