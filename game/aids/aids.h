@@ -98,5 +98,9 @@ void aids_first_start_hint();
 // The tactical map with its legend; returns the key that closed it.
 int aids_tactical_map(animap* map, const dorplepiece* piece);
 
+// After the ending's story card: who won, the score, the turns, the pieces
+// each side lost and brought home; waits for a key.
+void aids_ending_page();
+
 // After the key help: the rules pages when the player asks for them.
 void aids_after_help();

@@ -240,6 +240,58 @@ int aids_tactical_map(animap* map, const dorplepiece* piece) {
   return still_key();
 }
 
+namespace {
+
+struct sidetally {
+  int lost = 0, home = 0, left = 0;
+};
+
+sidetally tally(dorplepiece** list, int n) {
+  sidetally t;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t kind = list[i]->kind;
+    if (kind == K_GRAVE) ++t.lost;
+    else if (kind == K_SAFE) ++t.home;
+    else if (is_dorple_character(kind) || kind == K_GRUMJUG || kind == K_PASSENGER ||
+             kind == K_GRUMBUGGY || kind == K_BROKEBUGGY || kind == K_GRUMKING)
+      ++t.left;
+  }
+  return t;
+}
+
+// "You win", "The computer wins", or the side's name when both sides or
+// neither are the person's.
+const char* winner_line(bool dorples_won) {
+  const int winner = dorples_won ? 0 : 1;
+  const bool mine = aids_person_leads(winner), theirs = aids_person_leads(1 - winner);
+  if (mine && !theirs) return "You win!";
+  if (!mine && theirs) return "The computer wins.";
+  return dorples_won ? "The Dorples win!" : "The Grumjugs win!";
+}
+
+}  // namespace
+
+void aids_ending_page() {
+  const bool dorples_won = game.score >= WINNING_SCORE;
+  const sidetally d = tally(dorples, numdorples), g = tally(grumjugs, numgrumjugs);
+  textpage page;
+  page.add("*%s", winner_line(dorples_won));
+  page.add("%s", dorples_won ? "The Dorples reached the safe zone."
+                             : game.quit_game ? "The game was given up."
+                                              : "No Dorple is left to reach the safe zone.");
+  page.add("%s", "");
+  page.add("Score %d (%d wins), after %d turn%s.", game.score, WINNING_SCORE, game.turns,
+           game.turns == 1 ? "" : "s");
+  page.add("%s", "");
+  page.add("*Dorples");
+  page.add("  home %d, fallen %d, still out %d", d.home, d.lost, d.left);
+  page.add("*Grumjugs");
+  page.add("  fallen %d, still standing %d", g.lost, g.left);
+  page.add("%s", "");
+  page.add("Any key: the end");
+  page.show();
+}
+
 void aids_after_help() {
   x_rect_fill(56, 198, 296, 209, VisiblePageOffs, 0);
   x_printf(56, 199, VisiblePageOffs, HEAD_COLOUR, "? again: the rules   other keys: back");

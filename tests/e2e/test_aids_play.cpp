@@ -180,4 +180,28 @@ TEST(AidsAsk, EEndsThePhaseAfterItsQuestion) {
   EXPECT_EQ(classic.state()["phase"].s, "dorple");
 }
 
+// After the story card, the ending page: who won (for the person against
+// the computer), the score, the turns, each side's pieces. A game given up
+// in its first turn: the computer's Grumjugs win.
+TEST(AidsAsk, TheEndingPageSaysWhoWonAndTheFigures) {
+  fixture::dataset data;
+  session s(data, 5, {"5", "3"});
+  s.options = {"--aids", "--grumjugs", "computer"};
+  s.press("<Enter>Ab1x<wait 3>QYx");
+  EXPECT_EQ(s.state()["phase"].s, "ending");
+  const support::PngImage img = s.shot();
+  const screen page = screen::title(img);
+  constexpr int X = 6, Y = 4, H = 9, TEXT = 15, HEAD = 31;
+  EXPECT_EQ(page.text(X, Y, 18, HEAD), "The computer wins.");
+  EXPECT_EQ(page.text(X, Y + H, 22, TEXT), "The game was given up.");
+  EXPECT_EQ(page.text(X, Y + 3 * H, 31, TEXT), "Score 0 (4 wins), after 1 turn.");
+  EXPECT_EQ(page.text(X, Y + 6 * H, 31, TEXT), "  home 0, fallen 0, still out 3");
+  EXPECT_EQ(page.text(X, Y + 8 * H, 28, TEXT), "  fallen 0, still standing 2");
+  // The classic ends on the story card.
+  session classic(data, 5, {"5", "3"});
+  classic.options = {"--classic", "--grumjugs", "computer"};
+  classic.press("<Enter>Ab1<wait 3>Q");
+  EXPECT_NE(screen::title(classic.shot()).text(X, Y, 18, HEAD), "The computer wins.");
+}
+
 }  // namespace

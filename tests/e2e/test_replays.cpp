@@ -23,7 +23,8 @@ support::RunOptions window_run(const support::TempDir& home) {
   return o;
 }
 
-// A short game with the aids on, ended by Q and its question.
+// A short game with the aids on, ended by Q and its question (its ending:
+// the story card and the ending page, a key each).
 const char* const QUIT_GAME = "xAb1<Enter><Right><wait 8><Space>QY";
 
 TEST(Replay, TheWindowSaysReplayAndShowsTheEnding) {
@@ -33,14 +34,14 @@ TEST(Replay, TheWindowSaysReplayAndShowsTheEnding) {
   support::RunResult r = support::run_program(
       support::dorple_bin(),
       {"--headless", "--aids", "--seed", "5", "--data", data.dir.string(), "--journal", journal,
-       "--keys", std::string(QUIT_GAME) + "<shot " + ending + ">x", "5", "3"});
+       "--keys", std::string(QUIT_GAME) + "<shot " + ending + ">xx", "5", "3"});
   ASSERT_EQ(r.status, 0) << r.err;
 
   // The replay's last picture is the ending; the key after it ends the run.
   const std::string watched = dir.file("watched.png");
   r = support::run_program(support::dorple_bin(),
                            {"--scale", "1", "--data", data.dir.string(), "--replay", journal,
-                            "--keys", "<wait 2000><shot " + watched + ">x"},
+                            "--keys", "<wait 2000><shot " + watched + ">xx"},
                            window_run(dir));
   if (r.status == 1 && r.err.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no window: " << r.err;
