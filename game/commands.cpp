@@ -155,6 +155,7 @@ uint8_t scan_direction(int scan) {
 
 char commandloop(dorplepiece* piece, animap* map) {
   commandstate s{piece, map, true, NO_KEY, nullptr};
+  const int16_t from_x = piece->x, from_y = piece->y;
   game.current_piece = piece;
   if (piece->kind == K_GRUMBOMB_SET) piece->move(5);
   if (piece->kind == K_PASSENGER) s.going = false;
@@ -187,6 +188,7 @@ char commandloop(dorplepiece* piece, animap* map) {
     note_event(gameevent::bomb_set, s.bomb);
   }
   game.current_piece = nullptr;
+  if (piece->x != from_x || piece->y != from_y) aids_note_moved(piece);
   if (s.lastkey == 'Q') game.quit_game = true;
   return s.lastkey;
 }

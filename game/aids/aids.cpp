@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/aids/reach.h"
+#include "platform/keysource.h"
 #include "game/piece_rules.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
@@ -76,7 +77,9 @@ void age_messages() {
 
 // What the overlay draws on a square, as bits: each a phase of one grid of
 // dots every 4 pixels (so all of them read together), and the outline.
-enum : uint8_t { SHOW_SPELL = 1, SHOW_REACH = 2, SHOW_THREAT = 4, SHOW_MARK = 8, SHOW_ALL = 16 };
+enum : uint8_t {
+  SHOW_SPELL = 1, SHOW_REACH = 2, SHOW_THREAT = 4, SHOW_MARK = 8, SHOW_FIGHT = 16, SHOW_ALL = 32
+};
 
 // The picture of one combination for squares of `size` pixels, compiled
 // by the kit (only its dots are written); made once.
@@ -100,11 +103,15 @@ const uint8_t* pattern(uint8_t shows, int size) {
       if ((shows & SHOW_REACH) && px == 1 && py == 1) c = REACH_COLOUR;
       if ((shows & SHOW_THREAT) && px == 3 && py == 3) c = THREAT_COLOUR;
       if ((shows & SHOW_MARK) && (x == 0 || y == 0 || x == size - 1 || y == size - 1)) c = MARK_COLOUR;
+      if ((shows & SHOW_FIGHT) && (x <= 1 || y <= 1 || x >= size - 2 || y >= size - 2))
+        c = THREAT_COLOUR;
     }
   compiled.assign(size_t(size * size * 7 / 2 + 25), 0);
   compiled.resize(size_t(x_compile_bitmap(ScrnLogicalByteWidth, linear.data(), compiled.data())));
   return compiled.data();
 }
+
+bool fight_square(int x, int y);  // the recap marks the square (below)
 
 class viewoverlay : public animapoverlay {
 public:
@@ -119,6 +126,7 @@ public:
     if (reach.has(dx, dy)) shows |= SHOW_REACH;
     if (threat.has(dx, dy)) shows |= SHOW_THREAT;
     if (dx == 0 && dy == 0) shows |= SHOW_MARK;
+    if (fight_square(x, y)) shows |= SHOW_FIGHT;
     if (shows) x_put_cbitmap(left, top, page, pattern(shows, map->squaresize));
   }
 };
@@ -185,6 +193,100 @@ std::string status_line() {
   return text;
 }
 
+// ---- the recap of the computer's Grumjug phase ----
+
+constexpr int RECAP_FRAMES = 210;  // three seconds, or until a key
+constexpr int RECAP_LINES = 8;
+constexpr int RECAP_X = 70, RECAP_Y = 44, RECAP_W = 260;
+
+struct square {
+  int x, y;
+};
+
+// What the phase did, for the recap: counted while the computer's Grumjugs
+// play (with the person leading the Dorples).
+struct phaserecap {
+  bool recording = false;
+  bool showing = false;
+  int moved = 0, drove = 0, bombs_set = 0, booms = 0, arrived = 0, broke = 0;
+  std::vector<std::string> fights;
+  std::vector<square> fight_squares;
+};
+
+phaserecap recap;
+
+bool recap_wanted() { return aids_keys() && person_leads[0] && !person_leads[1]; }
+
+void record_fight(const dorplepiece* fallen, const dorplepiece* winner) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Fight: a %s took a %s", winner ? name_of(winner->kind) : "foe",
+                name_of(fallen->kind));
+  recap.fights.push_back(text);
+  recap.fight_squares.push_back({fallen->x, fallen->y});
+}
+
+void record_event(gameevent what, const dorplepiece* piece, const dorplepiece* other) {
+  switch (what) {
+    case gameevent::fell: record_fight(piece, other); break;
+    case gameevent::bomb_set: ++recap.bombs_set; break;
+    case gameevent::bomb_exploded:
+      ++recap.booms;
+      recap.fight_squares.push_back({piece->x, piece->y});
+      break;
+    case gameevent::reinforcement: ++recap.arrived; break;
+    case gameevent::breakdown: ++recap.broke; break;
+    default: break;
+  }
+}
+
+std::vector<std::string> recap_lines() {
+  std::vector<std::string> lines;
+  char text[64];
+  std::snprintf(text, sizeof text, "The Grumjugs' turn %d:", game.turns);
+  lines.push_back(text);
+  std::snprintf(text, sizeof text, "%d piece%s moved, %d GrumBugg%s drove", recap.moved,
+                recap.moved == 1 ? "" : "s", recap.drove, recap.drove == 1 ? "y" : "ies");
+  lines.push_back(text);
+  for (const std::string& f : recap.fights)
+    if (lines.size() < RECAP_LINES - 3) lines.push_back(f);
+  if (recap.fights.empty()) lines.push_back("No fights");
+  if (recap.bombs_set || recap.booms) {
+    std::snprintf(text, sizeof text, "GrumBombs set %d, exploded %d", recap.bombs_set, recap.booms);
+    lines.push_back(text);
+  }
+  if (recap.arrived) lines.push_back("A reinforcement arrived");
+  if (recap.broke) lines.push_back("A GrumBuggy broke down");
+  lines.resize(std::min(lines.size(), size_t(RECAP_LINES - 1)));
+  lines.push_back("Any key: go on");
+  return lines;
+}
+
+void draw_recap(unsigned page) {
+  const std::vector<std::string> lines = recap_lines();
+  const int h = int(lines.size()) * 9 + 6;
+  x_rect_fill(RECAP_X, RECAP_Y, RECAP_X + RECAP_W, RECAP_Y + h, page, 0);
+  for (size_t i = 0; i < lines.size(); ++i)
+    x_printf(RECAP_X + 4, RECAP_Y + 3 + int(i) * 9, page, i == 0 ? MESSAGE_COLOUR : 15, "%s",
+             lines[i].c_str());
+}
+
+bool fight_square(int x, int y) {
+  if (!recap.showing) return false;
+  for (const square& s : recap.fight_squares)
+    if (s.x == x && s.y == y) return true;
+  return false;
+}
+
+// A key waiting for the person, asked as a still screen's (the computer's
+// phase is over); it stays for the game to read.
+bool person_key_waiting() {
+  const KeyAsker was = key_asker();
+  key_set_asker(KeyAsker::still);
+  const bool waiting = key_waiting();
+  key_set_asker(was);
+  return waiting;
+}
+
 }  // namespace
 
 bool aids_on() { return plat_aids(); }
@@ -215,6 +317,7 @@ bool aids_person_leads(int side) { return side >= 0 && side < 2 && person_leads[
 
 void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
   if (!aids_on() || !piece) return;
+  if (recap.recording) record_event(what, piece, other);
   char text[64];
   const char* name = name_of(piece->kind);
   switch (what) {
@@ -264,6 +367,7 @@ void aids_view(dorplepiece* piece, animap* map) {
 
 void aids_panel(const dorplepiece* piece, unsigned page) {
   if (!aids_on()) return;
+  if (recap.showing) draw_recap(page);
   if (nmessages > 0) {
     x_printf(LINE_X, LINE_Y, page, MESSAGE_COLOUR, "%s", messages[0].text);
   } else if (aidkeys) {
@@ -293,6 +397,29 @@ void aids_after_flip() {
     display(bomb, game_map);
   }
   watching = false;
+}
+
+void aids_recap_begin() {
+  recap = phaserecap();
+  recap.recording = recap_wanted();
+}
+
+void aids_note_moved(const dorplepiece* piece) {
+  if (!recap.recording) return;
+  ++recap.moved;
+  if (piece->kind == K_GRUMBUGGY) ++recap.drove;
+}
+
+void aids_recap(animap* map) {
+  if (!recap.recording || !recap_wanted() || numdorples == 0) {
+    recap = phaserecap();
+    return;
+  }
+  recap.recording = false;
+  recap.showing = true;
+  dorplepiece* centre = dorples[0];
+  for (int i = 0; i < RECAP_FRAMES && !person_key_waiting(); ++i) display(centre, map);
+  recap = phaserecap();
 }
 
 void aids_tell_saved(const char* name) {

@@ -60,6 +60,15 @@ void aids_view(dorplepiece* piece, animap* map);
 void aids_panel(const dorplepiece* piece, unsigned page);
 void aids_after_flip();
 
+// The recap of the computer's Grumjug phase (the person leading the
+// Dorples, the aids asking): begun with the phase, told of each piece that
+// moved (the rules' events count too), shown after the phase for three
+// seconds or until a key (the key stays for the game), with the squares of
+// its fights marked on the map.
+void aids_recap_begin();
+void aids_note_moved(const dorplepiece* piece);
+void aids_recap(animap* map);
+
 // F12 saved the window's picture: "Saved dorplewander-001.png" on the line.
 void aids_tell_saved(const char* name);
 

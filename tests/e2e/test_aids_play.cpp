@@ -204,4 +204,30 @@ TEST(AidsAsk, TheEndingPageSaysWhoWonAndTheFigures) {
   EXPECT_NE(screen::title(classic.shot()).text(X, Y, 18, HEAD), "The computer wins.");
 }
 
+// After the computer's Grumjug phase, a recap over the view: the turn, the
+// pieces that moved, the fights. Not in the classic.
+TEST(AidsAsk, TheComputersPhaseIsRecapped) {
+  fixture::dataset data;
+  constexpr int RECAP_X = 74, RECAP_Y = 47, HEAD = 31, TEXT = 15;
+  for (const char* mode : {"--aids", "--classic"}) {
+    session s(data, 3, {"5", "3"});
+    s.options = {mode, "--grumjugs", "computer"};
+    s.press(std::string("<Enter>Ab1") + (mode == std::string("--aids") ? "x" : "") + "<wait 3>");
+    drive(s, [](const json::value& st) -> std::string {
+      return st["phase"].s == "dorple" ? "<Space><wait 2>" : "";
+    });
+    s.press("<wait 60>");
+    const support::PngImage img = s.shot();
+    const screen sc = screen::play(img);
+    if (mode == std::string("--aids")) {
+      EXPECT_EQ(sc.text(RECAP_X, RECAP_Y, 21, HEAD), "The Grumjugs' turn 1:");
+      EXPECT_NE(sc.text(RECAP_X, RECAP_Y + 9, 36, TEXT).find(" moved, 0 GrumBuggies drove"),
+                std::string::npos);
+      EXPECT_EQ(sc.text(RECAP_X, RECAP_Y + 18, 9, TEXT), "No fights");
+    } else {
+      EXPECT_NE(sc.text(RECAP_X, RECAP_Y, 21, HEAD), "The Grumjugs' turn 1:");
+    }
+  }
+}
+
 }  // namespace
