@@ -258,7 +258,12 @@ const char* plat_player(int side) {
   return side == 0 || side == 1 ? plat::given.players[side].c_str() : "human";
 }
 
-int plat_ai_pause() { return plat::given.ai_pause; }
+// The classic pause is 20 frames; with the aids 42 (0.6 s), time to follow
+// each piece (Esc skips the rest of the phase's pauses).
+int plat_ai_pause() {
+  if (plat::given.ai_pause >= 0) return plat::given.ai_pause;
+  return plat_aids() ? 42 : 20;
+}
 
 bool plat_headless() { return plat::given.headless; }
 

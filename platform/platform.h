@@ -61,7 +61,8 @@ bool plat_take_first_start();
 // Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
 // "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.
 const char* plat_player(int side);
-// --ai-pause: frames before each piece of a player that is not a person.
+// --ai-pause: frames before each piece of a player that is not a person
+// (not given: 20, or 42 with the aids on).
 int plat_ai_pause();
 // True without a window (--headless).
 bool plat_headless();
