@@ -93,6 +93,9 @@ void draw_screen() {
   draw_labels(dorplerows);
   draw_pictures(grumrows);
   draw_labels(grumrows);
+  // With the aids, against the computer: the side the person buys for.
+  if (aids_keys() && aids_person_leads(DORPLES) != aids_person_leads(GRUMJUGS))
+    x_printf(aids_person_leads(DORPLES) ? 130 : 285, 35, VisiblePageOffs, 31, "(you)");
 }
 
 void draw_counters(const int16_t counts[], int dorplepoints, int grumpoints) {

@@ -59,6 +59,11 @@ TEST(AidsAsk, TheStatusLineNamesWhoLeadsTheSide) {
   const support::PngImage img = s.shot();
   EXPECT_EQ(screen::play(img).text(LINE_X, LINE_Y, 36, STATUS),
             "Turn 1 You: Dorples Home 0/4 D:3 G:2");
+  // The buying screen marks the side the person buys for.
+  session buying(data, 3, {"5", "3"});
+  buying.options = s.options;
+  buying.press("<Enter>");
+  EXPECT_EQ(screen::title(buying.shot()).text(130, 35, 5, 31), "(you)");
   session both(data, 3, {"5", "3"});
   both.options = AIDS;
   both.press("<Enter>Ab1x<wait 3>");
