@@ -297,14 +297,21 @@ void aids_toggle() {
   exploding = nullptr;
 }
 
-const char* aids_setting() { return aids_on() ? "aids=on aidkeys=2" : "aids=off aidkeys=2"; }
+std::string aids_setting() {
+  std::string s = aids_on() ? "aids=on " : "aids=off ";
+  s.append(AID_QUESTIONS);
+  return s;
+}
 
 void aids_take_setting(const std::string& settings) {
   const std::string line = " " + settings + " ";
   if (line.find(" aids=on ") != std::string::npos) plat_use_aids(true);
   if (line.find(" aids=off ") != std::string::npos) plat_use_aids(false);
   // Journals kept before the aids asked their questions play without them.
-  aidkeys = line.find(" aidkeys=2 ") != std::string::npos;
+  std::string word = " ";
+  word.append(AID_QUESTIONS);
+  word += ' ';
+  aidkeys = line.find(word) != std::string::npos;
 }
 
 bool aids_keys() { return aids_on() && aidkeys; }

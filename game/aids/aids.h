@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/dorple.h"
+#include "game/setup.h"
 
 // What the rules tell the aids about, for the event messages.
 enum class gameevent : uint8_t {
@@ -37,7 +38,7 @@ void aids_toggle();  // Tab: on or off, kept in the settings file
 // The setting also says that the aids ask their questions (the fight
 // preview, E, the end of the buying; "aidkeys=2"): a journal kept before
 // they did plays without them.
-const char* aids_setting();
+std::string aids_setting();
 void aids_take_setting(const std::string& settings);
 
 // The aids are on and ask their questions (they change which keys the game
