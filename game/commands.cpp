@@ -157,6 +157,7 @@ char commandloop(dorplepiece* piece, animap* map) {
   commandstate s{piece, map, true, NO_KEY, nullptr};
   const int16_t from_x = piece->x, from_y = piece->y;
   game.current_piece = piece;
+  aids_slide_to(piece, map);
   if (piece->kind == K_GRUMBOMB_SET) piece->move(5);
   if (piece->kind == K_PASSENGER) s.going = false;
   // The Dorples have won: with the aids asking, the rest of their phase

@@ -250,6 +250,9 @@ char commandloop(dorplepiece* piece, animap* map);  // commands.cpp
 char grumturn(animap* map);                         // grumturn.cpp
 void makenewgrumpiece(animap* map);                 // grumturn.cpp
 void display(dorplepiece* piece, animap* map);      // panel.cpp
+// The same frame with the view's centre `shift_x`, `shift_y` pixels away
+// from the piece (a view sliding toward it; panel.cpp).
+void display_at(dorplepiece* piece, animap* map, int shift_x, int shift_y);
 // Sets the banner line (game.banner; empty: none), shown at once and in
 // every frame after (panel.cpp).
 void show_banner(const char* text);

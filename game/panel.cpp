@@ -44,10 +44,17 @@ const char* kindname(uint8_t kind) {
   return "";
 }
 
-void display(dorplepiece* piece, animap* map) {
+void display(dorplepiece* piece, animap* map) { display_at(piece, map, 0, 0); }
+
+void display_at(dorplepiece* piece, animap* map, int shift_x, int shift_y) {
   const unsigned page = HiddenPageOffs;
   aids_view(piece, map);
-  map->show(piece->x, piece->y, 225 - piece->finex, 150 - piece->finey, 7, 4, page);
+  // The view's centre moved by whole squares and the rest in pixels.
+  const int s = map->squaresize ? map->squaresize : 1;
+  const int qx = shift_x >= 0 ? shift_x / s : -((-shift_x + s - 1) / s);
+  const int qy = shift_y >= 0 ? shift_y / s : -((-shift_y + s - 1) / s);
+  map->show(piece->x + qx, piece->y + qy, 225 - piece->finex - (shift_x - qx * s),
+            150 - piece->finey - (shift_y - qy * s), 7, 4, page);
   x_rect_fill(370, 20, KIT_PAGE_WIDTH, 220, page, 0);
   x_rect_fill(30, 198, 360, 220, page, 0);
   piece->draw(30, 200, page);

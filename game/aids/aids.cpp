@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,6 +216,13 @@ struct phaserecap {
 
 phaserecap recap;
 
+// The view's centre in map pixels at the last piece's command loop, for the
+// slide to the next (aids_slide_to).
+constexpr int SLIDE_FRAMES = 14;   // a fifth of a second
+constexpr int SLIDE_SQUARES = 8;   // farther pieces: the view jumps
+bool view_known = false;
+int view_x = 0, view_y = 0;
+
 bool recap_wanted() { return aids_keys() && person_leads[0] && !person_leads[1]; }
 
 void record_fight(const dorplepiece* fallen, const dorplepiece* winner) {
@@ -404,6 +412,27 @@ void aids_after_flip() {
     display(bomb, game_map);
   }
   watching = false;
+}
+
+void aids_slide_to(dorplepiece* piece, animap* map) {
+  const int s = map->squaresize;
+  const bool wanted = recap_wanted() && game.phase == gamephase::grumjug && s > 0;
+  const int to_x = piece->x * s + piece->finex, to_y = piece->y * s + piece->finey;
+  const int from_x = view_x, from_y = view_y;
+  const bool had = view_known;
+  view_known = true;
+  view_x = to_x;
+  view_y = to_y;
+  if (!wanted || !had) return;
+  // The shortest way round the wrapping map, in pixels.
+  const int w = map->width * s, h = map->height * s;
+  int dx = ((from_x - to_x) % w + w) % w, dy = ((from_y - to_y) % h + h) % h;
+  if (dx > w / 2) dx -= w;
+  if (dy > h / 2) dy -= h;
+  const int squares = std::max(std::abs(dx), std::abs(dy)) / s;
+  if (squares < 1 || squares > SLIDE_SQUARES) return;
+  for (int i = SLIDE_FRAMES - 1; i > 0; --i)
+    display_at(piece, map, dx * i / SLIDE_FRAMES, dy * i / SLIDE_FRAMES);
 }
 
 void aids_recap_begin() {

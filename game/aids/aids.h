@@ -67,6 +67,9 @@ void aids_after_flip();
 // seconds or until a key (the key stays for the game), with the squares of
 // its fights marked on the map.
 void aids_recap_begin();
+// In that phase, the view slides to the next piece over a fifth of a second
+// when it is at most 8 squares from the last one (farther: it jumps).
+void aids_slide_to(dorplepiece* piece, animap* map);
 void aids_note_moved(const dorplepiece* piece);
 void aids_recap(animap* map);
 
