@@ -10,6 +10,7 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "game/play.h"
 #include "game/setup.h"
 #include "journal/recorder.h"
@@ -59,6 +60,11 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
+  if (net) {
+    std::string leaders[2] = {setup.players[0], setup.players[1]};
+    net->name_players(leaders);
+    aids_take_network(leaders, net->remote_side());
+  }
   // A replay answers every question itself: its players are never asked.
   if (journalled != JournalMode::replay) install_players(setup, keys);
   if (net) net->install();

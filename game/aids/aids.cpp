@@ -52,6 +52,7 @@ dorplepiece* exploding = nullptr;  // the bomb whose explosion is to be watched
 bool watching = false;
 bool aidkeys = false;                    // the setup's aids ask their questions (aidkeys=2)
 bool person_leads[2] = {true, true};     // by side, Dorples first: the setup's player is "human"
+const char* leader_words[2] = {nullptr, nullptr};  // a network game's leaders ("Friend: ")
 
 // A new message replaces the older ones, except those of the same frame
 // (a spell and the buggies it breaks), which it follows.
@@ -170,6 +171,7 @@ const char* name_of(uint8_t kind) {
 // Who leads the side in its phase, when one side is the person's and the
 // other the computer's: "You: " or "Computer: "; else nothing.
 const char* leader_label(int side) {
+  if (leader_words[side]) return leader_words[side];
   if (person_leads[0] == person_leads[1]) return "";
   return person_leads[side] ? "You: " : "Computer: ";
 }
@@ -326,6 +328,13 @@ bool aids_keys() { return aids_on() && aidkeys; }
 
 void aids_take_players(const std::string players[2]) {
   for (int side = 0; side < 2; ++side) person_leads[side] = players[side] == "human";
+}
+
+void aids_take_network(const std::string players[2], int remote_side) {
+  for (int side = 0; side < 2; ++side) {
+    const bool person = players[side] == "human";
+    leader_words[side] = !person ? "Computer: " : side == remote_side ? "Friend: " : "You: ";
+  }
 }
 
 bool aids_person_leads(int side) { return side >= 0 && side < 2 && person_leads[side]; }

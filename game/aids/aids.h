@@ -49,6 +49,11 @@ bool aids_keys();
 // status line names who leads which side, and the questions are asked only
 // of the person's sides.
 void aids_take_players(const std::string players[2]);
+// A network game: the status line names the sides' leaders "You", "Friend"
+// (a person at the other machine) or "Computer", from the players each side
+// really has (Dorples first) and the side the other machine plays. Only
+// the words shown change.
+void aids_take_network(const std::string players[2], int remote_side);
 bool aids_person_leads(int side);
 
 // A rule tells what happened; nothing happens with the aids off.
