@@ -235,4 +235,27 @@ TEST(AidsAsk, TheComputersPhaseIsRecapped) {
   }
 }
 
+// The Dorplettah home makes the score: with the aids the rest of the
+// Dorples' phase ends by itself and the game ends; the classic waits for a
+// key for each of the other pieces.
+TEST(AidsAsk, AWonDorplePhaseEndsByItself) {
+  fixture::dataset data;
+  for (const char* mode : {"--aids", "--classic"}) {
+    const bool aids = mode == std::string("--aids");
+    session s(data, 11, {"3", "0"});
+    s.options = {mode};
+    s.press(aids ? "xAAAx" : "xAAA");
+    const json::value st = drive(s, [](const json::value& now) -> std::string {
+      if (now["score"].i() >= 4 || now["phase"].s == "ending") return "";
+      const json::value& c = now["current"];
+      if (c.is_null() || c["side"].s != "dorples") return "<Space>";
+      return c["index"].i() == 0 ? step(safe_zone(now) == 1 ? 6 : 4) : "<Space>";
+    });
+    s.press("<wait 20>");
+    const json::value after = s.state();
+    EXPECT_EQ(after["score"].i(), 4) << mode;
+    EXPECT_EQ(after["phase"].s, aids ? "ending" : "dorple") << mode;
+  }
+}
+
 }  // namespace
