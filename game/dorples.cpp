@@ -54,6 +54,7 @@ int dorplino::blow_wins_up_to(uint8_t) const { return DORPLINO_WINS_UP_TO; }
 // A roll of 1 to DORPLINO_WINS_UP_TO wins; a higher one lets the Grumjug
 // strike back.
 void dorplino::attack(dorplepiece* target) {
+  note_event(gameevent::blow, this, target);
   int roll = dw::random(DIE_FACES) + 1;
   if (roll > blow_wins_up_to(target->kind)) {
     target->attack(this);

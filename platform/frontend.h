@@ -28,6 +28,8 @@ extern FrontEnd* front;
 // Whether the front end shows the picture after flip number `flip` (see
 // plat_set_presenting); idle ticks are let pass only while presenting.
 bool presenting(unsigned long flip);
+// False while no flip is shown at all (plat_set_presenting(0)).
+bool shows_frames();
 
 struct Options;
 // Opens the window (window_sdl.cpp); null with a reason in *error when no

@@ -86,6 +86,8 @@ class KeyRouter {
   // How often a flipped page is shown (plat_set_presenting).
   void set_presenting(unsigned every) { person_.set_presenting(every); }
   bool presenting(unsigned long flip) const { return person_.presenting(flip); }
+  bool shows_frames() const { return person_.shows_frames(); }
+  bool from_keyboard() const { return answered_by_ == nullptr; }
 
  private:
   friend class KeyObservation;

@@ -14,6 +14,7 @@ namespace plat {
 struct Options {
   bool help = false, version = false;
   bool headless = false, fullscreen = false, square_pixels = false;
+  bool from_menu = false;  // started by the desktop entry: screenshots to the pictures folder
   std::optional<bool> aids;  // --aids (true) or --classic (false): this run only
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;
@@ -39,6 +40,9 @@ struct Options {
   std::optional<std::string> join;
   int side = 0;
   int net_wait = 60;  // --net-wait SECONDS (1 to 3600)
+  // Sound: --mute (none this run), --sound-log FILE, --sound-wav FILE.
+  bool mute = false;
+  std::optional<std::string> sound_log, sound_wav;
 };
 
 // The player names a side option takes, for messages and the usage text.

@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "platform/frontend.h"
+#include "platform/sound.h"
 #include "platform/keysource.h"
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
@@ -351,6 +353,80 @@ void Page::visibility(bool hidden) {
 }  // namespace
 
 bool have_window() { return true; }
+
+// ---- the page's sound ----
+
+// The page's side of the sound (Web Audio): an AudioContext at SOUND_RATE
+// pulling the mixer's samples through dw_sound_render, started by the
+// page's first click, tap or key, as browsers require (Module.dwAudio; the
+// blocks it has pulled in Module.dwAudioBlocks).
+EM_JS(int, web_sound_open, (int16_t* samples, int size), {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return 0;
+  let ctx;
+  try {
+    ctx = new Context({sampleRate: 22050});
+  } catch (e) {
+    return 0;
+  }
+  const node = ctx.createScriptProcessor(size, 0, 1);
+  node.onaudioprocess = function(e) {
+    const out = e.outputBuffer.getChannelData(0);
+    const n = Module['_dw_sound_render'](out.length);
+    const from = samples >> 1;
+    for (let i = 0; i < n; ++i) out[i] = HEAP16[from + i] / 32768;
+    out.fill(0, n);
+    Module.dwAudioBlocks = (Module.dwAudioBlocks || 0) + 1;
+  };
+  node.connect(ctx.destination);
+  Module.dwAudio = ctx;
+  const start = function() {
+    if (ctx.state !== 'running') ctx.resume();
+  };
+  ['pointerdown', 'keydown', 'touchstart'].forEach(function(t) { window.addEventListener(t, start, true); });
+  return 1;
+});
+
+namespace {
+
+constexpr int WEB_SOUND_SAMPLES = 1024;  // the processor's buffer: 46 ms at SOUND_RATE
+
+class PageSound;
+PageSound* page_sound = nullptr;  // the running one, for dw_sound_render
+
+// The page is one thread: the mixer is never rendered while it is changed.
+// Once closed, the processor gets silence.
+class PageSound : public SoundSink {
+ public:
+  explicit PageSound(SoundSource* from) : source(from) {}
+  ~PageSound() override { page_sound = nullptr; }
+  PageSound(const PageSound&) = delete;
+  PageSound& operator=(const PageSound&) = delete;
+  void close() override { source = nullptr; }
+  SoundSource* source;
+  std::array<int16_t, WEB_SOUND_SAMPLES> samples{};
+};
+
+}  // namespace
+
+SoundSink* open_audio_device(SoundSource* source, const char** why) {
+  *why = nullptr;
+  auto* sound = new PageSound(source);
+  if (!web_sound_open(sound->samples.data(), WEB_SOUND_SAMPLES)) {
+    *why = "this browser has no Web Audio";
+    delete sound;
+    return nullptr;
+  }
+  return page_sound = sound;
+}
+
+// The processor's call for the next samples: how many were written.
+extern "C" EMSCRIPTEN_KEEPALIVE int dw_sound_render(int count) {
+  if (!page_sound || !page_sound->source) return 0;
+  count = std::min(count, WEB_SOUND_SAMPLES);
+  page_sound->source->render(page_sound->samples.data(), count);
+  return count;
+}
 
 // The page's controls (index.html): a key as if typed, a tap on the picture.
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {

@@ -16,6 +16,7 @@
 #include "game/piece_rules.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -339,7 +340,7 @@ void aids_take_network(const std::string players[2], int remote_side) {
 
 bool aids_person_leads(int side) { return side >= 0 && side < 2 && person_leads[side]; }
 
-void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
+void aids_note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
   if (!aids_on() || !piece) return;
   if (recap.recording) record_event(what, piece, other);
   char text[64];
@@ -369,6 +370,10 @@ void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
     case gameevent::phase_over:
       std::snprintf(text, sizeof text, "Score %d: the Dorples have won!", game.score);
       break;
+    case gameevent::sound_switched:
+      std::snprintf(text, sizeof text, "Sound %s", plat_sound() ? "on" : "off");
+      break;
+    default: return;  // the listener's other events have no message
   }
   push_message(text);
 }
