@@ -10,6 +10,7 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "game/play.h"
 #include "game/setup.h"
 #include "journal/recorder.h"
@@ -63,6 +64,11 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
+  if (net) {
+    std::string leaders[2] = {setup.players[0], setup.players[1]};
+    net->name_players(leaders);
+    aids_take_network(leaders, net->remote_side());
+  }
   // The ending is heard from the side a person plays.
   const bool person[2] = {setup.players[0] == "human", setup.players[1] == "human"};
   sound.set_people(person);

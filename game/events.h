@@ -27,6 +27,8 @@ enum class gameevent : uint8_t {
   phase,          // the game entered a new phase (game.phase; piece null)
   menu,           // a menu before the game (continue an interrupted one?); piece null
   sound_switched, // M: the sound was switched on or off (plat_sound); piece: the one in command
+  // Shown by the aids (with a message), heard by the listener too:
+  phase_over,     // the Dorples have won: the rest of their phase ends by itself
 };
 
 // Hears every event, whether the aids are on or not.

@@ -19,6 +19,7 @@ animap* game_map = nullptr;
 
 void set_phase(gamephase p) {
   game.phase = p;
+  game.phase_ended = false;
   key_set_asker(phase_info(p).asker);
   note_event(gameevent::phase, nullptr);
 }

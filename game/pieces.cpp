@@ -67,6 +67,10 @@ void dorplepiece::setmovement() {}
 
 void dorplepiece::attack(dorplepiece*) {}
 
+dorplepiece* dorplepiece::foe_in(int, int) const { return nullptr; }
+
+int dorplepiece::blow_wins_up_to(uint8_t) const { return 0; }
+
 // Open ground and the safe zone (marked or not) take a step; a Grumjug in
 // the square stops every kind but the Grumjugs' own movers.
 stepresult dorplepiece::step_from(int col, int row, uint8_t dir) const {

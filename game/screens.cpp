@@ -134,4 +134,5 @@ void endgame() {
     print_lines(grumjug_ending, 95, 120);
   }
   getkey(nullptr);
+  if (aids_keys()) aids_ending_page();
 }

@@ -346,4 +346,4 @@ unsigned long key_questions() { return plat::key_router().questions(); }
 
 void key_start_game() { plat::key_router().start_game(); }
 
-int key_hold_tick() { return plat::key_router().hold_tick(); }
+int key_hold_tick(bool with_script) { return plat::key_router().hold_tick(with_script); }

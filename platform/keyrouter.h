@@ -76,7 +76,7 @@ class KeyRouter {
   // The game begins: questions and frames count from nothing again.
   void start_game();
   // For a source that holds the game while it waits (key_hold_tick).
-  int hold_tick() { return person_.hold_tick(); }
+  int hold_tick(bool with_script = false) { return person_.hold_tick(with_script); }
 
   // The person at the keyboard: the key script and its helpers.
   void set_script(KeyScript script, bool ends_program);

@@ -138,5 +138,6 @@ void key_start_game();
 // For a source that holds the game while it waits (a paused replay, a
 // peer that does not answer): shows the picture, lets one tick of the
 // clock pass and returns a key the person pressed meanwhile (not the
-// game's), or KEY_NONE.
-int key_hold_tick();
+// game's), or KEY_NONE. `with_script`: a key of the key script counts too
+// (a hold that only a key ends, such as a replay held at its end).
+int key_hold_tick(bool with_script = false);

@@ -24,7 +24,9 @@ struct Options {
   // "greedy" or "exec:PROGRAM [ARGS]" (ai/ builds them; this layer only
   // checks the form).
   std::string players[2] = {"human", "human"};
-  int ai_pause = 20;  // frames before each piece of a player that is not a person
+  // Frames before each piece of a player that is not a person; -1: not
+  // given (plat_ai_pause chooses).
+  int ai_pause = -1;
   std::optional<std::string> result;  // --result FILE
   // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
   // an empty name: the newest unfinished journal), --replay FILE, --force,

@@ -160,6 +160,13 @@ void close_front() {
 }  // namespace
 }  // namespace plat
 
+namespace {
+void (*saved_picture_shower)(const char*) = nullptr;
+}  // namespace
+
+void plat_on_saved_picture(void (*show)(const char* name)) { saved_picture_shower = show; }
+void (*plat_saved_picture_shower())(const char* name) { return saved_picture_shower; }
+
 void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;
@@ -167,6 +174,8 @@ void plat_init(int& argc, char** argv) {
   if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
+  // An export plays the journal through without showing it: never a window.
+  if (o.export_script) o.headless = true;
   KeyScript steps = read_script(o);
   // Files the game writes are named from the directory it was started in:
   // the script's through a handle on it, the options' by its name.
@@ -279,7 +288,12 @@ const char* plat_player(int side) {
   return side == 0 || side == 1 ? plat::given.players[side].c_str() : "human";
 }
 
-int plat_ai_pause() { return plat::given.ai_pause; }
+// The classic pause is 20 frames; with the aids 42 (0.6 s), time to follow
+// each piece (Esc skips the rest of the phase's pauses).
+int plat_ai_pause() {
+  if (plat::given.ai_pause >= 0) return plat::given.ai_pause;
+  return plat_aids() ? 42 : 20;
+}
 
 bool plat_headless() { return plat::given.headless; }
 

@@ -25,6 +25,12 @@ void plat_before_ending_signal(void (*before)());
 // (printf-style) and a newline.
 void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// F12 saved the window's picture as `name`: the game shows it (the aids'
+// message line) through `show`; without it, or with the aids off, the
+// window's title says it for a moment. Null: the title.
+void plat_on_saved_picture(void (*show)(const char* name));
+void (*plat_saved_picture_shower())(const char* name);
+
 // Back to text mode, one line as plat_message, then plat_exit(status).
 [[noreturn]] void plat_fatal(int status, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -55,7 +61,8 @@ bool plat_take_first_start();
 // Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
 // "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.
 const char* plat_player(int side);
-// --ai-pause: frames before each piece of a player that is not a person.
+// --ai-pause: frames before each piece of a player that is not a person
+// (not given: 20, or 42 with the aids on).
 int plat_ai_pause();
 // True without a window (--headless).
 bool plat_headless();

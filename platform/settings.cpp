@@ -291,7 +291,8 @@ void init_settings(const Options& o, const std::string& start) {
         run.write_failed = true;
         break;
     }
-    run.saved_aids = saved.aids;
+    // A first start plays with the aids (its hint says how to turn them off).
+    run.saved_aids = saved.aids || run.first_start;
     run.saved_sound = saved.sound;
     run.volume = saved.volume;
   }

@@ -43,6 +43,7 @@ constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / KIT_FRAME_RATE);
 constexpr double kTallPixel = 1.35;  // 4:3 screen of 360 x 200 pixels
 constexpr size_t kMaxQueued = 32;    // key codes held (16 extended keys)
 constexpr int kTitleBar = 40;        // room left above a window for its title
+constexpr auto kSavedTitleTime = std::chrono::seconds(3);  // the title names a saved picture
 
 // The height of the picture at a whole scale.
 int scaled_height(int scale, bool square) {
@@ -126,6 +127,7 @@ class Window final : public FrontEnd {
   void push(int code);
   void push_extended(int scan);
   void screenshot();
+  void tell_saved(const char* name);
   void wait_for_tick();
   SDL_Rect picture_rect(int ow, int oh) const;
 
@@ -156,6 +158,7 @@ class Window final : public FrontEnd {
   std::string shots_dir_;  // where F12's screenshots go: empty for the start directory
   Clock::time_point pumped_at_{};  // when the events were last taken
   Clock::time_point deadline_ = Clock::now();
+  Clock::time_point title_until_{};  // the title tells a saved picture until then
 };
 
 bool Window::open(const Options& o, std::string* error) {
@@ -411,6 +414,10 @@ void Window::wait_for_tick() {
   if (deadline_ + kTick < now) deadline_ = now;
   if (deadline_ > now) std::this_thread::sleep_until(deadline_);
   deadline_ += kTick;
+  if (title_until_ != Clock::time_point{} && now >= title_until_) {
+    title_until_ = {};
+    SDL_SetWindowTitle(window_, "Dorplewander");
+  }
   pump();
 }
 
@@ -574,6 +581,18 @@ void Window::toggle_fullscreen() {
   present(true);
 }
 
+// The saved picture's name on screen: the game's message line with the
+// aids on, else the window's title for a few seconds.
+void Window::tell_saved(const char* name) {
+  auto* show = plat_saved_picture_shower();
+  if (show && plat_aids()) {
+    show(name);
+    return;
+  }
+  SDL_SetWindowTitle(window_, (std::string("Dorplewander: saved ") + name).c_str());
+  title_until_ = Clock::now() + kSavedTitleTime;
+}
+
 // F12: dorplewander-001.png, -002, ... in the start directory (the pictures
 // folder for a game started from the menu), never replacing a file that
 // is there.
@@ -585,6 +604,7 @@ void Window::screenshot() {
     errno = 0;
     if (write_screenshot(name, true)) {
       plat_message("saved %s", name.c_str());
+      tell_saved(number);
       return;
     }
     if (errno != EEXIST) return;  // the writer said why

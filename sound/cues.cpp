@@ -31,6 +31,7 @@ constexpr plainsound EVENTS[] = {
     {gameevent::phase, "phase", nullptr},
     {gameevent::menu, "menu", nullptr},
     {gameevent::sound_switched, "sound_switched", nullptr},
+    {gameevent::phase_over, "phase_over", nullptr},
 };
 
 constexpr bool events_in_order() {

@@ -438,11 +438,24 @@ TEST_F(Journals, AGameWithoutAScriptIsJournalledAndTheNewestFiftyAreKept) {
 
 namespace {
 
-// A replay in the window plays the journal to its end and stops by itself;
-// a script may take shots along the way.
+// The frame of the journal's last key ("key QUESTION FRAME TOKEN").
+unsigned long last_key_frame(const std::string& text) {
+  unsigned long last = 0;
+  std::istringstream in(text);
+  for (std::string word, line; std::getline(in, line);) {
+    std::istringstream l(line);
+    unsigned long question = 0, frame = 0;
+    if (l >> word >> question >> frame && word == "key") last = frame;
+  }
+  return last;
+}
+
+// A replay in the window plays the journal to its end and holds its last
+// picture until a key, which ends it; a script may take shots along the way.
 TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
   if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
   const std::string j = record("watched.journal");
+  const std::string after_the_end = "<wait " + std::to_string(last_key_frame(slurp(j)) + 200) + ">x";
   support::RunOptions o;
   o.env = env();
   o.env.push_back("SDL_VIDEODRIVER=offscreen");
@@ -451,7 +464,7 @@ TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
   const std::string shot = dir.file("replayed.png");
   const RunResult r = support::run_program(
       support::dorple_bin(),
-      {"--data", support::dorple_data(), "--replay", j, "--keys", "<wait 30><shot " + shot + ">"}, o);
+      {"--data", support::dorple_data(), "--replay", j, "--keys", "<wait 30><shot " + shot + ">" + after_the_end}, o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(r.timed_out);
   support::PngImage img;

@@ -392,6 +392,7 @@ TEST(GameSound, ABankThatCannotBeReadGivesOneWarningAndSilence) {
 
 // M with the aids on: "Sound off", kept in the settings file, sounds still
 // logged; M again: on. A replayed M and M in the classic game do nothing.
+// (With the aids the key after the buying is the buying screen's: "x".)
 TEST(GameSound, MSwitchesTheSoundWithTheAidsAndNothingInTheClassicGame) {
   support::TempDir dir;
   support::RunOptions o;
@@ -404,12 +405,12 @@ TEST(GameSound, MSwitchesTheSoundWithTheAidsAndNothingInTheClassicGame) {
     const auto r = support::run_program(support::dorple_bin(), args, o);
     EXPECT_EQ(r.status, 0) << r.err;
   };
-  run("xQM<state off.json><Right><wait 8>", {"--journal", "m.journal"});
+  run("xQxM<state off.json><Right><wait 8>", {"--journal", "m.journal"});
   EXPECT_NE(support::slurp(dir.file("off.json")).find("\"message\": \"Sound off\""), std::string::npos)
       << support::slurp(dir.file("off.json"));
   EXPECT_EQ(support::slurp(dir.file("settings")), "aids = on\nsound = off\n");
   EXPECT_EQ(count_sound(lines(dir.file("s.log")), "step"), 1);  // logged, not heard
-  run("xQM<state on.json>", {});
+  run("xQxM<state on.json>", {});
   EXPECT_NE(support::slurp(dir.file("on.json")).find("\"message\": \"Sound on\""), std::string::npos);
   EXPECT_EQ(support::slurp(dir.file("settings")), "aids = on\nsound = on\n");
   // The journal's M, replayed, is no key of this keyboard: nothing switches.
