@@ -10,6 +10,7 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "game/maps.h"
 #include "game/play.h"
 #include "game/setup.h"
 #include "journal/recorder.h"
@@ -58,6 +59,7 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
+  map = use_map(map, setup, net != nullptr);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
   if (journalled != JournalMode::replay) install_players(setup, keys);

@@ -10,6 +10,7 @@
 
 #include "game/dorple.h"
 #include "game/aids/aids.h"
+#include "game/maps.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
@@ -37,6 +38,11 @@ gamesetup command_line_setup(int argc, char** argv) {
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   setup.settings = aids_setting();
   setup.data = data_fingerprint(".");
+  if (const char* value = plat_map_option()) {
+    std::string bytes, error;
+    if (!find_map(value, setup.seed, &setup.map, &bytes, &error)) plat_fatal(2, "%s", error.c_str());
+    if (!setup.map.empty()) setup.map_hash = hash_bytes(bytes);
+  }
   return setup;
 }
 

@@ -80,6 +80,8 @@ const char* usage_text() {
          "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
          "                    that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
+         "  --map MAP         the battlefield: a map's name, a map file, random or\n"
+         "                    random:SEED (default: the classic map)\n"
          "  --journal FILE    write this game's journal to FILE\n"
          "  --no-journal      write no journal\n"
          "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
@@ -240,6 +242,10 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
         inline_value = argv[i + 1], ++i;
       if (inline_value && inline_value->empty()) return bad_value();
       o->resume = std::string(inline_value.value_or(""));
+    } else if (name == "--map") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      o->map = std::string(value);
     } else if (name == "--result") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

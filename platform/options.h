@@ -25,6 +25,8 @@ struct Options {
   std::string players[2] = {"human", "human"};
   int ai_pause = 20;  // frames before each piece of a player that is not a person
   std::optional<std::string> result;  // --result FILE
+  // --map NAME|FILE|random[:SEED]: the battlefield (game/maps.h resolves it).
+  std::optional<std::string> map;
   // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
   // an empty name: the newest unfinished journal), --replay FILE, --force,
   // --export-script FILE.

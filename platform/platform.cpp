@@ -252,6 +252,7 @@ int plat_ai_pause() { return plat::given.ai_pause; }
 
 bool plat_headless() { return plat::given.headless; }
 
+const char* plat_map_option() { return plat::given.map ? plat::given.map->c_str() : nullptr; }
 const char* plat_result_file() { return plat::given.result ? plat::given.result->c_str() : nullptr; }
 
 long clock_seconds() { return static_cast<long>(std::time(nullptr)); }

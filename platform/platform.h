@@ -61,6 +61,8 @@ int plat_ai_pause();
 bool plat_headless();
 // --result FILE (relative names taken from the start directory), or null.
 const char* plat_result_file();
+// --map: the battlefield the command line names, as given, or null.
+const char* plat_map_option();
 // The journal's options (file names taken from the start directory).
 struct JournalOptions {
   const char* journal = nullptr;        // --journal FILE

@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tools/assets/gamedata.h"
+#include "mapgen/mapgen.h"
 #include "tools/dm256/dm256.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +70,53 @@ void check_terrain_names(const MapSource& map, const std::vector<Animation>& ani
     if (!found)
       throw Failure(map_path + ": terrain \"" + name + "\" is not in the manifest");
   }
+}
+
+// The fairness rules' view of a map source.
+mapgen::Grid grid_of(const MapSource& map) {
+  mapgen::Grid g(map.width, map.height, mapgen::T_GRASS);
+  g.codes = map.codes;
+  return g;
+}
+
+// The first line of a shipped map: "# NAME: one line about it".
+std::string map_about(const std::string& path, const std::string& name) {
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  const std::string head = "# " + name + ": ";
+  if (first.rfind(head, 0) != 0 || first.size() == head.size())
+    throw Failure(path + ": the first line must be \"" + head + "<one line about the map>\"");
+  return first.substr(head.size());
+}
+
+// Every shipped map besides the classic one (maps/NAME.map.txt), checked
+// against the fairness rules, written as maps/NAME.map.
+void build_maps(const fs::path& src, const fs::path& out, const std::vector<Animation>& animations) {
+  std::vector<fs::path> sources;
+  std::error_code ec;
+  for (const fs::directory_entry& d : fs::directory_iterator(src / "maps", ec)) {
+    const std::string file = d.path().filename().string();
+    if (file.size() > 8 && file.substr(file.size() - 8) == ".map.txt") sources.push_back(d.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  fs::create_directories(out / "maps");
+  std::set<std::string> written;
+  for (const fs::path& p : sources) {
+    const std::string file = p.filename().string();
+    const std::string name = file.substr(0, file.size() - 8);
+    map_about(p.string(), name);
+    MapSource map = read_map(p.string());
+    check_terrain_names(map, animations, p.string());
+    if (map.square != 24) throw Failure(p.string() + ": shipped maps have 24-pixel squares");
+    for (const mapgen::Failure& f : mapgen::check_fair(grid_of(map), mapgen::DEFAULT_ROOM))
+      throw Failure(p.string() + ": " + f.rule +
+                    (f.x >= 0 ? " (square " + std::to_string(f.x) + ", " + std::to_string(f.y) + ")" : ""));
+    write(out / "maps" / (name + ".map"), encode_map(map));
+    written.insert(name + ".map");
+  }
+  for (const fs::directory_entry& d : fs::directory_iterator(out / "maps"))
+    if (!written.count(d.path().filename().string())) fs::remove(d.path());
 }
 
 struct Frame {
@@ -125,6 +175,7 @@ int run(const Options& o) {
   write(out / "dm256.pal", dm256::encode_palette(rgb6.data()));
   write(out / "6x8b.fnt", font);
   write(out / "dorple.map", encode_map(map));
+  build_maps(src, out, animations);
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
   if (!o.icon.empty()) write_indexed_png(o.icon, web_icon(animations, palette, 192));
   std::printf("dorple_assets: %zu animations, %zu image files written to %s\n", animations.size(),
