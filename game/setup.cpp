@@ -25,6 +25,18 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
+// A host offers fair maps only: it says so before it waits for a guest.
+void refuse_unfair(const char* value, const std::string& bytes) {
+  mapgen::Grid grid;
+  std::string why;
+  std::vector<mapgen::Failure> unfair;
+  if (mapgen::decode(bytes, &grid, &why)) unfair = mapgen::check_fair(grid, mapgen::DEFAULT_ROOM);
+  else unfair.push_back({why});
+  if (!unfair.empty())
+    plat_fatal(1, "%.60s: a network game is played on fair maps only: %s", value,
+               unfair[0].rule.c_str());
+}
+
 }  // namespace
 
 gamesetup command_line_setup(int argc, char** argv) {
@@ -42,6 +54,7 @@ gamesetup command_line_setup(int argc, char** argv) {
     std::string bytes, error;
     if (!find_map(value, setup.seed, &setup.map, &bytes, &error)) plat_fatal(2, "%s", error.c_str());
     if (!setup.map.empty()) setup.map_hash = hash_bytes(bytes);
+    if (!setup.map.empty() && plat_net_options().host_port >= 0) refuse_unfair(value, bytes);
   }
   return setup;
 }

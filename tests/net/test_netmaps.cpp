@@ -1,0 +1,95 @@
+// Network games on a chosen map between real processes: the guest plays
+// the host's map, found by its name and checked against its fingerprint; a
+// guest whose map of that name differs, or that has none, stops with one
+// line; a host refuses to offer an unfair map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mapgen/mapgen.h"
+#include "netgame.h"
+#include "support/support.h"
+
+namespace {
+
+using netgame::GUEST_KEYS;
+using netgame::HOST_KEYS;
+using netgame::NetGames;
+using netgame::slurp;
+using support::RunResult;
+namespace fs = std::filesystem;
+
+// The journal's map line, or "".
+std::string map_line(const std::string& journal) {
+  const std::string j = slurp(journal);
+  const size_t at = j.find("\nmap ");
+  return at == std::string::npos ? "" : j.substr(at + 1, j.find('\n', at + 1) - at - 1);
+}
+
+}  // namespace
+
+TEST_F(NetGames, BothMachinesPlayTheHostsShippedOrGeneratedMap) {
+  for (const char* map : {"fords", "random:12"}) {
+    auto h = host(HOST_KEYS, {"--map", map});
+    const RunResult g = guest(GUEST_KEYS);
+    const RunResult hr = h.get();
+    EXPECT_EQ(hr.status, 0) << map << ": " << hr.err;
+    EXPECT_EQ(g.status, 0) << map << ": " << g.err;
+    expect_same_game();
+    EXPECT_EQ(map_line(dir.file("guest.journal")).substr(0, 4 + std::string(map).size()),
+              "map " + std::string(map))
+        << map;
+    fs::remove(dir.file("host.journal"));
+    fs::remove(dir.file("guest.journal"));
+    port = support::free_udp_port();
+  }
+}
+
+TEST_F(NetGames, AGuestWithoutTheHostsMapStopsInOneLine) {
+  // The host's own map, in its player's maps folder; one guest has another
+  // map of that name, the other none.
+  const fs::path mine = fs::path(dir.file("home")) / ".local/share/dorplewander/maps";
+  fs::create_directories(mine);
+  fs::copy_file(support::dorple_data() + "/maps/maze.map", mine / "mine.map");
+  const fs::path theirs = fs::path(dir.file("home2")) / ".local/share/dorplewander/maps";
+  fs::create_directories(theirs);
+  fs::copy_file(support::dorple_data() + "/maps/fords.map", theirs / "mine.map");
+  struct Case {
+    std::string home, message;
+  };
+  const Case cases[] = {{dir.file("home2"), "the map mine is not the one this game was set up with"},
+                        {dir.file("home3"), "no map named 'mine'"}};
+  for (const Case& c : cases) {
+    port = support::free_udp_port();
+    auto h = host(HOST_KEYS, {"--map", "mine"}, 10);
+    support::RunOptions o;
+    o.env = {"XDG_STATE_HOME=" + dir.file("state2"), "HOME=" + c.home};
+    o.timeout_seconds = 30;
+    const RunResult g = support::run_program(
+        support::dorple_bin(),
+        {"--headless", "--data", support::dorple_data(), "--join", "127.0.0.1:" + std::to_string(port),
+         "--no-journal", "--keys", GUEST_KEYS},
+        o);
+    EXPECT_EQ(g.status, 1) << g.err;
+    EXPECT_NE(g.err.find(c.message), std::string::npos) << g.err;
+    EXPECT_EQ(std::count(g.err.begin(), g.err.end(), '\n'), 1) << g.err;
+    const RunResult hr = h.get();
+    EXPECT_FALSE(hr.timed_out) << hr.err;
+  }
+}
+
+TEST_F(NetGames, AHostRefusesAnUnfairMapBeforeItWaits) {
+  std::string open = "9\n24\n30\n20\n";
+  for (const char* n : mapgen::TERRAIN_NAMES) open += std::string(n) + "\n";
+  open += std::string(600, '\0');
+  std::ofstream(dir.file("open.map"), std::ios::binary) << open;
+  auto h = host(HOST_KEYS, {"--map", dir.file("open.map")}, 20);
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 1);
+  EXPECT_FALSE(hr.timed_out);
+  EXPECT_NE(hr.err.find("a network game is played on fair maps only"), std::string::npos) << hr.err;
+}
