@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapgen/mapgen.h"
+#include "net/protocol.h"
 #include "netgame.h"
 #include "support/support.h"
 
@@ -92,4 +93,37 @@ TEST_F(NetGames, AHostRefusesAnUnfairMapBeforeItWaits) {
   EXPECT_EQ(hr.status, 1);
   EXPECT_FALSE(hr.timed_out);
   EXPECT_NE(hr.err.find("a network game is played on fair maps only"), std::string::npos) << hr.err;
+}
+
+TEST(NetMaps, AWelcomeCarriesAChosenMapAndAClassicOneEndsBefore) {
+  NetMessage w;
+  w.kind = MSG_WELCOME;
+  w.host_player = "human";
+  const std::vector<uint8_t> classic = net_encode(w);
+  w.game.map = "random:3:30x20:v1";
+  w.game.map_hash = "0123456789abcdef";
+  const std::vector<uint8_t> chosen = net_encode(w);
+  EXPECT_EQ(chosen.size(), classic.size() + 2 + w.game.map.size() + 16);
+  EXPECT_TRUE(std::equal(classic.begin(), classic.end(), chosen.begin()));
+  NetMessage back;
+  std::string error;
+  ASSERT_TRUE(net_decode(chosen.data(), chosen.size(), &back, &error)) << error;
+  EXPECT_EQ(back.game.map, w.game.map);
+  EXPECT_EQ(back.game.map_hash, w.game.map_hash);
+  ASSERT_TRUE(net_decode(classic.data(), classic.size(), &back, &error)) << error;
+  EXPECT_EQ(back.game.map, "");
+  // A map without its fingerprint, or an empty name, is no welcome.
+  struct Case {
+    const char* what;
+    std::string map, hash;
+  };
+  const Case bad[] = {{"short hash", "fords", "0123"}, {"no name", "", "0123456789abcdef"}};
+  for (const Case& c : bad) {
+    std::vector<uint8_t> bytes = classic;
+    bytes.push_back(uint8_t(c.map.size()));
+    bytes.insert(bytes.end(), c.map.begin(), c.map.end());
+    bytes.push_back(uint8_t(c.hash.size()));
+    bytes.insert(bytes.end(), c.hash.begin(), c.hash.end());
+    EXPECT_FALSE(net_decode(bytes.data(), bytes.size(), &back, &error)) << c.what;
+  }
 }
