@@ -3,6 +3,7 @@
 // every run (kept as expected files), and only fair maps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -142,9 +143,11 @@ TEST(Generator, TheSameSeedGivesTheSameMapKeptAsExpectedFiles) {
 }
 
 TEST(Generator, EveryGeneratedMapIsFairAndEncodesToTheGamesFormat) {
-  // The suite's share; tools/arena and docs/maps.md run 10,000.
+  // The suite's share; DORPLE_MAPGEN_MAPS=10000 runs the 10,000 of docs/maps.md.
+  const char* count = std::getenv("DORPLE_MAPGEN_MAPS");
+  const uint32_t maps = count ? uint32_t(std::strtoul(count, nullptr, 10)) : 300;
   int river_maps = 0;
-  for (uint32_t seed = 0; seed < 300; ++seed) {
+  for (uint32_t seed = 0; seed < maps; ++seed) {
     const int w = 30 + int(seed % 5) * 12, h = 20 + int(seed % 4) * 10;
     const Grid g = generate(seed, w, h);
     ASSERT_EQ(g.width, w);

@@ -4,7 +4,9 @@
 // page's icon.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -185,8 +187,43 @@ int run(const Options& o) {
 
 }  // namespace
 
+// --map-info FILE...: each game map file's size, field, narrowest cut both
+// ways and the Grumjugs' room, and whether it is fair.
+int map_info(int argc, char** argv) {
+  int unfair_maps = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mapgen::Grid g;
+    std::string error;
+    if (!mapgen::decode(bytes, &g, &error)) throw Failure(std::string(argv[i]) + ": " + error);
+    const mapgen::Field f = mapgen::field_of(g);
+    const std::vector<mapgen::Failure> unfair = mapgen::check_fair(g, mapgen::DEFAULT_ROOM);
+    int open = 0;
+    for (uint8_t c : g.codes) open += c == mapgen::T_GRASS;
+    std::printf("%s: %d x %d squares, field %d x %d, %d open, narrowest %d west-east %d east-west, %s\n",
+                argv[i], g.width, g.height, f.columns(), f.rows(), open,
+                mapgen::narrowest_cut(g, f, true, 999), mapgen::narrowest_cut(g, f, false, 999),
+                unfair.empty() ? "fair" : ("unfair: " + unfair[0].rule).c_str());
+    unfair_maps += !unfair.empty();
+  }
+  return unfair_maps ? 1 : 0;
+}
+
+// --generate SEED WIDTH HEIGHT FILE: the generator's map in the game's format.
+int generate_map(int argc, char** argv) {
+  if (argc != 6) throw Failure("usage: dorple_assets --generate SEED WIDTH HEIGHT FILE");
+  const mapgen::Grid g = mapgen::generate(uint32_t(std::strtoul(argv[2], nullptr, 10)),
+                                          std::atoi(argv[3]), std::atoi(argv[4]));
+  const std::string bytes = mapgen::encode(g);
+  write(argv[5], std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   try {
+    if (argc >= 2 && std::string(argv[1]) == "--map-info") return map_info(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--generate") return generate_map(argc, argv);
     return run(parse(argc, argv));
   } catch (const Failure& f) {
     std::fprintf(stderr, "dorple_assets: %s\n", f.what());
