@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/players.h"
+#include "editor/editor.h"
 #include "game/dorple.h"
 #include "game/maps.h"
 #include "game/play.h"
@@ -52,7 +53,14 @@ NetConfig net_config() {
 void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
+  // The editor, and a map it saved to be played at once.
+  std::string edited;
+  if (const char* file = plat_edit_file()) {
+    const int status = edit_map(file, &edited);
+    if (edited.empty()) plat_exit(status);
+  }
   gamesetup setup = command_line_setup(argc, argv);
+  if (!edited.empty()) use_edited_map(edited, &setup);
   animap* map = open_game();
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.

@@ -148,6 +148,12 @@ std::vector<std::string> map_names() {
   return names;
 }
 
+void use_edited_map(const std::string& path, gamesetup* setup) {
+  std::string bytes, error;
+  if (!find_map(path, setup->seed, &setup->map, &bytes, &error)) plat_fatal(1, "%s", error.c_str());
+  setup->map_hash = hash_bytes(bytes);
+}
+
 mapgen::Grid map_grid(const animap& map) {
   mapgen::Grid g(map.width, map.height, mapgen::T_GRASS);
   for (int y = 0; y < map.height; ++y)

@@ -33,6 +33,9 @@ std::vector<std::string> map_names();
 // one line when the map cannot be played.
 animap* use_map(animap* classic, const gamesetup& setup, bool network);
 
+// A map just saved by the editor becomes the setup's.
+void use_edited_map(const std::string& path, gamesetup* setup);
+
 // A map's terrain codes as the fairness rules read them.
 mapgen::Grid map_grid(const animap& map);
 

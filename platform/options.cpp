@@ -82,6 +82,7 @@ const char* usage_text() {
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
          "  --map MAP         the battlefield: a map's name, a map file, random or\n"
          "                    random:SEED (default: the classic map)\n"
+         "  --edit [FILE]     edit the map FILE (a new one when there is none)\n"
          "  --journal FILE    write this game's journal to FILE\n"
          "  --no-journal      write no journal\n"
          "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
@@ -242,6 +243,12 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
         inline_value = argv[i + 1], ++i;
       if (inline_value && inline_value->empty()) return bad_value();
       o->resume = std::string(inline_value.value_or(""));
+    } else if (name == "--edit") {
+      // The file is optional, as --resume's.
+      if (!inline_value && i + 1 < argc && !looks_like_option_or_number(argv[i + 1]))
+        inline_value = argv[i + 1], ++i;
+      if (inline_value && inline_value->empty()) return bad_value();
+      o->edit = std::string(inline_value.value_or(""));
     } else if (name == "--map") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
