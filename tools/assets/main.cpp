@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/assets/gamedata.h"
+#include "tools/assets/mappng.h"
 #include "mapgen/mapgen.h"
 #include "tools/dm256/dm256.h"
 
@@ -25,7 +26,7 @@ using namespace assets;
 namespace {
 
 struct Options {
-  std::string source, out, sheet, icon;
+  std::string source, out, sheet, icon, map_sheet;
 };
 
 Options parse(int argc, char** argv) {
@@ -36,6 +37,7 @@ Options parse(int argc, char** argv) {
     else if (flag == "--out") o.out = argv[i + 1];
     else if (flag == "--sheet") o.sheet = argv[i + 1];
     else if (flag == "--icon") o.icon = argv[i + 1];
+    else if (flag == "--map-sheet") o.map_sheet = argv[i + 1];
     else throw Failure("unknown option " + flag);
   }
   if (o.source.empty() || o.out.empty() || argc % 2 == 0)
@@ -94,7 +96,9 @@ std::string map_about(const std::string& path, const std::string& name) {
 
 // Every shipped map besides the classic one (maps/NAME.map.txt), checked
 // against the fairness rules, written as maps/NAME.map.
-void build_maps(const fs::path& src, const fs::path& out, const std::vector<Animation>& animations) {
+std::vector<std::pair<std::string, mapgen::Grid>> build_maps(const fs::path& src, const fs::path& out,
+                                                             const std::vector<Animation>& animations) {
+  std::vector<std::pair<std::string, mapgen::Grid>> built;
   std::vector<fs::path> sources;
   std::error_code ec;
   for (const fs::directory_entry& d : fs::directory_iterator(src / "maps", ec)) {
@@ -116,9 +120,11 @@ void build_maps(const fs::path& src, const fs::path& out, const std::vector<Anim
                     (f.x >= 0 ? " (square " + std::to_string(f.x) + ", " + std::to_string(f.y) + ")" : ""));
     write(out / "maps" / (name + ".map"), encode_map(map));
     written.insert(name + ".map");
+    built.push_back({name, grid_of(map)});
   }
   for (const fs::directory_entry& d : fs::directory_iterator(out / "maps"))
     if (!written.count(d.path().filename().string())) fs::remove(d.path());
+  return built;
 }
 
 struct Frame {
@@ -177,7 +183,15 @@ int run(const Options& o) {
   write(out / "dm256.pal", dm256::encode_palette(rgb6.data()));
   write(out / "6x8b.fnt", font);
   write(out / "dorple.map", encode_map(map));
-  build_maps(src, out, animations);
+  std::vector<std::pair<std::string, mapgen::Grid>> maps = build_maps(src, out, animations);
+  if (!o.map_sheet.empty()) {
+    // The classic map first, then the others by size.
+    std::stable_sort(maps.begin(), maps.end(), [](const auto& a, const auto& b) {
+      return a.second.width * a.second.height < b.second.width * b.second.height;
+    });
+    maps.insert(maps.begin(), {"classic", grid_of(map)});
+    write_indexed_png(o.map_sheet, map_sheet(maps, font));
+  }
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
   if (!o.icon.empty()) write_indexed_png(o.icon, web_icon(animations, palette, 192));
   std::printf("dorple_assets: %zu animations, %zu image files written to %s\n", animations.size(),
@@ -210,6 +224,25 @@ int map_info(int argc, char** argv) {
   return unfair_maps ? 1 : 0;
 }
 
+// --map-png MAP PNG: a map file as a picture, a pixel a square; --png-map
+// PNG MAP: such a picture as a map file (the game's terrain names).
+int map_png(int argc, char** argv) {
+  if (argc != 4) throw Failure("usage: dorple_assets --map-png MAP PNG | --png-map PNG MAP");
+  if (std::string(argv[1]) == "--map-png") {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mapgen::Grid g;
+    std::string error;
+    if (!mapgen::decode(bytes, &g, &error)) throw Failure(std::string(argv[2]) + ": " + error);
+    write_indexed_png(argv[3], map_picture(g));
+    return 0;
+  }
+  const mapgen::Grid g = map_from_picture(read_indexed_png(argv[2]), argv[2]);
+  const std::string bytes = mapgen::encode(g);
+  write(argv[3], std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return 0;
+}
+
 // --generate SEED WIDTH HEIGHT FILE: the generator's map in the game's format.
 int generate_map(int argc, char** argv) {
   if (argc != 6) throw Failure("usage: dorple_assets --generate SEED WIDTH HEIGHT FILE");
@@ -224,6 +257,8 @@ int main(int argc, char** argv) {
   try {
     if (argc >= 2 && std::string(argv[1]) == "--map-info") return map_info(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "--generate") return generate_map(argc, argv);
+    if (argc >= 2 && (std::string(argv[1]) == "--map-png" || std::string(argv[1]) == "--png-map"))
+      return map_png(argc, argv);
     return run(parse(argc, argv));
   } catch (const Failure& f) {
     std::fprintf(stderr, "dorple_assets: %s\n", f.what());
