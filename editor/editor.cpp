@@ -38,6 +38,13 @@ Grid new_grid() {
   return g;
 }
 
+// The drawn map, as large as a map may grow, made once and kept to the end
+// of the program as the game keeps its map (a game may follow).
+animap& drawn_map() {
+  static animap* map = new animap(NUM_TERRAIN, 24, MAX_WIDTH, MAX_HEIGHT);
+  return *map;
+}
+
 struct editor {
   std::string path, shown;
   Grid grid;
@@ -49,7 +56,7 @@ struct editor {
   bool warned = false;            // an unfair map's save was warned about
   bool saved = false;             // the map on screen is the file's
   bool play = false;              // P: the map is played once saved
-  animap view{NUM_TERRAIN, 24, MAX_WIDTH, MAX_HEIGHT};
+  animap& view = drawn_map();
 
   void show_grid() {
     view.width = uint16_t(grid.width);

@@ -183,6 +183,7 @@ animap* use_map(animap* classic, const gamesetup& setup, bool network) {
     plat_fatal(1, "the map %s is not the one this game was set up with (its fingerprint differs)",
                shown.c_str());
   auto* map = new animap(shown.c_str(), bytes);
+  game_map = map;  // the running game's from here on, whatever follows
   if (!map->built()) plat_fatal(1, "%s", map->error[0] ? map->error : "the map cannot be read");
   const mapgen::Grid grid = map_grid(*map);
   const mapgen::Field f = mapgen::field_of(grid);
@@ -208,6 +209,5 @@ animap* use_map(animap* classic, const gamesetup& setup, bool network) {
   if (!has_grumjug_ground(map))
     plat_fatal(1, "%s: no open square for the Grumjugs between the start and safe columns",
                shown.c_str());
-  game_map = map;
   return map;
 }
