@@ -15,6 +15,10 @@
 
 namespace fs = std::filesystem;
 
+// The fairness rules' room for the Grumjugs holds every piece the game lets
+// them have.
+static_assert(mapgen::DEFAULT_ROOM >= MAX_GRUMJUGS);
+
 namespace {
 
 constexpr const char* RANDOM = "random";
