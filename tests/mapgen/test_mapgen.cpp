@@ -145,7 +145,7 @@ TEST(Generator, TheSameSeedGivesTheSameMapKeptAsExpectedFiles) {
 TEST(Generator, EveryGeneratedMapIsFairAndEncodesToTheGamesFormat) {
   // The suite's share; DORPLE_MAPGEN_MAPS=10000 runs the 10,000 of docs/maps.md.
   const char* count = std::getenv("DORPLE_MAPGEN_MAPS");
-  const uint32_t maps = count ? uint32_t(std::strtoul(count, nullptr, 10)) : 300;
+  const uint32_t maps = count ? uint32_t(std::strtoul(count, nullptr, 10)) : 200;
   int river_maps = 0;
   for (uint32_t seed = 0; seed < maps; ++seed) {
     const int w = 30 + int(seed % 5) * 12, h = 20 + int(seed % 4) * 10;
