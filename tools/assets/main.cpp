@@ -1,7 +1,7 @@
 // main.cpp: dorple_assets, which checks every source in assets/ and writes the
 // game's data files: palette, font, title logo, animation frames, terrain
-// frames and the map, plus the contact sheet of all the art and the web
-// page's icon.
+// frames and the map, plus the contact sheet of all the art and the icons
+// of the web page and the desktop.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,7 @@ using namespace assets;
 namespace {
 
 struct Options {
-  std::string source, out, sheet, icon, map_sheet;
+  std::string source, out, sheet, icon, icons, map_sheet;
 };
 
 Options parse(int argc, char** argv) {
@@ -38,10 +38,11 @@ Options parse(int argc, char** argv) {
     else if (flag == "--sheet") o.sheet = argv[i + 1];
     else if (flag == "--icon") o.icon = argv[i + 1];
     else if (flag == "--map-sheet") o.map_sheet = argv[i + 1];
+    else if (flag == "--icons") o.icons = argv[i + 1];
     else throw Failure("unknown option " + flag);
   }
   if (o.source.empty() || o.out.empty() || argc % 2 == 0)
-    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>]");
+    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>] [--icons <dir>] [--map-sheet <png>]");
   return o;
 }
 
@@ -193,7 +194,15 @@ int run(const Options& o) {
     write_indexed_png(o.map_sheet, map_sheet(maps, font));
   }
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
-  if (!o.icon.empty()) write_indexed_png(o.icon, web_icon(animations, palette, 192));
+  if (!o.icon.empty()) write_indexed_png(o.icon, game_icon(animations, palette, 192));
+  // The desktop's icons, in the folders of an icon theme.
+  if (!o.icons.empty())
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const std::string n = std::to_string(size);
+      const fs::path dir = fs::path(o.icons) / (n + "x" + n) / "apps";
+      fs::create_directories(dir);
+      write_indexed_png((dir / "dorplewander.png").string(), game_icon(animations, palette, size));
+    }
   std::printf("dorple_assets: %zu animations, %zu image files written to %s\n", animations.size(),
               files.size(), out.string().c_str());
   return 0;
