@@ -187,8 +187,9 @@ int run(const Options& o) {
   std::vector<std::pair<std::string, mapgen::Grid>> maps = build_maps(src, out, animations);
   if (!o.map_sheet.empty()) {
     // The classic map first, then the others by size.
-    std::stable_sort(maps.begin(), maps.end(), [](const auto& a, const auto& b) {
-      return a.second.width * a.second.height < b.second.width * b.second.height;
+    std::sort(maps.begin(), maps.end(), [](const auto& a, const auto& b) {
+      const int sa = a.second.width * a.second.height, sb = b.second.width * b.second.height;
+      return sa != sb ? sa < sb : a.first < b.first;
     });
     maps.insert(maps.begin(), {"classic", grid_of(map)});
     write_indexed_png(o.map_sheet, map_sheet(maps, font));
