@@ -136,6 +136,10 @@ bool find_map(const std::string& value, uint16_t seed, std::string* name, std::s
   return read_map_file(file.string(), value.substr(0, 60), bytes, error);
 }
 
+bool map_by_name(const std::string& name) {
+  return name.empty() || plain_name(name) || name.rfind(std::string(RANDOM) + ":", 0) == 0;
+}
+
 std::vector<std::string> map_names() {
   std::vector<std::string> names;
   for (const fs::path& folder : map_folders()) {
@@ -180,6 +184,8 @@ battlefield field_of_map(const animap& map) {
 
 animap* use_map(animap* classic, const gamesetup& setup, bool network) {
   if (setup.map.empty()) return classic;
+  if (network && !map_by_name(setup.map))
+    plat_fatal(1, "the host's map is a file of its own, not a map's name: %.60s", setup.map.c_str());
   std::string name, bytes, error;
   if (!find_map(setup.map, setup.seed, &name, &bytes, &error)) plat_fatal(1, "%s", error.c_str());
   const std::string shown = setup.map.substr(0, 60);

@@ -22,6 +22,11 @@ constexpr size_t MAP_FILE_MAX = size_t(4) << 20;
 bool find_map(const std::string& value, uint16_t seed, std::string* name, std::string* bytes,
               std::string* error);
 
+// True for a recorded map that is found by name (a shipped or player's map,
+// or a generated one), false for a file named by its path: a network game
+// plays maps by name only, so that a peer never names a file to open.
+bool map_by_name(const std::string& name);
+
 // The names of the maps chosen by name: the shipped ones, then the
 // player's own, each once, in order.
 std::vector<std::string> map_names();

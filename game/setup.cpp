@@ -54,7 +54,14 @@ gamesetup command_line_setup(int argc, char** argv) {
     std::string bytes, error;
     if (!find_map(value, setup.seed, &setup.map, &bytes, &error)) plat_fatal(2, "%s", error.c_str());
     if (!setup.map.empty()) setup.map_hash = hash_bytes(bytes);
-    if (!setup.map.empty() && plat_net_options().host_port >= 0) refuse_unfair(value, bytes);
+    if (!setup.map.empty() && plat_net_options().host_port >= 0) {
+      if (!map_by_name(setup.map))
+        plat_fatal(2,
+                   "a network game plays maps by name: put %.60s in "
+                   "~/.local/share/dorplewander/maps/ and give its name",
+                   value);
+      refuse_unfair(value, bytes);
+    }
   }
   return setup;
 }

@@ -1,6 +1,7 @@
 // The fairness rules on small maps that break one rule each, the shipped
-// maps against the rules, and the generator: the same map for a seed on
-// every run (kept as expected files), and only fair maps.
+// maps against the rules, the generator: the same map for a seed on every
+// run (kept as expected files), and only fair maps; and the map names a
+// network game takes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/maps.h"
 #include "mapgen/mapgen.h"
 #include "support/support.h"
 
@@ -168,4 +170,16 @@ TEST(Generator, SizesAreClampedToWhatTheGameTakes) {
   EXPECT_EQ(generate(5, 10, 10).height, MIN_HEIGHT);
   EXPECT_EQ(generate(5, 500, 500).width, MAX_WIDTH);
   EXPECT_EQ(generate(5, 500, 500).height, MAX_HEIGHT);
+}
+
+TEST(MapNames, ANetworkGameTakesMapsByNameNeverAPath) {
+  struct Case {
+    const char* name;
+    bool by_name;
+  };
+  const Case cases[] = {{"", true},          {"fords", true},         {"my-map_2", true},
+                        {"random:1:30x20:v1", true}, {"/etc/passwd", false}, {"../fords", false},
+                        {"maps/fords", false}, {"a b", false},        {".hidden", false},
+                        {"fords.map", false}};
+  for (const Case& c : cases) EXPECT_EQ(map_by_name(c.name), c.by_name) << c.name;
 }

@@ -1,7 +1,7 @@
 // Network games on a chosen map between real processes: the guest plays
 // the host's map, found by its name and checked against its fingerprint; a
 // guest whose map of that name differs, or that has none, stops with one
-// line; a host refuses to offer an unfair map.
+// line; a host refuses to offer an unfair map, or a file by its path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,16 +83,30 @@ TEST_F(NetGames, AGuestWithoutTheHostsMapStopsInOneLine) {
   }
 }
 
-TEST_F(NetGames, AHostRefusesAnUnfairMapBeforeItWaits) {
+TEST_F(NetGames, AHostRefusesAnUnfairMapOrAFileBeforeItWaits) {
+  // An open map in the player's maps folder, and a fair one as a file.
   std::string open = "9\n24\n30\n20\n";
   for (const char* n : mapgen::TERRAIN_NAMES) open += std::string(n) + "\n";
   open += std::string(600, '\0');
-  std::ofstream(dir.file("open.map"), std::ios::binary) << open;
-  auto h = host(HOST_KEYS, {"--map", dir.file("open.map")}, 20);
-  const RunResult hr = h.get();
-  EXPECT_EQ(hr.status, 1);
-  EXPECT_FALSE(hr.timed_out);
-  EXPECT_NE(hr.err.find("a network game is played on fair maps only"), std::string::npos) << hr.err;
+  const fs::path mine = fs::path(dir.file("home")) / ".local/share/dorplewander/maps";
+  fs::create_directories(mine);
+  std::ofstream(mine / "open.map", std::ios::binary) << open;
+  fs::copy_file(support::dorple_data() + "/maps/fords.map", dir.file("fords-copy.map"));
+  struct Case {
+    std::string map;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {{"open", 1, "a network game is played on fair maps only"},
+                        {dir.file("fords-copy.map"), 2, "a network game plays maps by name"}};
+  for (const Case& c : cases) {
+    auto h = host(HOST_KEYS, {"--map", c.map}, 20);
+    const RunResult hr = h.get();
+    EXPECT_EQ(hr.status, c.status) << c.map;
+    EXPECT_FALSE(hr.timed_out) << c.map;
+    EXPECT_NE(hr.err.find(c.message), std::string::npos) << hr.err;
+    EXPECT_EQ(std::count(hr.err.begin(), hr.err.end(), '\n'), 1) << hr.err;
+  }
 }
 
 TEST(NetMaps, AWelcomeCarriesAChosenMapAndAClassicOneEndsBefore) {
