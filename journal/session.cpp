@@ -141,8 +141,17 @@ std::string script_of(const Journal& j) {
       }))
     plat_exit(1);
   const gamesetup& g = j.header.game;
-  std::printf("dorplewander --seed %u --keys-file %s %d %d\n", g.seed, to, g.points[0],
-              g.points[1]);
+  // A chosen map is named as the shell takes it (in single quotes unless plain).
+  std::string map;
+  if (!g.map.empty()) {
+    const bool plain = g.map.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                               "0123456789-_:./") == std::string::npos;
+    std::string quoted;
+    for (const char c : g.map) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    map = " --map " + (plain ? g.map : "'" + quoted + "'");
+  }
+  std::printf("dorplewander --seed %u%s --keys-file %s %d %d\n", g.seed, map.c_str(), to,
+              g.points[0], g.points[1]);
   plat_exit(0);
 }
 

@@ -199,3 +199,23 @@ TEST(Maps, BadChoicesAreRefusedInOneLine) {
   support::RunResult r = game({"--seed", "1", "--map", dir.file("open.map"), "--ai", "both"});
   EXPECT_EQ(r.status, 0) << r.err;
 }
+
+TEST(Maps, AnExportedScriptNamesTheMapAndPlaysTheSameGame) {
+  support::TempDir dir;
+  const std::string journal = dir.file("g.journal"), script = dir.file("g.keys");
+  support::RunResult r = game({"--seed", "12", "--map", "maze", "--ai", "both", "--journal", journal,
+                               "--result", dir.file("first.json")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = game({"--replay", journal, "--export-script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("dorplewander --seed 12 --map maze --keys-file " + script + " 35 36"),
+            std::string::npos)
+      << r.out;
+  r = game({"--seed", "12", "--map", "maze", "--keys-file", script, "--result", dir.file("again.json")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json::value a = json::parse(support::slurp(dir.file("first.json")));
+  const json::value b = json::parse(support::slurp(dir.file("again.json")));
+  EXPECT_EQ(a["winner"].s, b["winner"].s);
+  EXPECT_EQ(a["score"].n, b["score"].n);
+  EXPECT_EQ(a["turns"].n, b["turns"].n);
+}
