@@ -126,8 +126,11 @@ bool find_map(const std::string& value, uint16_t seed, std::string* name, std::s
   const fs::path file = (fs::path(plat_start_directory()) / value).lexically_normal();
   std::error_code ec;
   if (!fs::exists(file, ec)) {
+    // The first dozen names, so that the line stays one line.
     std::string known;
-    for (const std::string& n : map_names()) known += (known.empty() ? "" : ", ") + n;
+    const std::vector<std::string> names = map_names();
+    for (size_t i = 0; i < names.size() && i < 12; ++i) known += (known.empty() ? "" : ", ") + names[i];
+    if (names.size() > 12) known += ", ...";
     return *error = "no map named '" + value.substr(0, 60) + "' and no such file (maps: classic" +
                     (known.empty() ? "" : ", " + known) + ", random)",
            false;
