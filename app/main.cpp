@@ -20,6 +20,7 @@
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   gamesetup setup = command_line_setup(argc, argv);
   if (!edited.empty()) use_edited_map(edited, &setup);
   animap* map = open_game();
+  // The sound hears the game from the menu and the title on.
+  gamesound sound;
+  sound.start();
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
@@ -69,6 +73,9 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   map = use_map(map, setup, net != nullptr);
   start_game(setup);
+  // The ending is heard from the side a person plays.
+  const bool person[2] = {setup.players[0] == "human", setup.players[1] == "human"};
+  sound.set_people(person);
   // A replay answers every question itself: its players are never asked.
   if (journalled != JournalMode::replay) install_players(setup, keys);
   if (net) net->install();

@@ -117,6 +117,7 @@ void buy(int key, int16_t counts[], int16_t points[]) {
       if (*c == key && points[p.buyer] > 0 && list_size(counts, p.buyer) < INT16_MAX) {
         ++counts[p.what];
         points[p.buyer] = int16_t(points[p.buyer] - p.cost);
+        note_event(gameevent::bought, nullptr);
         return;
       }
 }

@@ -6,6 +6,7 @@
 #include "game/piece_rules.h"
 #include "game/aids/aids.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void set_key(commandstate& s) {
   if (p->cargo && p->cargo->kind == K_BLASTER) p->cargo->assign_icon(K_BLASTER_SET, 2, KIND_OF_SET);
   if (p->cargo && p->cargo->kind == K_GRUMBOMB) s.bomb = p->cargo;
   if (p->cargo2 && p->cargo2->kind == K_GRUMBOMB) s.bomb = p->cargo2;
+  if (s.bomb) note_event(gameevent::bomb_laid, s.bomb);
   p->drop();
 }
 
@@ -67,6 +69,15 @@ void help_key(commandstate&) { help_screen(); }
 
 void aids_key(commandstate&) { aids_toggle(); }
 
+// M, with the aids on: the sound on or off (the classic game reads no M).
+// Only the person at this keyboard switches this machine's sound: an M
+// replayed, from the other machine or from a program does nothing.
+void sound_key(commandstate& s) {
+  if (!aids_on() || !key_from_keyboard()) return;
+  plat_set_sound(!plat_sound());
+  note_event(gameevent::sound_switched, s.piece);
+}
+
 struct keyaction {
   const char* keys;
   void (*action)(commandstate&);
@@ -75,7 +86,7 @@ struct keyaction {
 const keyaction keymap[] = {
     {" \rQ", end_piece}, {"Ww", wait_piece}, {"+p", pick_up_key}, {"-Dd", drop_key},
     {"Ss", set_key},     {"Rr", ride_key},   {"Bb", blast_key},   {"Cc", cast_key},
-    {"Tt", tactical_key}, {"?", help_key},  {"\t", aids_key},
+    {"Tt", tactical_key}, {"?", help_key},  {"\t", aids_key},   {"Mm", sound_key},
 };
 
 void dispatch(commandstate& s, int key) {

@@ -48,6 +48,7 @@ stepresult dorplino::step_from(int col, int row, uint8_t dir) const {
 // A roll of 1 to DORPLINO_WINS_UP_TO wins; a higher one lets the Grumjug
 // strike back.
 void dorplino::attack(dorplepiece* target) {
+  note_event(gameevent::blow, this, target);
   int roll = dw::random(DIE_FACES) + 1;
   if (roll > DORPLINO_WINS_UP_TO) {
     target->attack(this);

@@ -1,6 +1,7 @@
 // gamestate.cpp: the global state of one game, read by every rule and screen,
 // and where the game flow stands, for the screens and the state dump.
 #include "game/dorple.h"
+#include "game/events.h"
 #include "platform/keysource.h"
 
 // ---- the game: where it stands, the pieces of both sides, the title image ----
@@ -20,4 +21,5 @@ battlefield game_field = CLASSIC_FIELD;
 void set_phase(gamephase p) {
   game.phase = p;
   key_set_asker(phase_info(p).asker);
+  note_event(gameevent::phase, nullptr);
 }

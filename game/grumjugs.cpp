@@ -55,7 +55,9 @@ void grumjug::move(uint8_t dir) {
   switch (step_from(x, y, dir)) {
     case stepresult::attacks: attack(prey_in(map, tx, ty)); return;
     case stepresult::steps: dorplepiece::move(dir); return;
-    case stepresult::blocked: return;
+    case stepresult::blocked:
+      if (dir != 5 && movement > 0) note_event(gameevent::step_refused, this);
+      return;
   }
 }
 
@@ -83,6 +85,7 @@ int grumjug_wins_up_to(uint8_t target_kind) {
 void grumjug::attack(dorplepiece* target) {
   int wins_up_to = grumjug_wins_up_to(target->kind);
   if (wins_up_to == 0) return;
+  note_event(gameevent::blow, this, target);
   int roll = dw::random(DIE_FACES) + 1;
   if (roll > wins_up_to) {
     target->attack(this);

@@ -177,14 +177,20 @@ class Checked : public JournalReplay {
 // question still goes to the sides' players as it did (so that they, the
 // buying screen and the frames stand where they stood); once the keys are
 // spent the game is shown again and the journal, held locked all along,
-// goes on.
+// goes on. How far it has come is told the front end meanwhile.
 class Resumption : public JournalReplay {
  public:
   Resumption(Journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
       : JournalReplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
         path_(std::move(path)), length_(j.keys_end) {}
 
+  int answer(const KeyQuestion& q) override {
+    plat_set_progress(q.number, last_question());
+    return JournalReplay::answer(q);
+  }
+
   void handed_back() override {
+    plat_set_progress(0, 0);
     plat_set_presenting(1);
     journal_continue(fd_, path_, length_, kept_, last_question(), last_frame());
   }
@@ -242,8 +248,15 @@ std::vector<fs::path> game_journals(const std::string& dir) {
   return paths;
 }
 
+bool has_keys(const Journal& j) {
+  return std::any_of(j.entries.begin(), j.entries.end(),
+                     [](const JournalEntry& e) { return e.kind == JournalEntry::KEY; });
+}
+
 // The newest unfinished journal of the directory that no game holds,
-// claimed (locked) for this one: its descriptor, or -1.
+// claimed (locked) for this one: its descriptor, or -1. One without a key
+// (a run closed at the title) is no game to continue: it is marked
+// abandoned, so that it is not read again and the pruning may take it.
 int newest_unfinished(const std::string& dir, JournalSummary* summary) {
   for (const fs::path& p : game_journals(dir)) {
     std::string error;
@@ -253,6 +266,10 @@ int newest_unfinished(const std::string& dir, JournalSummary* summary) {
     const std::optional<std::string> text = read_journal_text(fd, &error);
     if (text && read_journal(*text, &j, nullptr) && !j.finished && !j.abandoned &&
         journal_written_here(*text, j)) {
+      if (!has_keys(j)) {
+        journal_abandon(fd);
+        continue;
+      }
       summary->path = p.string();
       summary->date = p.stem().string();
       for (const JournalEntry& e : j.entries)

@@ -22,6 +22,7 @@ class KeyQueue {
   bool (*state_writer() const)(const char*) { return state_writer_; }
   // Every `every`-th flip is shown (0: none; plat_set_presenting).
   void set_presenting(unsigned every) { present_every_ = every; }
+  bool shows_frames() const { return present_every_ != 0; }
   bool presenting(unsigned long flip) const {
     return present_every_ != 0 && flip % present_every_ == 0;
   }

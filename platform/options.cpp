@@ -85,6 +85,9 @@ const char* usage_text() {
          "  --map MAP         the battlefield: a map's name, a map file, random or\n"
          "                    random:SEED (default: the classic map)\n"
          "  --edit [FILE]     edit the map FILE (a new one when there is none)\n"
+         "  --mute            no sound this run (M switches it during play, with the aids)\n"
+         "  --sound-log FILE  write one line per sound started to FILE\n"
+         "  --sound-wav FILE  write the run's mixed sound to FILE (WAV), heard or not\n"
          "  --journal FILE    write this game's journal to FILE\n"
          "  --no-journal      write no journal\n"
          "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
@@ -261,6 +264,12 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
       o->result = std::string(value);
+    } else if (name == "--sound-log" || name == "--sound-wav") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      (name == "--sound-log" ? o->sound_log : o->sound_wav) = std::string(value);
+    } else if (name == "--mute") {
+      if (!flag(&o->mute)) return false;
     } else if (name == "--keys-file") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

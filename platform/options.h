@@ -42,6 +42,9 @@ struct Options {
   std::optional<std::string> join;
   int side = 0;
   int net_wait = 60;  // --net-wait SECONDS (1 to 3600)
+  // Sound: --mute (none this run), --sound-log FILE, --sound-wav FILE.
+  bool mute = false;
+  std::optional<std::string> sound_log, sound_wav;
 };
 
 // The player names a side option takes, for messages and the usage text.

@@ -23,6 +23,7 @@ extern "C" void __gcov_dump(void);
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/sound.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
 #include "platform/options.h"
@@ -149,6 +150,7 @@ fs::path data_directory(const Options& o) {
 }
 
 void close_front() {
+  close_sound();
   if (!front) return;
   front->close();
   delete front;
@@ -173,7 +175,8 @@ void plat_init(int& argc, char** argv) {
   start_dir = write_directory_name();
   const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
   for (std::optional<std::string>* name :
-       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume}) {
+       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume, &o.sound_log,
+        &o.sound_wav}) {
     if (!*name || (*name)->empty()) continue;
     const fs::path named = fs::path(start_dir) / **name;
     **name = by_handle ? named.string() : named.lexically_normal().string();
@@ -286,6 +289,10 @@ const char* plat_edit_file() {
 }
 const char* plat_map_option() { return plat::given.map ? plat::given.map->c_str() : nullptr; }
 const char* plat_result_file() { return plat::given.result ? plat::given.result->c_str() : nullptr; }
+
+const char* plat_sound_log() { return plat::given.sound_log ? plat::given.sound_log->c_str() : nullptr; }
+
+const char* plat_sound_wav() { return plat::given.sound_wav ? plat::given.sound_wav->c_str() : nullptr; }
 
 long clock_seconds() { return static_cast<long>(std::time(nullptr)); }
 

@@ -111,6 +111,10 @@ enum : uint8_t {
 // the point where a game stopped).
 void plat_set_presenting(unsigned every);
 
+// How far such a replay has come: `done` of `total` questions (a front end
+// may show it while the frames go unseen); total 0: no replay under way.
+void plat_set_progress(unsigned long done, unsigned long total);
+
 // The clock: time in seconds.
 long clock_seconds();
 

@@ -5,6 +5,8 @@
 // '#' starts a comment, blank lines are skipped. Known names:
 //
 //   aids = on | off     the player aids (Tab during play switches them)
+//   sound = on | off    the sound (M during play switches it, with the aids on)
+//   volume = 0..100     how loud
 //
 // The file is the player's: the game changes only the lines of the
 // settings it sets and keeps every other byte as written (comments, names
@@ -24,6 +26,8 @@ namespace plat {
 
 struct Settings {
   bool aids = false;
+  bool sound = true;
+  int volume = 70;
   // Names the game does not know, in order, each with its value as written
   // (without the spaces round it).
   std::vector<std::pair<std::string, std::string>> others;

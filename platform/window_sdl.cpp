@@ -8,6 +8,7 @@
 // scale on the CPU (a software renderer or software OpenGL), the front end
 // scales into the window's own surface itself, which costs a fraction.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "platform/frontend.h"
 #include "platform/kit.h"
 #include "platform/options.h"
+#include "platform/sound.h"
 #include "platform/platform.h"
 #include "platform/scaler.h"
 #include "platform/settings.h"
@@ -601,6 +603,85 @@ FrontEnd* open_window(const Options& options, std::string* error) {
     return nullptr;
   }
   return w;
+}
+
+}  // namespace plat
+
+// ---- the audio device ----
+
+namespace plat {
+namespace {
+
+// SDL's audio thread pulls the mixer's samples through the callback; the
+// device's lock keeps it out while the mixer is changed.
+class AudioDevice : public SoundSink {
+ public:
+  explicit AudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+  void lock() override { SDL_LockAudioDevice(id_); }
+  void unlock() override { SDL_UnlockAudioDevice(id_); }
+  void close() override {
+    SDL_CloseAudioDevice(id_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+ private:
+  SDL_AudioDeviceID id_;
+};
+
+void SDLCALL pull(void* source, Uint8* stream, int bytes) {
+  static_cast<SoundSource*>(source)->render(reinterpret_cast<int16_t*>(stream), bytes / 2);
+}
+
+constexpr int DEVICE_SAMPLES = 512;  // the device's buffer: 23 ms at SOUND_RATE
+
+extern "C" void quiet_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, which SDL loads, prints lines of its own on stderr when there is no
+// sound card; the game says it in one line instead. The library stays
+// loaded, so SDL finds it with the quiet handler set.
+void quiet_alsa() {
+  void* lib = dlopen("libasound.so.2", RTLD_NOW);
+  if (!lib) return;
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using setter = int (*)(handler);
+  if (auto set = reinterpret_cast<setter>(dlsym(lib, "snd_lib_error_set_handler")))
+    set(quiet_alsa_error);
+}
+
+}  // namespace
+
+// A window on SDL's offscreen or dummy video driver is seen by nobody (the
+// tests): it is heard by nobody either, unless SDL_AUDIODRIVER asks for a
+// driver.
+SoundSink* open_audio_device(SoundSource* source, const char** why) {
+  *why = nullptr;
+  const char* video = std::getenv("SDL_VIDEODRIVER");
+  if (!has_env("SDL_AUDIODRIVER") && video &&
+      (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0))
+    return nullptr;
+  static std::string error;
+  quiet_alsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    *why = error.c_str();
+    return nullptr;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = SOUND_RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = DEVICE_SAMPLES;
+  want.callback = pull;
+  want.userdata = source;
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
+    error = SDL_GetError();
+    *why = error.c_str();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(id, 0);
+  return new AudioDevice(id);
 }
 
 }  // namespace plat

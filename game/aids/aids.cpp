@@ -12,6 +12,7 @@
 #include "game/piece_rules.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void aids_take_setting(const std::string& settings) {
   if (line.find(" aids=off ") != std::string::npos) plat_use_aids(false);
 }
 
-void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
+void aids_note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
   if (!aids_on() || !piece) return;
   char text[64];
   const char* name = name_of(piece->kind);
@@ -196,6 +197,10 @@ void note_event(gameevent what, dorplepiece* piece, dorplepiece* other) {
       std::snprintf(text, sizeof text, "Reinforcement: a %s arrives", name);
       break;
     case gameevent::breakdown: std::snprintf(text, sizeof text, "A GrumBuggy broke down"); break;
+    case gameevent::sound_switched:
+      std::snprintf(text, sizeof text, "Sound %s", plat_sound() ? "on" : "off");
+      break;
+    default: return;  // the listener's other events have no message
   }
   push_message(text);
 }

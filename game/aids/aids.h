@@ -13,18 +13,8 @@
 #include <string>
 
 #include "game/dorple.h"
+#include "game/events.h"
 
-// What the rules tell the aids about, for the event messages.
-enum class gameevent : uint8_t {
-  fell,           // piece fell in a fight against other
-  home,           // piece is home in the safe zone
-  spell_cast,     // piece (a DorpleWiz) cast a spell that worked
-  spell_failed,   // ... that failed
-  bomb_set,       // piece (a GrumBomb) is armed
-  bomb_exploded,  // piece was destroyed by the bomb other
-  reinforcement,  // piece arrived
-  breakdown,      // piece (a GrumBuggy) broke down
-};
 
 bool aids_on();
 void aids_toggle();  // Tab: on or off, kept in the settings file
@@ -36,8 +26,9 @@ void aids_toggle();  // Tab: on or off, kept in the settings file
 const char* aids_setting();
 void aids_take_setting(const std::string& settings);
 
-// A rule tells what happened; nothing happens with the aids off.
-void note_event(gameevent what, dorplepiece* piece, dorplepiece* other = nullptr);
+// The message of an event a rule told of (events.h); nothing happens with
+// the aids off or for an event without a message.
+void aids_note_event(gameevent what, dorplepiece* piece, dorplepiece* other);
 
 // One frame of display(): before the view is drawn (sets or clears the
 // map's overlay), the panel's additions, and after the flip (an explosion

@@ -12,7 +12,7 @@ set_target_properties(dorplewander PROPERTIES SUFFIX ".js")
 target_link_options(dorplewander PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_IMPORTS=web_sleep_until_woken,web_store_wait
+  -sASYNCIFY_IMPORTS=web_sleep_until_woken,web_sleep_for,web_store_wait
   -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME
   -sENVIRONMENT=web

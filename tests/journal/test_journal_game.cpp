@@ -334,6 +334,42 @@ TEST_F(Journals, TheWindowAsksToContinueAnInterruptedGame) {
   EXPECT_NE(slurp(waiting).find("\nabandoned\n"), std::string::npos);
 }
 
+// A run closed at the title leaves a journal without a key: it is no game
+// to continue, so neither --resume nor the window offers it (the window
+// offers the older interrupted game behind it), and it is marked abandoned.
+TEST_F(Journals, AJournalWithoutAKeyIsNotOffered) {
+  const std::string whole = slurp(record("whole.journal"));
+  const std::string keyless = whole.substr(0, whole.find("\nkey ") + 1);
+  const size_t cut = whole.find('\n', whole.find("\nkey 30 ") + 1) + 1;
+  const std::string folder = dir.file("state") + "/dorplewander";
+  std::filesystem::create_directories(folder);
+  const std::string title = folder + "/2026-12-20T10-00-00.journal";
+  const std::string older = folder + "/2026-12-19T10-00-00.journal";
+
+  ASSERT_TRUE(support::write_text(title, keyless));
+  RunResult r = game({"--headless", "--resume", "--keys", "Q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("there is no interrupted game to resume"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(title), keyless + JOURNAL_ABANDONED_LINE);
+
+  if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
+  ASSERT_TRUE(support::write_text(title, keyless));
+  ASSERT_TRUE(support::write_text(older, whole.substr(0, cut)));
+  const std::string expected = state_after_keys(older);
+  support::RunOptions o;
+  o.env = env();
+  o.env.push_back("SDL_VIDEODRIVER=offscreen");
+  o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  o.timeout_seconds = 120;
+  const std::string resumed = dir.file("resumed.json");
+  support::run_program(support::dorple_bin(),
+                       {"--data", support::dorple_data(), "--keys",
+                        "C<state " + resumed + "><wait 40>Q<Space>"},
+                       o);
+  EXPECT_TRUE(slurp(resumed) == expected);
+  EXPECT_EQ(slurp(title), keyless + JOURNAL_ABANDONED_LINE);
+}
+
 // --resume with no file takes the newest unfinished journal of the game's
 // directory by the time in its name: an ended journal, a link and a name
 // the game did not make are passed over, however new.

@@ -49,6 +49,24 @@ TEST(Settings, TextIsReadOrRefusedNamingTheLine) {
   }
 }
 
+TEST(Settings, SoundAndVolumeAreReadOrRefused) {
+  const struct { const char* text; bool ok, sound; int volume; const char* error; } cases[] = {
+      {"", true, true, 70, ""},
+      {"sound = off\nvolume = 0\n", true, false, 0, ""},
+      {"sound = yes\nvolume = 100\n", true, true, 100, ""},
+      {"volume = 101\n", false, true, 70, "line 1: volume is a number from 0 to 100"},
+      {"volume = -3\nsound = loud\n", false, true, 70, "line 1: volume is"},
+      {"sound = loud\n", false, true, 70, "line 1: sound is \"on\" or \"off\""},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_EQ(plat::parse_settings(c.text, &s, &error), c.ok) << c.text;
+    EXPECT_EQ(s.sound, c.sound) << c.text;
+    EXPECT_EQ(s.volume, c.volume) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+  }
+}
 
 TEST(Settings, ZeroByteIsRefused) {
   Settings s;
