@@ -7,6 +7,7 @@
 // number; nothing here throws.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class animap;
 class animactor;
@@ -298,6 +299,9 @@ public:
 
   animap(int numicons, int squaresize, int width, int height);
   explicit animap(const char* filename);
+  // A map file's bytes held in memory, read and checked as the file would
+  // be; `name` names it in the error.
+  animap(const char* name, const std::string& bytes);
   animap(const animap&) = delete;
   animap& operator=(const animap&) = delete;
 

@@ -235,20 +235,26 @@ bool read_codes(filereader& in, mapfile& m, const char* prefix, message& error) 
   return true;
 }
 
-// Reads and checks a whole map file; false with error set when it is refused.
-bool read_mapfile(const char* filename, mapfile& m, message& error) {
+// Reads and checks a whole map from an open file (closed here); false with
+// error set when it is refused. `filename` names it in the messages.
+bool read_open_mapfile(FILE* file, const char* filename, mapfile& m, message& error) {
   char prefix[200];
   snprintf(prefix, sizeof prefix, "%s: ", filename);
-  FILE* file = plat::open_regular(filename);
-  if (!file) {
-    report(error, prefix, "cannot be opened: %s", plat::open_error(errno));
-    return false;
-  }
   filereader in(file);
   bool ok = read_header(in, m, prefix, error) && read_names(in, m, prefix, error) &&
             read_codes(in, m, prefix, error);
   fclose(file);
   return ok;
+}
+
+// Reads and checks a whole map file; false with error set when it is refused.
+bool read_mapfile(const char* filename, mapfile& m, message& error) {
+  FILE* file = plat::open_regular(filename);
+  if (!file) {
+    report(error, filename, ": cannot be opened: %s", plat::open_error(errno));
+    return false;
+  }
+  return read_open_mapfile(file, filename, m, error);
 }
 
 // All squares in one block, the columns one after the other. The advance
@@ -330,6 +336,23 @@ animap::animap(const char* filename) {
   set_sizes(*this, m);
   if (!allocate(*this)) {
     report(error, filename, ": no memory for a map of %ld by %ld", m.width, m.height);
+    return;
+  }
+  fill(*this, m);
+}
+
+animap::animap(const char* name, const std::string& bytes) {
+  mapfile m;
+  // A map held in memory is read as the same checked file would be.
+  FILE* file = bytes.empty() ? nullptr : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  if (!file) {
+    report(error, name, ": %s", bytes.empty() ? "the map is empty" : "cannot be read");
+    return;
+  }
+  if (!read_open_mapfile(file, name, m, error)) return;
+  set_sizes(*this, m);
+  if (!allocate(*this)) {
+    report(error, name, ": no memory for a map of %ld by %ld", m.width, m.height);
     return;
   }
   fill(*this, m);

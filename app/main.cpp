@@ -9,8 +9,10 @@
 #include <string>
 
 #include "ai/players.h"
+#include "editor/editor.h"
 #include "game/dorple.h"
 #include "game/aids/aids.h"
+#include "game/maps.h"
 #include "game/play.h"
 #include "game/setup.h"
 #include "journal/recorder.h"
@@ -53,7 +55,14 @@ NetConfig net_config() {
 void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_init(argc, argv);
   plat_set_state_writer(write_state);
+  // The editor, and a map it saved to be played at once.
+  std::string edited;
+  if (const char* file = plat_edit_file()) {
+    const int status = edit_map(file, &edited);
+    if (edited.empty()) plat_exit(status);
+  }
   gamesetup setup = command_line_setup(argc, argv);
+  if (!edited.empty()) use_edited_map(edited, &setup);
   animap* map = open_game();
   // The sound hears the game from the menu and the title on.
   gamesound sound;
@@ -63,6 +72,7 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
+  map = use_map(map, setup, net != nullptr);
   start_game(setup);
   if (net) {
     std::string leaders[2] = {setup.players[0], setup.players[1]};

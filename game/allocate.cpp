@@ -136,8 +136,8 @@ int buyer_of(int key) {
 
 // The safe zone of a game (s is 1 for the west, 0 for the east), and the
 // strip across the field where the Dorples start.
-const squarearea& safe_zone(int s) { return s == 1 ? WEST_EDGE : EAST_EDGE; }
-const squarearea& dorple_start(int s) { return s != 0 ? EAST_EDGE : WEST_EDGE; }
+const squarearea& safe_zone(int s) { return s == 1 ? game_field.west : game_field.east; }
+const squarearea& dorple_start(int s) { return s != 0 ? game_field.east : game_field.west; }
 
 void paint_safe_zone(animap* map, int s) {
   const squarearea& zone = safe_zone(s);
@@ -187,7 +187,7 @@ void place_grumjugs(animap* map) {
   king->finex = 20;
   king->finey = 20;
   king->map = map;
-  king->put(15, 1);
+  king->put(game_field.king_x, game_field.king_y);
   for (int i = 1; i < numgrumjugs; ++i) {
     dorplepiece* p = grumjugs[i];
     p->finex = uint8_t(dw::random(10) + 10);
@@ -196,8 +196,8 @@ void place_grumjugs(animap* map) {
     p->map = map;
     int x, y;
     do {
-      x = dw::random(GRUMJUG_GROUND.columns()) + GRUMJUG_GROUND.left;
-      y = dw::random(GRUMJUG_GROUND.rows()) + GRUMJUG_GROUND.top;
+      x = dw::random(game_field.ground.columns()) + game_field.ground.left;
+      y = dw::random(game_field.ground.rows()) + game_field.ground.top;
     } while (map->square(x, y).state != CLASS_OPEN);
     p->put(x, y);
   }
@@ -216,7 +216,7 @@ char purchase_key(uint8_t kind) {
 }
 
 bool has_grumjug_ground(animap* map) {
-  const squarearea& g = GRUMJUG_GROUND;
+  const squarearea& g = game_field.ground;
   for (int x = g.left; x <= g.right; ++x)
     for (int y = g.top; y <= g.bottom; ++y)
       if (map->square(x, y).state == CLASS_OPEN) return true;
@@ -231,7 +231,7 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
   paint_safe_zone(map, s);
   if (!has_grumjug_ground(map)) {
     // The safe zone covered the last open square the Grumjugs could start on.
-    const squarearea& g = GRUMJUG_GROUND;
+    const squarearea& g = game_field.ground;
     plat_fatal(1,
                "dorple.map: no open square (state 0) left in "
                "columns %d to %d, rows %d to %d once the safe zone is painted",

@@ -74,6 +74,16 @@ constexpr squarearea WEST_EDGE = {1, 1, 2, 19};
 constexpr squarearea EAST_EDGE = {28, 1, 29, 19};
 constexpr squarearea GRUMJUG_GROUND = {2, 1, 27, 19};
 
+// The field of a game: the two edge strips, the Grumjugs' ground, the
+// GrumKing's square and the square where reinforcements arrive. The classic
+// map's is fixed; a map chosen with --map has the field its open ground
+// spans (maps.cpp).
+struct battlefield {
+  squarearea west, east, ground;
+  int king_x, king_y, arrive_x, arrive_y;
+};
+constexpr battlefield CLASSIC_FIELD = {WEST_EDGE, EAST_EDGE, GRUMJUG_GROUND, 15, 1, 16, 1};
+
 // True for the four Dorple characters: the pieces that may fire a set
 // blaster and that keep the Dorple side in the game.
 inline bool is_dorple_character(uint8_t kind) {
@@ -279,6 +289,7 @@ bool ask_resume(const char* date, int turn, int score);
 // Sets the phase and tells the keyboard who is asked from now on.
 void set_phase(gamephase p);
 extern animap* game_map;  // the map of the running game
+extern battlefield game_field;  // its field
 
 // Reads one whole key: its code, and for an extended key (code 0) also its
 // scan code into *scan (when scan is not null), so no scan code is left over.

@@ -16,6 +16,7 @@ icon logo;
 // ---- the flow: the map of the running game, the phase ----
 
 animap* game_map = nullptr;
+battlefield game_field = CLASSIC_FIELD;
 
 void set_phase(gamephase p) {
   game.phase = p;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int REINFORCEMENT_X = 16;
-constexpr int REINFORCEMENT_Y = 1;
 
 // Movement left on the side, Passengers left out so that they cannot keep
 // the phase going.
@@ -52,9 +50,9 @@ char grumturn(animap* map) {
 void makenewgrumpiece(animap* map) {
   if (numgrumjugs >= MAX_GRUMJUGS) return;
   dorplepiece* p;
-  if (map->isinsquare(REINFORCEMENT_X, REINFORCEMENT_Y, K_GRUMBUGGY))
+  if (map->isinsquare(game_field.arrive_x, game_field.arrive_y, K_GRUMBUGGY))
     p = new grumjug;
-  else if (map->isinsquare(REINFORCEMENT_X, REINFORCEMENT_Y, K_GRUMBOMB))
+  else if (map->isinsquare(game_field.arrive_x, game_field.arrive_y, K_GRUMBOMB))
     p = new grumbuggy;
   else
     p = new grumbomb;
@@ -62,7 +60,7 @@ void makenewgrumpiece(animap* map) {
   p->finex = uint8_t(dw::random(10) + 10);
   p->finey = uint8_t(dw::random(10) + 10);
   p->map = map;
-  p->put(REINFORCEMENT_X, REINFORCEMENT_Y);
+  p->put(game_field.arrive_x, game_field.arrive_y);
   ++numgrumjugs;
   note_event(gameevent::reinforcement, p);
 }

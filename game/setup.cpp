@@ -10,6 +10,7 @@
 
 #include "game/dorple.h"
 #include "game/aids/aids.h"
+#include "game/maps.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
@@ -22,6 +23,18 @@ std::string read_file(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A host offers fair maps only: it says so before it waits for a guest.
+void refuse_unfair(const char* value, const std::string& bytes) {
+  mapgen::Grid grid;
+  std::string why;
+  std::vector<mapgen::Failure> unfair;
+  if (mapgen::decode(bytes, &grid, &why)) unfair = mapgen::check_fair(grid, mapgen::DEFAULT_ROOM);
+  else unfair.push_back({why});
+  if (!unfair.empty())
+    plat_fatal(1, "%.60s: a network game is played on fair maps only: %s", value,
+               unfair[0].rule.c_str());
 }
 
 }  // namespace
@@ -37,6 +50,19 @@ gamesetup command_line_setup(int argc, char** argv) {
   for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   setup.settings = aids_setting();
   setup.data = data_fingerprint(".");
+  if (const char* value = plat_map_option()) {
+    std::string bytes, error;
+    if (!find_map(value, setup.seed, &setup.map, &bytes, &error)) plat_fatal(2, "%s", error.c_str());
+    if (!setup.map.empty()) setup.map_hash = hash_bytes(bytes);
+    if (!setup.map.empty() && plat_net_options().host_port >= 0) {
+      if (!map_by_name(setup.map))
+        plat_fatal(2,
+                   "a network game plays maps by name: put %.60s in "
+                   "~/.local/share/dorplewander/maps/ and give its name",
+                   value);
+      refuse_unfair(value, bytes);
+    }
+  }
   return setup;
 }
 

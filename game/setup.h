@@ -27,6 +27,11 @@ struct gamesetup {
   std::string players[2] = {"human", "human"};  // as the side options name them
   std::string settings;                         // those that change what keys do (the aids)
   std::vector<datafile> data;                   // the data fingerprint
+  // The battlefield (maps.h): empty for the classic map of the data;
+  // otherwise the map's name, its file, or "random:SEED:WxH:vN", and the
+  // hash of its file's bytes, so that a replay or a peer plays the same one.
+  std::string map;
+  std::string map_hash;
 };
 
 // The settings word that says the aids ask their questions (the fight

@@ -117,6 +117,12 @@ struct Reader {
       }
       return true;
     }
+    if (what == "map") {
+      if (!quoted_words(text, what, 2, &q) || q[0].empty() || !is_hash(q[1])) return fail("bad map");
+      g.map = q[0];
+      g.map_hash = q[1];
+      return true;
+    }
     return fail("unknown entry '" + journal_shown(what) + "'");
   }
 
@@ -229,6 +235,7 @@ std::string journal_header_text(const JournalHeader& h) {
   s += "points " + std::to_string(g.points[0]) + " " + std::to_string(g.points[1]) + "\n";
   s += "players " + plat::quote_word(g.players[0]) + " " + plat::quote_word(g.players[1]) + "\n";
   s += "settings " + g.settings + "\n";
+  if (!g.map.empty()) s += "map " + plat::quote_word(g.map) + " " + g.map_hash + "\n";
   return s;
 }
 

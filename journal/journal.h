@@ -10,6 +10,7 @@
 //   points 35 36
 //   players human computer           the Dorples' and the Grumjugs'
 //   settings aids=off                the settings that change what keys do
+//   map "name" 9c0e...               a chosen battlefield and its hash (none: the classic map)
 //   phase 12 dorple 1 0 5f3a...      at question 12 a phase began: its turn,
 //                                    the score and the hash of the game state
 //   key 15 230 <Right>               question 15, at frame 230, was answered

@@ -143,10 +143,11 @@ std::string shell_word(const std::string& w) {
   return q + "'";
 }
 
-// The options that change which keys the game reads, as the command line
-// gives them: the aids, the players that are not the person.
+// The options that change the game or which keys it reads, as the command
+// line gives them: a chosen map, the aids, the players that are not the person.
 std::string setup_options(const gamesetup& g) {
   std::string o;
+  if (!g.map.empty()) o += " --map " + shell_word(g.map);
   const std::string settings = " " + g.settings + " ";
   if (settings.find(" aids=on ") != std::string::npos) o += " --aids";
   if (settings.find(" aids=off ") != std::string::npos) o += " --classic";

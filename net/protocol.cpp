@@ -102,6 +102,11 @@ void write_welcome(Writer& w, const NetMessage& m) {
   w.text(m.game.settings);
   w.n(m.token, 8);
   w.text(m.host_player);
+  // A chosen map only: a classic game's welcome is as it always was.
+  if (!m.game.map.empty()) {
+    w.text(m.game.map);
+    w.text(m.game.map_hash);
+  }
 }
 
 const char* read_welcome(Reader& r, NetMessage* m) {
@@ -116,6 +121,11 @@ const char* read_welcome(Reader& r, NetMessage* m) {
   m->game.settings = r.text();
   m->token = r.n(8);
   m->host_player = r.text();
+  if (r.ok && r.left > 0) {
+    m->game.map = r.text();
+    m->game.map_hash = r.text();
+    if (m->game.map.empty() || m->game.map_hash.size() != 16) r.ok = false;
+  }
   m->person = person == 1;
   if (r.ok && (m->host_side > 1 || person > 1 || !valid_history(*m))) return "a bad welcome";
   return nullptr;

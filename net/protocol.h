@@ -11,7 +11,9 @@
 //   WELCOME  host -> guest   the game: seed, points, the host's side, whether a
 //                            person plays it, the settings that change what keys
 //                            do (the aids), how many questions are done, the
-//                            seat's token and the host's player; the keys and
+//                            seat's token and the host's player, and for a
+//                            map other than the classic one its name and
+//                            fingerprint (a classic welcome ends before); the keys and
 //                            phase hashes of those questions follow (a guest
 //                            that joins again catches up with them)
 //   REFUSE   host -> guest   why the guest cannot play (one line)

@@ -77,7 +77,8 @@ void parse_join(const std::string& what, std::string* host, int* port) {
 bool same_game(const NetMessage& a, const NetMessage& b) {
   return a.host_side == b.host_side && a.game.seed == b.game.seed &&
          a.game.points[0] == b.game.points[0] && a.game.points[1] == b.game.points[1] &&
-         a.game.settings == b.game.settings;
+         a.game.settings == b.game.settings && a.game.map == b.game.map &&
+         a.game.map_hash == b.game.map_hash;
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ const char* usage_text() {
          "  --ai-pause FRAMES frames (0 to 700; default 20, 42 with the aids) before\n"
          "                    each piece a player that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
+         "  --map MAP         the battlefield: a map's name, a map file, random or\n"
+         "                    random:SEED (default: the classic map)\n"
+         "  --edit [FILE]     edit the map FILE (a new one when there is none)\n"
          "  --mute            no sound this run (M switches it during play, with the aids)\n"
          "  --sound-log FILE  write one line per sound started to FILE\n"
          "  --sound-wav FILE  write the run's mixed sound to FILE (WAV), heard or not\n"
@@ -247,6 +250,16 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
         inline_value = argv[i + 1], ++i;
       if (inline_value && inline_value->empty()) return bad_value();
       o->resume = std::string(inline_value.value_or(""));
+    } else if (name == "--edit") {
+      // The file is optional, as --resume's.
+      if (!inline_value && i + 1 < argc && !looks_like_option_or_number(argv[i + 1]))
+        inline_value = argv[i + 1], ++i;
+      if (inline_value && inline_value->empty()) return bad_value();
+      o->edit = std::string(inline_value.value_or(""));
+    } else if (name == "--map") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      o->map = std::string(value);
     } else if (name == "--result") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

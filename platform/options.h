@@ -28,6 +28,10 @@ struct Options {
   // given (plat_ai_pause chooses).
   int ai_pause = -1;
   std::optional<std::string> result;  // --result FILE
+  // --map NAME|FILE|random[:SEED]: the battlefield (game/maps.h resolves it).
+  std::optional<std::string> map;
+  // --edit [FILE]: the map editor instead of a game (an empty name: untitled.map).
+  std::optional<std::string> edit;
   // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
   // an empty name: the newest unfinished journal), --replay FILE, --force,
   // --export-script FILE.

@@ -297,6 +297,11 @@ int plat_ai_pause() {
 
 bool plat_headless() { return plat::given.headless; }
 
+const char* plat_edit_file() {
+  if (!plat::given.edit) return nullptr;
+  return plat::given.edit->empty() ? "untitled.map" : plat::given.edit->c_str();
+}
+const char* plat_map_option() { return plat::given.map ? plat::given.map->c_str() : nullptr; }
 const char* plat_result_file() { return plat::given.result ? plat::given.result->c_str() : nullptr; }
 
 const char* plat_sound_log() { return plat::given.sound_log ? plat::given.sound_log->c_str() : nullptr; }

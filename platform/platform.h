@@ -68,6 +68,10 @@ int plat_ai_pause();
 bool plat_headless();
 // --result FILE (relative names taken from the start directory), or null.
 const char* plat_result_file();
+// --map: the battlefield the command line names, as given, or null.
+const char* plat_map_option();
+// --edit [FILE]: the map file to edit ("untitled.map" without a name), or null.
+const char* plat_edit_file();
 // The journal's options (file names taken from the start directory).
 struct JournalOptions {
   const char* journal = nullptr;        // --journal FILE

@@ -1,6 +1,8 @@
 // fuzz_map: the map file reader, re-reading into an existing map, and what
 // is done with a built map: the view drawn and stepped, wrapped look-ups,
-// reset, and a save read back. Input: a map file. The scratch directory
+// reset, and a save read back; the same bytes read from memory (a chosen
+// map) to the same map or the same refusal; and the fairness rules' reader
+// and checks on them. Input: a map file. The scratch directory
 // holds terrain images "a" (one frame) and "b" (two frames), so names in
 // the corpus load real frames.
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "mapgen/mapgen.h"
 #include "tools/dm256/dm256.h"
 
 namespace {
@@ -83,6 +86,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (m.map.built()) check_built(m.map, copy);
     else if (!m.map.error[0] || std::memchr(m.map.error, 0, sizeof m.map.error) == nullptr)
       std::abort();  // a refusal always says why
+  }
+  {
+    // From memory, as a chosen map is read: the same map or a refusal.
+    ownedmap file_map(file.path());
+    ownedmap memory_map("fuzz", std::string(reinterpret_cast<const char*>(data), size));
+    if (file_map.map.built() != memory_map.map.built()) std::abort();
+    if (memory_map.map.built()) {
+      if (memory_map.map.width != file_map.map.width || memory_map.map.height != file_map.map.height)
+        std::abort();
+      for (int x = 0; x < memory_map.map.width; ++x)
+        for (int y = 0; y < memory_map.map.height; ++y)
+          if (memory_map.map.squares[x][y].terrain != file_map.map.squares[x][y].terrain) std::abort();
+    }
+  }
+  {
+    // The fairness rules take whatever the reader of their own takes, and
+    // a grid read writes back to a grid of the same codes.
+    mapgen::Grid g;
+    std::string why;
+    if (mapgen::decode(std::string(reinterpret_cast<const char*>(data), size), &g, &why)) {
+      const std::vector<mapgen::Failure> unfair = mapgen::check_fair(g, mapgen::DEFAULT_ROOM);
+      bool own_terrain = true;
+      for (uint8_t c : g.codes) own_terrain = own_terrain && c < mapgen::NUM_TERRAIN;
+      mapgen::Grid back;
+      if (own_terrain && (!mapgen::decode(mapgen::encode(g), &back, &why) || back.codes != g.codes))
+        std::abort();
+      for (const mapgen::Failure& f : unfair)
+        if (f.rule.empty() || f.x >= g.width || f.y >= g.height) std::abort();
+    } else if (why.empty()) {
+      std::abort();
+    }
   }
   {
     ownedmap m(4, 24, 40, 20);

@@ -55,6 +55,22 @@ TEST(JournalText, WrittenLinesReadBackWhole) {
   EXPECT_NE(sample().find("key 14 31 <code 1>\n"), std::string::npos);
 }
 
+// A chosen map's line reads back, a name with a space too; the classic
+// map writes none.
+TEST(JournalText, AChosenMapReadsBackAndTheClassicWritesNone) {
+  EXPECT_EQ(sample().find("\nmap "), std::string::npos);
+  for (const std::string name : {"fords", "random:17:30x20:v1", "/home/a b/my map.map"}) {
+    JournalHeader h;
+    h.game.map = name;
+    h.game.map_hash = hash_bytes(name);
+    Journal j;
+    std::string error;
+    ASSERT_TRUE(read_journal(journal_header_text(h), &j, &error)) << name << ": " << error;
+    EXPECT_EQ(j.header.game.map, name);
+    EXPECT_EQ(j.header.game.map_hash, hash_bytes(name));
+  }
+}
+
 // Players' names (and data files') with spaces, quotes and other bytes
 // read back whole; plain ones are written as journals always held them.
 TEST(JournalText, AnyNameReadsBackWhole) {
@@ -132,6 +148,10 @@ TEST(JournalText, DamagedJournalsAreRefusedWithTheLine) {
       {"dorplewander journal 99999999999999999999\n", "line 1: not a journal"},
       {head + "seed 65536\n", "line 3: bad seed"},
       {head + "points 1 99999\n", "line 3: bad points"},
+      {head + "map\n", "line 3: bad map"},
+      {head + "map fords\n", "line 3: bad map"},
+      {head + "map \"\" 0123456789abcdef\n", "line 3: bad map"},
+      {head + "map fords 0123\n", "line 3: bad map"},
       {head + "key 0 0 a\n", "line 3: bad question number"},
       {head + "key 18446744073709551616 0 a\n", "line 3: bad question number"},
       {head + "key 5 x a\n", "line 3: bad frame"},

@@ -10,11 +10,13 @@
 // a missing result) with the command that replays it.
 //
 //   arena [--games N] [--first SEED] [--jobs J] [--timeout SECONDS]
-//         [--points D G] [--bin PROGRAM] [--data DIR] [PAIRING ...]
+//         [--points D G] [--map MAP] [--bin PROGRAM] [--data DIR] [PAIRING ...]
 //
 // A PAIRING is DORPLES:GRUMJUGS, e.g. computer:random; without any, the
 // computer meets random and greedy on each side, greedy meets greedy and
-// the computer meets itself. Exit status 1 when any game failed.
+// the computer meets itself. --map plays every game on that map (see the
+// game's --map; "random" generates each game's map from its seed). Exit
+// status 1 when any game failed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -48,6 +50,7 @@ struct Options {
   int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   double timeout = 120;
   std::vector<std::string> points;
+  std::string map;  // --map: the battlefield of every game ("random": one map per seed)
   std::string bin = ARENA_BIN, data = ARENA_DATA;
   std::vector<std::pair<std::string, std::string>> pairings;
 };
@@ -70,6 +73,7 @@ std::vector<std::string> command(const Options& o, const std::pair<std::string, 
   std::vector<std::string> args = {o.bin,         "--headless", "--seed",   std::to_string(seed),
                                    "--data",      o.data,       "--dorples", p.first,
                                    "--grumjugs",  p.second,     "--result", result};
+  if (!o.map.empty()) args.insert(args.end(), {"--map", o.map});
   args.insert(args.end(), o.points.begin(), o.points.end());
   return args;
 }
@@ -153,6 +157,7 @@ bool parse_args(int argc, char** argv, Options& o) {
     else if (a == "--timeout") o.timeout = std::atof(v);
     else if (a == "--bin") o.bin = v;
     else if (a == "--data") o.data = v;
+    else if (a == "--map") o.map = v;
     else if (a == "--points" && i + 1 < argc) o.points = {v, argv[++i]};
     else return false;
   }
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
   if (!parse_args(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: arena [--games N] [--first SEED] [--jobs J] [--timeout SECONDS]\n"
-                 "             [--points D G] [--bin PROGRAM] [--data DIR] [DORPLES:GRUMJUGS ...]\n");
+                 "             [--points D G] [--map MAP] [--bin PROGRAM] [--data DIR]\n"
+                 "             [DORPLES:GRUMJUGS ...]\n");
     return 2;
   }
   o.bin = fs::absolute(o.bin).string();

@@ -3,17 +3,23 @@
 // frames and the map, every sound (synthesised from its source in
 // sounds/), plus the contact sheet of all the art and the icons of the web
 // page and the desktop.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tools/assets/gamedata.h"
+#include "mapgen/mapgen.h"
 #include "sound/synth.h"
+#include "tools/assets/gamedata.h"
+#include "tools/assets/mappng.h"
 #include "tools/dm256/dm256.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +28,7 @@ using namespace assets;
 namespace {
 
 struct Options {
-  std::string source, out, sheet, icon, icons, listen;
+  std::string source, out, sheet, icon, icons, listen, map_sheet;
 };
 
 Options parse(int argc, char** argv) {
@@ -33,12 +39,13 @@ Options parse(int argc, char** argv) {
     else if (flag == "--out") o.out = argv[i + 1];
     else if (flag == "--sheet") o.sheet = argv[i + 1];
     else if (flag == "--icon") o.icon = argv[i + 1];
+    else if (flag == "--map-sheet") o.map_sheet = argv[i + 1];
     else if (flag == "--icons") o.icons = argv[i + 1];
     else if (flag == "--listen") o.listen = argv[i + 1];
     else throw Failure("unknown option " + flag);
   }
   if (o.source.empty() || o.out.empty() || argc % 2 == 0)
-    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>] [--icons <dir>] [--listen <dir>]");
+    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>] [--icons <dir>] [--listen <dir>] [--map-sheet <png>]");
   return o;
 }
 
@@ -71,6 +78,57 @@ void check_terrain_names(const MapSource& map, const std::vector<Animation>& ani
     if (!found)
       throw Failure(map_path + ": terrain \"" + name + "\" is not in the manifest");
   }
+}
+
+// The fairness rules' view of a map source.
+mapgen::Grid grid_of(const MapSource& map) {
+  mapgen::Grid g(map.width, map.height, mapgen::T_GRASS);
+  g.codes = map.codes;
+  return g;
+}
+
+// The first line of a shipped map: "# NAME: one line about it".
+std::string map_about(const std::string& path, const std::string& name) {
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  const std::string head = "# " + name + ": ";
+  if (first.rfind(head, 0) != 0 || first.size() == head.size())
+    throw Failure(path + ": the first line must be \"" + head + "<one line about the map>\"");
+  return first.substr(head.size());
+}
+
+// Every shipped map besides the classic one (maps/NAME.map.txt), checked
+// against the fairness rules, written as maps/NAME.map.
+std::vector<std::pair<std::string, mapgen::Grid>> build_maps(const fs::path& src, const fs::path& out,
+                                                             const std::vector<Animation>& animations) {
+  std::vector<std::pair<std::string, mapgen::Grid>> built;
+  std::vector<fs::path> sources;
+  std::error_code ec;
+  for (const fs::directory_entry& d : fs::directory_iterator(src / "maps", ec)) {
+    const std::string file = d.path().filename().string();
+    if (file.size() > 8 && file.substr(file.size() - 8) == ".map.txt") sources.push_back(d.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  fs::create_directories(out / "maps");
+  std::set<std::string> written;
+  for (const fs::path& p : sources) {
+    const std::string file = p.filename().string();
+    const std::string name = file.substr(0, file.size() - 8);
+    map_about(p.string(), name);
+    MapSource map = read_map(p.string());
+    check_terrain_names(map, animations, p.string());
+    if (map.square != 24) throw Failure(p.string() + ": shipped maps have 24-pixel squares");
+    for (const mapgen::Failure& f : mapgen::check_fair(grid_of(map), mapgen::DEFAULT_ROOM))
+      throw Failure(p.string() + ": " + f.rule +
+                    (f.x >= 0 ? " (square " + std::to_string(f.x) + ", " + std::to_string(f.y) + ")" : ""));
+    write(out / "maps" / (name + ".map"), encode_map(map));
+    written.insert(name + ".map");
+    built.push_back({name, grid_of(map)});
+  }
+  for (const fs::directory_entry& d : fs::directory_iterator(out / "maps"))
+    if (!written.count(d.path().filename().string())) fs::remove(d.path());
+  return built;
 }
 
 struct Frame {
@@ -166,6 +224,16 @@ int run(const Options& o) {
   write(out / "dm256.pal", dm256::encode_palette(rgb6.data()));
   write(out / "6x8b.fnt", font);
   write(out / "dorple.map", encode_map(map));
+  std::vector<std::pair<std::string, mapgen::Grid>> maps = build_maps(src, out, animations);
+  if (!o.map_sheet.empty()) {
+    // The classic map first, then the others by size.
+    std::sort(maps.begin(), maps.end(), [](const auto& a, const auto& b) {
+      const int sa = a.second.width * a.second.height, sb = b.second.width * b.second.height;
+      return sa != sb ? sa < sb : a.first < b.first;
+    });
+    maps.insert(maps.begin(), {"classic", grid_of(map)});
+    write_indexed_png(o.map_sheet, map_sheet(maps, font));
+  }
   size_t sounds = 0;
   const size_t sound_bytes = write_sounds(src, out, o.listen, &sounds);
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
@@ -185,8 +253,64 @@ int run(const Options& o) {
 
 }  // namespace
 
+// --map-info FILE...: each game map file's size, field, narrowest cut both
+// ways and the Grumjugs' room, and whether it is fair.
+int map_info(int argc, char** argv) {
+  int unfair_maps = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mapgen::Grid g;
+    std::string error;
+    if (!mapgen::decode(bytes, &g, &error)) throw Failure(std::string(argv[i]) + ": " + error);
+    const mapgen::Field f = mapgen::field_of(g);
+    const std::vector<mapgen::Failure> unfair = mapgen::check_fair(g, mapgen::DEFAULT_ROOM);
+    int open = 0;
+    for (uint8_t c : g.codes) open += c == mapgen::T_GRASS;
+    std::printf("%s: %d x %d squares, field %d x %d, %d open, narrowest %d west-east %d east-west, %s\n",
+                argv[i], g.width, g.height, f.columns(), f.rows(), open,
+                mapgen::narrowest_cut(g, f, true, 999), mapgen::narrowest_cut(g, f, false, 999),
+                unfair.empty() ? "fair" : ("unfair: " + unfair[0].rule).c_str());
+    unfair_maps += !unfair.empty();
+  }
+  return unfair_maps ? 1 : 0;
+}
+
+// --map-png MAP PNG: a map file as a picture, a pixel a square; --png-map
+// PNG MAP: such a picture as a map file (the game's terrain names).
+int map_png(int argc, char** argv) {
+  if (argc != 4) throw Failure("usage: dorple_assets --map-png MAP PNG | --png-map PNG MAP");
+  if (std::string(argv[1]) == "--map-png") {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mapgen::Grid g;
+    std::string error;
+    if (!mapgen::decode(bytes, &g, &error)) throw Failure(std::string(argv[2]) + ": " + error);
+    write_indexed_png(argv[3], map_picture(g));
+    return 0;
+  }
+  const mapgen::Grid g = map_from_picture(read_indexed_png(argv[2]), argv[2]);
+  const std::string bytes = mapgen::encode(g);
+  write(argv[3], std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return 0;
+}
+
+// --generate SEED WIDTH HEIGHT FILE: the generator's map in the game's format.
+int generate_map(int argc, char** argv) {
+  if (argc != 6) throw Failure("usage: dorple_assets --generate SEED WIDTH HEIGHT FILE");
+  const mapgen::Grid g = mapgen::generate(uint32_t(std::strtoul(argv[2], nullptr, 10)),
+                                          std::atoi(argv[3]), std::atoi(argv[4]));
+  const std::string bytes = mapgen::encode(g);
+  write(argv[5], std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   try {
+    if (argc >= 2 && std::string(argv[1]) == "--map-info") return map_info(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--generate") return generate_map(argc, argv);
+    if (argc >= 2 && (std::string(argv[1]) == "--map-png" || std::string(argv[1]) == "--png-map"))
+      return map_png(argc, argv);
     return run(parse(argc, argv));
   } catch (const synth::Fault& f) {
     std::fprintf(stderr, "dorple_assets: %s\n", f.what());

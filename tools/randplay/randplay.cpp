@@ -7,7 +7,9 @@
 // sanitizer report, and every state dump keeps the game's invariants.
 //
 //   randplay [--games N] [--first SEED] [--jobs J] [--timeout SECONDS]
-//            [--keys N] [--bin PROGRAM] [--data DIR] [--keep] [--verbose]
+//            [--keys N] [--map MAP] [--bin PROGRAM] [--data DIR] [--keep] [--verbose]
+//
+// --map plays every game on that map (the game's --map).
 //
 // Failed games keep their directory (script, output, dumps) and print the
 // command that replays them.
@@ -54,6 +56,7 @@ struct Options {
   int keys = 2000;
   std::string bin = RANDPLAY_BIN;
   std::string data = RANDPLAY_DATA;
+  std::string map;  // --map: every game's battlefield (empty: the classic map)
   bool keep = false, verbose = false;
 };
 
@@ -272,6 +275,7 @@ pid_t start(const Options& o, const Game& g, const fs::path& dir) {
   std::vector<std::string> args = {o.bin, "--headless", "--seed", std::to_string(g.seed % 65536),
                                    "--data", o.data, "--keys-file", "keys.txt"};
   args.insert(args.end(), g.args.begin(), g.args.end());
+  if (!o.map.empty()) args.insert(args.end(), {"--map", o.map});
   return gamerun::start(dir, args);
 }
 
@@ -311,6 +315,7 @@ bool parse_args(int argc, char** argv, Options& o) {
     else if (a == "--keys") o.keys = std::atoi(v);
     else if (a == "--bin") o.bin = v;
     else if (a == "--data") o.data = v;
+    else if (a == "--map") o.map = v;
     else return false;
   }
   return o.games >= 0 && o.timeout > 0 && o.keys >= 0;
@@ -323,7 +328,7 @@ int main(int argc, char** argv) {
   if (!parse_args(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: randplay [--games N] [--first SEED] [--jobs J] [--timeout SECONDS]\n"
-                 "                [--keys N] [--bin PROGRAM] [--data DIR] [--keep] [--verbose]\n");
+                 "                [--keys N] [--map MAP] [--bin PROGRAM] [--data DIR] [--keep] [--verbose]\n");
     return 2;
   }
   o.data = fs::absolute(o.data).string();
@@ -349,10 +354,11 @@ int main(int argc, char** argv) {
     const std::string why = judge(r, status, killed, dumps);
     if (!why.empty()) {
       ++failed;
-      std::fprintf(stderr, "randplay: game %ld FAILED: %s\n  kept in %s; replay: cd %s && %s --headless --seed %ld --data %s --keys-file keys.txt%s%s\n",
+      std::fprintf(stderr, "randplay: game %ld FAILED: %s\n  kept in %s; replay: cd %s && %s --headless --seed %ld --data %s --keys-file keys.txt%s%s%s%s\n",
                    r.game.seed, why.c_str(), r.dir.c_str(), r.dir.c_str(), o.bin.c_str(),
                    r.game.seed % 65536, o.data.c_str(), r.game.args.empty() ? "" : " ",
-                   r.game.args.empty() ? "" : (r.game.args[0] + " " + r.game.args[1]).c_str());
+                   r.game.args.empty() ? "" : (r.game.args[0] + " " + r.game.args[1]).c_str(),
+                   o.map.empty() ? "" : " --map ", o.map.c_str());
     } else {
       if (o.verbose) std::printf("randplay: game %ld passed\n", r.game.seed);
       if (!o.keep) fs::remove_all(r.dir);
