@@ -28,13 +28,14 @@ double death_weight(uint8_t kind) { return kind == K_DORPLETTAH ? 60 : 14; }
 // Everything a decision of the Dorple side looks at, worked out once per key.
 struct View {
   const Board& b;
+  const Skill& skill;
   Occupancy o;
   std::vector<uint8_t> ground, zone;
   std::vector<int> home;
 
-  explicit View(const Board& board)
-      : b(board), o(board), ground(step_ground(board, o, K_DORPLE)), zone(board.terrain.size()),
-        home(home_cost(board, o, JUGCOST)) {
+  View(const Board& board, const Skill& s)
+      : b(board), skill(s), o(board), ground(step_ground(board, o, K_DORPLE)),
+        zone(board.terrain.size()), home(home_cost(board, o, JUGCOST)) {
     for (size_t i = 0; i < zone.size(); ++i) zone[i] = b.safe(int(i));
   }
 
@@ -76,14 +77,25 @@ struct Choice {
 Choice best_end(const View& v, int from, int points, const Piece& p,
                 const std::vector<int>& d) {
   const uint8_t kind = p.kind;
-  const std::vector<float> risk = danger(v.b, v.o, kind);
+  const std::vector<float> risk = danger(v.b, v.o, kind, v.skill.buggy_threat);
+  auto cost = [&](size_t i) {
+    return v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
+  };
   Choice best;
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (d[i] > points) continue;
-    const double c = v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
-    if (c < best.cost) best = {int(i), c};
+  for (size_t i = 0; i < d.size(); ++i)
+    if (d[i] <= points && cost(i) < best.cost) best = {int(i), cost(i)};
+  if (best.square < 0) return {from, v.end_cost(from, kind, risk)};
+  // A lower level errs among the squares it can reach: the same error for
+  // the whole move, never standing still where moving was better.
+  if (v.skill.noise > 0) {
+    Choice erred;
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (d[i] > points || (int(i) == from && best.square != from)) continue;
+      const double c = cost(i) + v.skill.error(v.b.turns, v.b.current, int(i));
+      if (c < erred.cost) erred = {int(i), c};
+    }
+    if (erred.square >= 0) best = {erred.square, cost(size_t(erred.square))};
   }
-  if (best.square < 0) best = {from, v.end_cost(from, kind, risk)};
   return best;
 }
 
@@ -147,7 +159,7 @@ int buggies_in_area(const Board& b, int square) {
 // The square to cast from (reached with a point to spare), or -1.
 int find_cast(const View& v, int from, int points) {
   const Board& b = v.b;
-  const std::vector<float> risk = danger(b, v.o, K_DORPLEWIZ);
+  const std::vector<float> risk = danger(b, v.o, K_DORPLEWIZ, v.skill.buggy_threat);
   const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
   int best = -1, bestn = 0;
   double bestc = 1e18;
@@ -198,7 +210,7 @@ struct BlastPlan { int target = -1; double cost = 1e18; };
 
 BlastPlan find_blast(const View& v, const Piece& p, double walk) {
   const Board& b = v.b;
-  const std::vector<float> risk = danger(b, v.o, p.kind);
+  const std::vector<float> risk = danger(b, v.o, p.kind, v.skill.buggy_threat);
   BlastPlan best;
   for (int dy = -BLAST_RANGE; dy <= BLAST_RANGE; ++dy)
     for (int dx = -BLAST_RANGE; dx <= BLAST_RANGE; ++dx) {
@@ -239,7 +251,7 @@ bool clearer_to_come(const View& v, int after) {
 // ---- the key -----------------------------------------------------------------
 
 int decide(const Board& b, Memory& m, const Piece& p) {
-  const View v(b);
+  const View v(b, m.skill);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
 
@@ -278,7 +290,7 @@ int decide(const Board& b, Memory& m, const Piece& p) {
   }
 
   if (points > 0 && p.kind != K_DORPLINO && p.kind != K_DORPLEWIZ && !b.safe(walk.square) &&
-      !m.waited[size_t(b.current)] && clearer_to_come(v, b.current)) {
+      m.skill.waits && !m.waited[size_t(b.current)] && clearer_to_come(v, b.current)) {
     m.waited[size_t(b.current)] = 1;
     return 'W';
   }

@@ -21,7 +21,10 @@ constexpr int PREDICT = 30;       // squares of a Dorple's way home looked at
 // Squares a Dorple walks per turn, on average: the mean of its roll.
 constexpr double DORPLE_PACE = (1 + DORPLE_MOVES_MAX) / 2.0;
 constexpr int HER_GUARDS = 5;     // GrumJugs sent to the Dorplettah's way
-constexpr int HORIZON = 3;        // turns of the Dorple side's moves looked ahead
+constexpr int HORIZON = 3;        // turns of the Dorple side's moves looked ahead, at most
+// A lower level's error in a GrumJug's step, in the measure of coverage()
+// per step of error in the Dorples' way home.
+constexpr double COVER_NOISE = 0.15;
 
 // What killing a piece of the kind is worth to the Grumjugs.
 double kill_value(uint8_t kind) {
@@ -52,6 +55,7 @@ struct Prey {
 
 struct View {
   const Board& b;
+  int horizon;                // turns of the Dorple side's moves looked ahead
   Occupancy o;
   std::vector<uint8_t> ground;
   std::vector<Prey> targets;  // the Dorplettah first, then nearest home first
@@ -59,9 +63,9 @@ struct View {
   std::vector<uint8_t> ahead; // squares the Dorple side's next moves may cross
   bool predicted = false;     // the targets' ways further on are worked out
 
-  explicit View(const Board& board)
-      : b(board), o(board), ground(jug_ground(board, o)), way(open_way(board, o)),
-        ahead(board.terrain.size(), 0) {
+  View(const Board& board, int turns_ahead)
+      : b(board), horizon(std::clamp(turns_ahead, 1, HORIZON)), o(board),
+        ground(jug_ground(board, o)), way(open_way(board, o)), ahead(board.terrain.size(), 0) {
     for (size_t i = 0; i < b.dorples.size(); ++i) {
       const Piece& p = b.dorples[i];
       if (!p.onmap || !is_dorple_character(p.kind)) continue;
@@ -90,12 +94,12 @@ struct View {
   }
 
   // The squares a piece at `from` walks over on the shortest way home
-  // under the step counts `d`, for HORIZON turns of rolls at most.
+  // under the step counts `d`, for `horizon` turns of rolls at most.
   std::vector<int> walk(int from, const std::vector<int>& d) const {
     std::vector<int> squares;
     int cur = from;
     if (d[size_t(cur)] >= FAR) return squares;
-    for (int k = 1; k <= DORPLE_MOVES_MAX * HORIZON && !b.safe(cur); ++k) {
+    for (int k = 1; k <= DORPLE_MOVES_MAX * horizon && !b.safe(cur); ++k) {
       int next = cur;
       for (int dir : DIRS) {
         const int s = b.step(cur, dir);
@@ -344,7 +348,7 @@ double dice(int h, int k) {
 double coverage(const View& v, int from, int to, const std::vector<int>& others,
                 const std::vector<uint8_t>& ground) {
   const Board& b = v.b;
-  const std::vector<int> mine = distances(b, {to}, ground, nullptr, HORIZON);
+  const std::vector<int> mine = distances(b, {to}, ground, nullptr, v.horizon);
   // The jug changes the Dorples' shortest ways only by standing in one.
   std::vector<int> changed;
   if (to != from && v.ahead[size_t(to)]) {
@@ -363,7 +367,7 @@ double coverage(const View& v, int from, int to, const std::vector<int>& others,
       total += w;
     for (size_t k = 0; k < squares.size(); ++k) {
       const size_t s = size_t(squares[k]);
-      for (int h = std::max(1, std::min(others[s], mine[s])); h <= HORIZON; ++h)
+      for (int h = std::max(1, std::min(others[s], mine[s])); h <= v.horizon; ++h)
         total += w * TURN_WEIGHT[h] * dice(h, int(k) + 1);
     }
   }
@@ -371,15 +375,17 @@ double coverage(const View& v, int from, int to, const std::vector<int>& others,
 }
 
 // The step (or 0 to stay) that stands GrumJugs next to most of the Dorple
-// side's next move; -1 when no step changes that.
-int covering_step(const View& v, int at) {
+// side's next move; -1 when no step changes that. A lower level errs by
+// the skill's noise.
+int covering_step(const View& v, const Skill& skill, int at) {
   const Board& b = v.b;
   std::vector<uint8_t> ground = v.ground;
   for (size_t i = 0; i < ground.size(); ++i) ground[i] = ground[i] || v.o.prey[i];
   std::vector<int> jugs;
   for (int i = 0; i < int(b.terrain.size()); ++i)
     if (v.o.jug[size_t(i)] > (i == at ? 1 : 0)) jugs.push_back(i);
-  const std::vector<int> others = distances(b, jugs, ground, nullptr, HORIZON);
+  const std::vector<int> others = distances(b, jugs, ground, nullptr, v.horizon);
+  auto error = [&](int dir) { return COVER_NOISE * skill.error(b.turns, b.current, at * 10 + dir); };
   const double stay = coverage(v, at, at, others, ground);
   double best = stay;
   int bestdir = 0;
@@ -389,7 +395,7 @@ int covering_step(const View& v, int at) {
     if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
     const double c = coverage(v, at, s, others, ground);
     if (c != stay) differs = true;
-    if (c > best + 1e-9) {
+    if (c + error(dir) > best + error(bestdir) + 1e-9) {
       best = c;
       bestdir = dir;
     }
@@ -398,7 +404,7 @@ int covering_step(const View& v, int at) {
 }
 
 int jug_key(const Board& b, Memory& m, const Piece& p) {
-  View v(b);
+  View v(b, m.skill.horizon);
   const int at = b.at(p.x, p.y);
   if (const int dir = attack_dir(b, at)) return dir_key(dir);
   if (m.bomb_square == at) {
@@ -411,7 +417,7 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
     return dir ? dir_key(dir) : ' ';
   }
   const int far = nearest_prey(v, at);
-  if (free_buggy(b, at) && far >= 2) return 'R';
+  if (m.skill.rides && free_buggy(b, at) && far >= 2) return 'R';
   if (p.cargo == NOTHING && v.o.loose[size_t(at)]) return 'p';
   if (p.movement <= 0) return ' ';
   if (p.cargo == K_GRUMBOMB && bomb_site(v, at) && step_off(v, at, -1)) {
@@ -419,7 +425,7 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
     return 'S';
   }
   // A buggy or a loose bomb next to a GrumJug with nobody near: fetch it.
-  if (far > 6)
+  if (far > 6 && m.skill.rides)
     for (int dir : DIRS) {
       const int s = b.step(at, dir);
       if (v.ground[size_t(s)] && free_buggy(b, s)) return dir_key(dir);
@@ -429,7 +435,7 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
       const int s = b.step(at, dir);
       if (v.ground[size_t(s)] && v.o.loose[size_t(s)]) return dir_key(dir);
     }
-  if (const int dir = covering_step(v, at); dir >= 0) return dir ? dir_key(dir) : ' ';
+  if (const int dir = covering_step(v, m.skill, at); dir >= 0) return dir ? dir_key(dir) : ' ';
   if (const int dir = step_toward(v, at, target_of(v, m, b.current))) return dir_key(dir);
   return ' ';
 }
@@ -452,8 +458,8 @@ double drop_value(const Board& b, int square) {
   return v;
 }
 
-int buggy_key(const Board& b, const Piece& p) {
-  View v(b);
+int buggy_key(const Board& b, const Skill& skill, const Piece& p) {
+  View v(b, skill.horizon);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
   const std::vector<uint8_t> drive = step_ground(b, v.o, K_GRUMBUGGY);
@@ -506,7 +512,7 @@ int grumjug_key(const Board& b, Memory& m) {
   const Piece& p = b.grumjugs[size_t(b.current)];
   if (m.stuck(b, p, b.dorples)) return ' ';
   if (p.kind == K_GRUMJUG) return jug_key(b, m, p);
-  if (p.kind == K_GRUMBUGGY) return buggy_key(b, p);
+  if (p.kind == K_GRUMBUGGY) return buggy_key(b, m.skill, p);
   return ' ';
 }
 

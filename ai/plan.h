@@ -11,6 +11,30 @@
 
 namespace ai {
 
+// How well the computer plays at a level (skill.cpp): the game's levels 1
+// (beginner) to 5 (best), 3 the normal one. Lower levels err as people do:
+// they look fewer turns ahead, choose among nearly as good moves by chance
+// (noise, in steps of the way home, never a move the rules refuse or
+// standing still when a step helps) and forget that a ridden GrumBuggy
+// threatens squares far from it. `seed` makes the chance the same for the
+// same game.
+struct Skill {
+  int level = 3;
+  int horizon = 3;             // turns of the Dorple side's moves the Grumjugs look ahead
+  double noise = 0;            // the largest error added to a move's worth
+  bool buggy_threat = true;    // the Dorples see the buggies' reach
+  bool waits = true;           // the Dorples wait for the lanes to be cleared
+  bool rides = true;           // the GrumJugs board buggies
+  uint32_t seed = 0;
+
+  // The error (0 to noise) this skill adds to choice `what` of piece
+  // `piece` in turn `turn`: the same for the same game and moment.
+  double error(int turn, int piece, int what) const;
+};
+
+// The skill of a level (1 to 5), with the game's seed for its chance.
+Skill skill_of(int level, uint32_t seed);
+
 // What the computer remembers between its keys (memory.cpp): the phase it
 // plays, the pieces told to wait in it, where its GrumJugs are sent, the
 // square a blast is aimed at, a bomb just set (its carrier must step off),
@@ -27,6 +51,7 @@ struct Memory {
   int piece = -1;
   int stale = 0;
   int64_t signature = 0;
+  Skill skill;  // how well it plays (set once, when the player is made)
 
   // Starts a new phase when the board's turn or phase differs.
   void follow(const Board& b);

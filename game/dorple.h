@@ -21,6 +21,7 @@ struct gamestate {
   int16_t aim_y = 0;
   bool quit_game = false;             // a player gave up with Q
   int16_t allocation_points[2] = {};  // points left on the buying screen, Dorples first
+  int8_t levels[2] = {};  // the computer's level on each side (0: another player), Dorples first
 };
 extern gamestate game;
 

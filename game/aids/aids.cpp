@@ -11,6 +11,7 @@
 #include "game/aids/reach.h"
 #include "game/piece_rules.h"
 #include "platform/kit.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 
 namespace {
@@ -140,6 +141,15 @@ int pieces_in_square(const dorplepiece* piece) {
   return n;
 }
 
+// The computer's level on the status line: " CPU hard", the Dorples' and
+// the Grumjugs' ("normal/best") when it plays both; "" without it.
+std::string computer_levels() {
+  std::string s;
+  for (int side = 0; side < 2; ++side)
+    if (game.levels[side]) s += (s.empty() ? " CPU " : "/") + std::string(plat::level_name(game.levels[side]));
+  return s;
+}
+
 // A name for every kind a message speaks of: the panel's, or the piece's own.
 const char* name_of(uint8_t kind) {
   switch (kind) {
@@ -220,10 +230,10 @@ void aids_panel(const dorplepiece* piece, unsigned page) {
   if (nmessages > 0) {
     x_printf(LINE_X, LINE_Y, page, MESSAGE_COLOUR, "%s", messages[0].text);
   } else {
-    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", game.turns,
+    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d%s", game.turns,
              game.phase == gamephase::grumjug ? "Grumjugs" : "Dorples", game.score, WINNING_SCORE,
              count_kinds(dorples, numdorples, is_dorple_character),
-             count_kinds(grumjugs, numgrumjugs, is_grumjug_force));
+             count_kinds(grumjugs, numgrumjugs, is_grumjug_force), computer_levels().c_str());
   }
   age_messages();
   if (piece->kind != K_CURSOR && piece->map) {

@@ -440,3 +440,60 @@ TEST(Purchases, EachSideBuysItsForcesWithAllItsPoints) {
 }
 
 }  // namespace
+
+// ---- levels ------------------------------------------------------------------
+
+// A lower level errs among good moves, never in ways that look broken: at
+// every level and for many games' chances, a Dorple in the open with
+// points steps (never stands still, never into rock or water), one beside
+// the safe zone steps home, and a GrumJug beside the Dorplettah attacks her.
+TEST(Levels, EveryLevelMovesSoundly) {
+  Board open = aitest::shipped_map();
+  const int from = put(open.dorples, K_DORPLE, 12, 9, 5);
+  put(open.grumjugs, K_GRUMJUG, 5, 5);
+  Board home = drawn({"#######",  //
+                      "#....dS",  //
+                      "#######"});
+  home.dorples[0].movement = 4;
+  Board fight = drawn({"#########",  //
+                       "#..hJ...S",  //
+                       "#########"});
+  fight.grumjugs[0].movement = 1;
+  for (int level = 1; level <= 5; ++level)
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      Memory m;
+      m.skill = skill_of(level, seed);
+      const Board q = asked(open, KeyAsker::dorple_phase, from);
+      const int key = dorple_key(q, m);
+      ASSERT_NE(direction(key), 0) << key;
+      EXPECT_TRUE(q.open(after(q, sq(q, 12, 9), key)));
+      Memory h;
+      h.skill = m.skill;
+      EXPECT_EQ(dorple_key(asked(home, KeyAsker::dorple_phase, 0), h), dir_key(6));
+      Memory g;
+      g.skill = m.skill;
+      EXPECT_EQ(grumjug_key(asked(fight, KeyAsker::grumjug_phase, 0), g), dir_key(4));
+    }
+}
+
+// The levels differ where they say: the chance of the lower two is the
+// game's (the same seed errs alike), the normal level and above never err.
+TEST(Levels, TheChanceIsTheGamesAndOnlyTheLowerLevelsErr) {
+  for (int level = 1; level <= 5; ++level) {
+    const Skill s = skill_of(level, 7), again = skill_of(level, 7), other = skill_of(level, 8);
+    double most = 0;
+    bool differs = false;
+    for (int what = 0; what < 200; ++what) {
+      EXPECT_EQ(s.error(3, 1, what), again.error(3, 1, what));
+      EXPECT_GE(s.error(3, 1, what), 0);
+      EXPECT_LE(s.error(3, 1, what), s.noise);
+      most = std::max(most, s.error(3, 1, what));
+      differs = differs || s.error(3, 1, what) != other.error(3, 1, what);
+    }
+    EXPECT_EQ(most > 0, level < 3) << level;
+    EXPECT_EQ(differs, level < 3) << level;
+  }
+  EXPECT_EQ(skill_of(0, 1).level, 1);
+  EXPECT_EQ(skill_of(9, 1).level, 5);
+}

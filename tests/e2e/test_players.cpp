@@ -164,6 +164,22 @@ TEST(Players, AComputerOnlyGameOnTheShippedMapEndsByItself) {
   EXPECT_EQ(r.out.rfind("Thank you for playing Dorplewander!\n", 0), 0u) << r.out;
 }
 
+// The computer's level is part of the players' setup: the result and the
+// journal name it, and the journal replays (its players as it names them).
+TEST(Players, TheComputersLevelIsRecorded) {
+  support::TempDir dir;
+  const std::string journal = dir.file("game.journal");
+  const json::value res = result_of(support::dorple_data(), 3,
+                                    {"--ai", "both", "--level", "beginner", "--grumjugs",
+                                     "computer:5", "--journal", journal});
+  if (res.is_null()) return;
+  EXPECT_EQ(res["dorples"].s, "computer:1");
+  EXPECT_EQ(res["grumjugs"].s, "computer:5");
+  EXPECT_NE(slurp(journal).find("\nplayers computer:1 computer:5\n"), std::string::npos);
+  const support::RunResult r = play(support::dorple_data(), 3, {"--replay", journal});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // The same seed and players give the same game.
 TEST(Players, AGameWithNoPersonReplaysFromItsSeed) {
   fixture::dataset data;
