@@ -197,7 +197,7 @@ void hold_narrows(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
   for (size_t j = 0; j < holder.size(); ++j)
     if (holder[j] >= 0) {
       sent[j] = holder[j];
-      posts[j] = 1;
+      posts[j] = POST;
     }
 }
 
@@ -205,8 +205,38 @@ void hold_narrows(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
 // posts of the narrowest place; then the Dorplettah's way gets up to
 // HER_GUARDS of them, every other Dorple-side character one, each the jug
 // that gets there soonest; jugs left over go to the Dorplettah's way too.
+// An empty working GrumBuggy gets the nearest GrumJug not at a post within
+// FERRY_REACH steps, to board it: the buggy's four squares a turn and the
+// riders' drop are the Grumjugs' only fast pieces.
+constexpr int FERRY_REACH = 8;
+
+void send_ferries(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
+                  std::vector<uint8_t>& posts) {
+  const Board& b = v.b;
+  for (const Piece& g : b.grumjugs) {
+    if (!g.onmap || g.kind != K_GRUMBUGGY || g.cargo != NOTHING) continue;
+    const int square = b.at(g.x, g.y);
+    std::vector<uint8_t> pass = v.ground;
+    pass[size_t(square)] = 1;
+    const std::vector<int> d = distances(b, {square}, pass, nullptr, FERRY_REACH);
+    int best = -1, bestd = FERRY_REACH + 1;
+    for (int j : jugs) {
+      const Piece& jug = b.grumjugs[size_t(j)];
+      const int steps = d[size_t(b.at(jug.x, jug.y))];
+      if (sent[size_t(j)] < 0 && steps < bestd) {
+        best = j;
+        bestd = steps;
+      }
+    }
+    if (best >= 0) {
+      sent[size_t(best)] = square;
+      posts[size_t(best)] = FERRY;
+    }
+  }
+}
+
 // Worked out once a phase.
-std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
+std::vector<int> send_jugs(View& v, const Skill& skill, std::vector<uint8_t>& posts) {
   const Board& b = v.b;
   v.predict();
   std::vector<int> sent(b.grumjugs.size(), -1), jugs;
@@ -214,6 +244,7 @@ std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
   for (size_t i = 0; i < b.grumjugs.size(); ++i)
     if (b.grumjugs[i].onmap && b.grumjugs[i].kind == K_GRUMJUG) jugs.push_back(int(i));
   hold_narrows(v, jugs, sent, posts);
+  if (skill.ferries) send_ferries(v, jugs, sent, posts);
   auto at = [&](int j) { return b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y); };
   for (const Prey& t : v.targets) {
     const bool her = b.dorples[size_t(t.index)].kind == K_DORPLETTAH;
@@ -238,14 +269,14 @@ std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
 }
 
 int target_of(View& v, Memory& m, int jugindex) {
-  if (m.targets.empty()) m.targets = send_jugs(v, m.posts);
+  if (m.targets.empty()) m.targets = send_jugs(v, m.skill, m.posts);
   return size_t(jugindex) < m.targets.size() ? m.targets[size_t(jugindex)] : -1;
 }
 
 // The post of the narrowest place the GrumJug holds, or -1.
 int post_of(View& v, Memory& m, int jugindex) {
   const int target = target_of(v, m, jugindex);
-  return size_t(jugindex) < m.posts.size() && m.posts[size_t(jugindex)] ? target : -1;
+  return size_t(jugindex) < m.posts.size() && m.posts[size_t(jugindex)] == POST ? target : -1;
 }
 
 int nearest_prey(const View& v, int square) {
@@ -418,6 +449,10 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
   }
   const int far = nearest_prey(v, at);
   if (m.skill.rides && free_buggy(b, at) && far >= 2) return 'R';
+  if (const int target = target_of(v, m, b.current);
+      size_t(b.current) < m.posts.size() && m.posts[size_t(b.current)] == FERRY && target != at &&
+      free_buggy(b, target) && p.movement > 0 && far >= 2)
+    if (const int dir = step_toward(v, at, target)) return dir_key(dir);
   if (p.cargo == NOTHING && v.o.loose[size_t(at)]) return 'p';
   if (p.movement <= 0) return ' ';
   if (p.cargo == K_GRUMBOMB && bomb_site(v, at) && step_off(v, at, -1)) {

@@ -25,6 +25,7 @@ struct Skill {
   bool buggy_threat = true;    // the Dorples see the buggies' reach
   bool waits = true;           // the Dorples wait for the lanes to be cleared
   bool rides = true;           // the GrumJugs board buggies
+  bool ferries = false;        // a GrumJug is sent to board each empty buggy
   uint32_t seed = 0;
 
   // The error (0 to noise) this skill adds to choice `what` of piece
@@ -45,7 +46,7 @@ struct Memory {
   KeyAsker phase = KeyAsker::title;
   std::vector<uint8_t> waited;
   std::vector<int> targets;   // where each GrumJug is sent this phase
-  std::vector<uint8_t> posts; // and whether it is to hold that square
+  std::vector<uint8_t> posts; // and whether it is to hold that square (POST) or board there (FERRY)
   int blast_target = -1;
   int bomb_square = -1;
   int piece = -1;
@@ -63,6 +64,9 @@ struct Memory {
   // under command starts the count again and forgets a bomb just set.
   bool stuck(const Board& b, const ai::Piece& p, const std::vector<ai::Piece>& others);
 };
+
+// What a GrumJug is sent to its square for (Memory::posts).
+constexpr uint8_t POST = 1, FERRY = 2;
 
 // Keys that change nothing before the computer ends the piece's move.
 constexpr int STALE_LIMIT = 25;

@@ -253,6 +253,26 @@ TEST(GrumjugPlan, AGrumJugBoardsABuggyOrPicksUpABomb) {
   }
 }
 
+// From the hard level on, a GrumJug near an empty GrumBuggy walks to it to
+// board it (the buggy is the Grumjugs' fast piece); below that it keeps to
+// the Dorples' way.
+TEST(GrumjugPlan, TheHardLevelsSendAGrumJugToBoardAnEmptyBuggy) {
+  Board b = drawn({"##############",  //
+                   "#......U.....S",  //
+                   "#.............",  //
+                   "#.............",  //
+                   "#d...........S",  //
+                   "#............S",  //
+                   "##############"});
+  put(b.grumjugs, K_GRUMJUG, 7, 3, 1);
+  for (int level = 1; level <= 5; ++level) {
+    Memory m;
+    m.skill = skill_of(level, 1);
+    const int key = grumjug_key(asked(b, KeyAsker::grumjug_phase, 1), m);
+    EXPECT_EQ(key == dir_key(8), level >= 4) << "level " << level << ", key " << key;
+  }
+}
+
 // A GrumJug carrying a bomb on a Dorple's way home sets it (S), then steps
 // off it. (Another GrumJug holds the corridor's end.)
 TEST(GrumjugPlan, AGrumJugSetsABombOnTheWayAndStepsOff) {
