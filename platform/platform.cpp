@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef DORPLE_COVERAGE
+#include <gcov.h>  // __gcov_dump
+#endif
 
 #include <cerrno>
 #include <cstdarg>
@@ -180,6 +183,9 @@ void (*before_ending_signal)() = nullptr;
 
 void ending_signal(int sig) {
   if (before_ending_signal) before_ending_signal();
+#ifdef DORPLE_COVERAGE
+  __gcov_dump();  // a run the signal ends still counts in the coverage report
+#endif
   signal(sig, SIG_DFL);
   raise(sig);  // held until the handler returns, then ends the program
 }
