@@ -58,6 +58,22 @@ struct View {
            0.5 * jugs_near(square);
   }
 
+  // Steps to the nearest DorpleBlaster lying loose, for a piece with empty
+  // hands whose every open way home GrumJugs block (a blast hops them); empty
+  // otherwise. The pieces then walk to the blaster instead of standing
+  // before the blockers for ever.
+  std::vector<int> fetch_way(int from, const Piece& p) const {
+    if (p.cargo != NOTHING) return {};
+    std::vector<int> home_squares, blasters;
+    for (int i = 0; i < int(b.terrain.size()); ++i)
+      if (b.safe(i)) home_squares.push_back(i);
+    if (distances(b, home_squares, ground)[size_t(from)] < FAR) return {};
+    for (const Piece& q : b.dorples)
+      if (q.onmap && q.kind == K_BLASTER) blasters.push_back(b.at(q.x, q.y));
+    if (blasters.empty()) return {};
+    return distances(b, blasters, ground);
+  }
+
   // The Dorplettah takes a blaster lying within her reach along: it can fly
   // her over what blocks her way later.
   double fetch_bonus(int square, const Piece& p) const {
@@ -78,7 +94,10 @@ Choice best_end(const View& v, int from, int points, const Piece& p,
                 const std::vector<int>& d) {
   const uint8_t kind = p.kind;
   const std::vector<float> risk = danger(v.b, v.o, kind, v.skill.buggy_threat);
+  const std::vector<int> fetch = v.fetch_way(from, p);
   auto cost = [&](size_t i) {
+    if (!fetch.empty() && fetch[i] < FAR)
+      return fetch[i] + death_weight(kind) * risk[i] + 0.5 * v.jugs_near(int(i)) + 0.01 * d[i];
     return v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
   };
   Choice best;

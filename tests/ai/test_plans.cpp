@@ -157,6 +157,26 @@ TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
   EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), 'p');
 }
 
+// When GrumJugs block every way home, a piece with empty hands walks to a
+// DorpleBlaster out of its reach (to hop them) rather than stand before the
+// blockers; with a way open it walks home.
+TEST(DorplePlan, APieceCutOffByGrumJugsFetchesABlaster) {
+  Board b = drawn({"############",  //
+                   "#.....#....S",  //
+                   "#...h.J....S",  //
+                   "#.....#....S",  //
+                   "#b....#....S",  //
+                   "############"});
+  b.dorples[0].movement = 2;
+  const int from = sq(b, 4, 2), blaster = sq(b, 1, 4);
+  const Board q = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_LT(q.chebyshev(after(q, from, dorple_key_of(q)), blaster), q.chebyshev(from, blaster))
+      << dorple_key_of(q);
+  b.grumjugs.clear();
+  const Board open = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_GT(open.sx(after(open, from, dorple_key_of(open))), 4);
+}
+
 // A Dorple to move before a Dorplino with a GrumJug to fight waits (W)
 // once in the phase; asked again, it moves.
 TEST(DorplePlan, APieceWaitsOnceForADorplinoToClearTheWay) {
