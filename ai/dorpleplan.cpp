@@ -320,6 +320,23 @@ int decide(const Board& b, Memory& m, const Piece& p) {
 
 }  // namespace
 
+std::array<double, DORPLE_MOVES_MAX> best_replies(const Board& b, int index) {
+  const Skill best_skill;  // the model plays at full strength
+  const View v(b, best_skill);
+  const Piece& p = b.dorples[size_t(index)];
+  const std::vector<float> risk = danger(b, v.o, p.kind, true);
+  const std::vector<int> d = v.reach(b.at(p.x, p.y), DORPLE_MOVES_MAX);
+  std::array<double, DORPLE_MOVES_MAX> best;
+  best.fill(1e18);
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i] > DORPLE_MOVES_MAX) continue;
+    const double c = v.end_cost(int(i), p.kind, risk);
+    for (int roll = std::max(d[i], 1); roll <= DORPLE_MOVES_MAX; ++roll)
+      best[size_t(roll - 1)] = std::min(best[size_t(roll - 1)], c);
+  }
+  return best;
+}
+
 int dorple_key(const Board& b, Memory& m) {
   m.follow(b);
   if (b.aiming) return aim_key(b, m);

@@ -434,6 +434,48 @@ int covering_step(const View& v, const Skill& skill, int at) {
   return differs ? bestdir : -1;
 }
 
+// The Dorplettah's best reply, the mean over her rolls of the Dorple plan's
+// cost, when the GrumJug under command stands at `to`: the higher, the
+// worse her next move.
+double her_reply(const Board& b, int her, int to) {
+  Board moved = b;
+  Piece& jug = moved.grumjugs[size_t(b.current)];
+  jug.x = int16_t(moved.sx(to));
+  jug.y = int16_t(moved.sy(to));
+  double sum = 0;
+  for (const double c : best_replies(moved, her)) sum += c;
+  return sum / DORPLE_MOVES_MAX;
+}
+
+// A reply worth less than this is no reason to step.
+constexpr double REPLY_GAIN = 0.5;
+
+// The step (or 0 to stay) of a GrumJug within the Dorplettah's reach that
+// leaves her the worst best reply; -1 when she is out of its reach or no
+// step changes her reply by REPLY_GAIN.
+int reply_step(const View& v, int at) {
+  const Board& b = v.b;
+  int her = -1;
+  for (size_t i = 0; i < b.dorples.size(); ++i)
+    if (b.dorples[i].onmap && b.dorples[i].kind == K_DORPLETTAH) her = int(i);
+  if (her < 0) return -1;
+  const Piece& h = b.dorples[size_t(her)];
+  if (b.chebyshev(at, b.at(h.x, h.y)) > DORPLE_MOVES_MAX + 2) return -1;
+  const double stay = her_reply(b, her, at);
+  double best = stay;
+  int bestdir = 0;
+  for (int dir : DIRS) {
+    const int s = b.step(at, dir);
+    if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
+    const double c = her_reply(b, her, s);
+    if (c > best + 1e-9) {
+      best = c;
+      bestdir = dir;
+    }
+  }
+  return best > stay + REPLY_GAIN ? bestdir : -1;
+}
+
 int jug_key(const Board& b, Memory& m, const Piece& p) {
   View v(b, m.skill.horizon);
   const int at = b.at(p.x, p.y);
@@ -470,6 +512,8 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
       const int s = b.step(at, dir);
       if (v.ground[size_t(s)] && v.o.loose[size_t(s)]) return dir_key(dir);
     }
+  if (m.skill.replies)
+    if (const int dir = reply_step(v, at); dir > 0) return dir_key(dir);
   if (const int dir = covering_step(v, m.skill, at); dir >= 0) return dir ? dir_key(dir) : ' ';
   if (const int dir = step_toward(v, at, target_of(v, m, b.current))) return dir_key(dir);
   return ' ';

@@ -4,6 +4,7 @@
 // board and ask these; the tests and the benchmark ask them on boards of
 // their own.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Skill {
   bool waits = true;           // the Dorples wait for the lanes to be cleared
   bool rides = true;           // the GrumJugs board buggies
   bool ferries = false;        // a GrumJug is sent to board each empty buggy
+  bool replies = false;        // GrumJugs near the Dorplettah weigh her best reply
   uint32_t seed = 0;
 
   // The error (0 to noise) this skill adds to choice `what` of piece
@@ -74,6 +76,13 @@ constexpr int STALE_LIMIT = 25;
 // The next key for the piece under command, or KEY_NONE while it is busy.
 int dorple_key(const Board& b, Memory& m);
 int grumjug_key(const Board& b, Memory& m);
+
+// What the Dorple plan makes of the next move of piece `index` of the
+// Dorple list, for each roll 1 to DORPLE_MOVES_MAX: the cost of the best
+// square it can end on (lower is better for the Dorples; the safe zone far
+// below everything). The Grumjugs' look-ahead takes it as the Dorples' best
+// reply.
+std::array<double, DORPLE_MOVES_MAX> best_replies(const Board& b, int index);
 
 // The plain baseline's key (greedy.cpp) for the piece under command.
 int greedy_dorple_key(const Board& b);

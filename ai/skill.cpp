@@ -11,14 +11,14 @@ namespace {
 struct LevelRow {
   int horizon;
   double noise;
-  bool buggy_threat, waits, rides, ferries;
+  bool buggy_threat, waits, rides, ferries, replies;
 };
 constexpr LevelRow LEVEL_ROWS[] = {
-    {1, 6.0, false, false, false, false},  // beginner
-    {2, 3.0, false, true, true, false},    // easy
-    {3, 0.0, true, true, true, false},     // normal
-    {3, 0.0, true, true, true, true},      // hard
-    {3, 0.0, true, true, true, true},      // best
+    {1, 6.0, false, false, false, false, false},  // beginner
+    {2, 3.0, false, true, true, false, false},    // easy
+    {3, 0.0, true, true, true, false, false},     // normal
+    {3, 0.0, true, true, true, true, false},      // hard
+    {3, 0.0, true, true, true, true, true},       // best
 };
 
 // A 32-bit mix (the finaliser of a well-known integer hash).
@@ -43,6 +43,7 @@ Skill skill_of(int level, uint32_t seed) {
   s.waits = r.waits;
   s.rides = r.rides;
   s.ferries = r.ferries;
+  s.replies = r.replies;
   s.seed = seed;
   return s;
 }
