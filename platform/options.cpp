@@ -108,6 +108,8 @@ const char* usage_text() {
          "  --ai SIDE         the computer plays SIDE: dorples, grumjugs or both\n"
          "  --level L         the computer's level on either side: 1 beginner, 2 easy,\n"
          "                    3 normal (default), 4 hard, 5 best (computer:L sets one side)\n"
+         "  --fair            against the computer, start with the points that make the\n"
+         "                    game even at its level (two numbers still give the points)\n"
          "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
          "                    that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
@@ -180,6 +182,8 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->fullscreen)) return false;
     } else if (name == "--square-pixels") {
       if (!flag(&o->square_pixels)) return false;
+    } else if (name == "--fair") {
+      if (!flag(&o->fair)) return false;
     } else if (name == "--aids" || name == "--classic") {
       bool set = false;
       if (!flag(&set)) return false;

@@ -25,6 +25,7 @@ struct Options {
   std::string players[2] = {"human", "human"};
   int ai_pause = 20;  // frames before each piece of a player that is not a person
   int level = 0;      // --level: the computer players' level (0: not given)
+  bool fair = false;  // --fair: the points that make a game against the computer even
   std::optional<std::string> result;  // --result FILE
   // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
   // an empty name: the newest unfinished journal), --replay FILE, --force,

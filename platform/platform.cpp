@@ -250,6 +250,8 @@ const char* plat_player(int side) {
 
 int plat_ai_pause() { return plat::given.ai_pause; }
 
+bool plat_fair() { return plat::given.fair; }
+
 bool plat_headless() { return plat::given.headless; }
 
 const char* plat_result_file() { return plat::given.result ? plat::given.result->c_str() : nullptr; }

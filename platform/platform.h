@@ -55,6 +55,9 @@ bool plat_take_first_start();
 // Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
 // "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.
 const char* plat_player(int side);
+// --fair: a game against the computer starts with the points that make it
+// even (game/setup.h), unless two numbers give the points.
+bool plat_fair();
 // --ai-pause: frames before each piece of a player that is not a person.
 int plat_ai_pause();
 // True without a window (--headless).

@@ -69,8 +69,9 @@ TEST(CommandLine, PointsTable) {
 
 TEST(CommandLine, OptionValues) {
   const Parsed p = parse({"--seed", "65535", "--scale=3", "--data", "/tmp", "--keys", "<Up>x",
-                          "--fullscreen", "--headless", "--square-pixels"});
+                          "--fullscreen", "--headless", "--square-pixels", "--fair"});
   ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.options.fair);
   EXPECT_EQ(p.options.seed, 65535);
   EXPECT_EQ(p.options.scale, 3);
   EXPECT_EQ(p.options.data, "/tmp");
@@ -82,6 +83,7 @@ TEST(CommandLine, OptionValues) {
   EXPECT_EQ(q.options.keys_file, "-");
   EXPECT_TRUE(q.options.help && q.options.version);
   EXPECT_FALSE(q.options.seed.has_value());
+  EXPECT_FALSE(q.options.fair);
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
@@ -117,7 +119,7 @@ TEST(CommandLine, HelpGivesTheGamesDefaultPoints) {
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = plat::usage_text();
   for (const char* o : {"--help", "--version", "--data", "--seed", "--headless", "--keys ",
-                        "--keys-file", "--scale", "--fullscreen", "--square-pixels"})
+                        "--keys-file", "--scale", "--fullscreen", "--square-pixels", "--fair"})
     EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
