@@ -25,6 +25,16 @@ constexpr double FETCH_GAIN = 3;  // steps worth a detour for a blaster
 
 double death_weight(uint8_t kind) { return kind == K_DORPLETTAH ? 60 : 14; }
 
+// A game goes on past the turn limit only when the Dorples give up their
+// chances: after BOLD_AFTER turns they fear the Grumjugs less and less (the
+// square of BOLD_AFTER / turns), so that held crossings are run or blasted
+// over instead of waited before for ever.
+constexpr double BOLD_AFTER = 50;
+
+double caution(int turns) {
+  return turns <= BOLD_AFTER ? 1 : (BOLD_AFTER / turns) * (BOLD_AFTER / turns);
+}
+
 // Everything a decision of the Dorple side looks at, worked out once per key.
 struct View {
   const Board& b;
@@ -54,8 +64,8 @@ struct View {
 
   double end_cost(int square, uint8_t kind, const std::vector<float>& risk) const {
     if (b.safe(square)) return kind == K_DORPLETTAH ? HER_HOME : HOME;
-    return home[size_t(square)] + death_weight(kind) * risk[size_t(square)] +
-           0.5 * jugs_near(square);
+    return home[size_t(square)] +
+           caution(b.turns) * (death_weight(kind) * risk[size_t(square)] + 0.5 * jugs_near(square));
   }
 
   // Steps to the nearest DorpleBlaster lying loose, for a piece with empty
@@ -97,7 +107,8 @@ Choice best_end(const View& v, int from, int points, const Piece& p,
   const std::vector<int> fetch = v.fetch_way(from, p);
   auto cost = [&](size_t i) {
     if (!fetch.empty() && fetch[i] < FAR)
-      return fetch[i] + death_weight(kind) * risk[i] + 0.5 * v.jugs_near(int(i)) + 0.01 * d[i];
+      return fetch[i] + caution(v.b.turns) * (death_weight(kind) * risk[i] + 0.5 * v.jugs_near(int(i))) +
+             0.01 * d[i];
     return v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
   };
   Choice best;

@@ -177,6 +177,23 @@ TEST(DorplePlan, APieceCutOffByGrumJugsFetchesABlaster) {
   EXPECT_GT(open.sx(after(open, from, dorple_key_of(open))), 4);
 }
 
+// A blast over a held wall that lands next to a GrumJug is not worth it
+// early in a game; late, when waiting would run the game to its limit, the
+// Dorples take the chance.
+TEST(DorplePlan, LateInTheGameABlastPastAGrumJugIsTaken) {
+  Board b = drawn({"###########",  //
+                   "#....#....S",  //
+                   "#..d.J....S",  //
+                   "#....#....S",  //
+                   "###########"});
+  b.dorples[0].movement = 2;
+  b.dorples[0].cargo = K_BLASTER;
+  Board q = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_NE(dorple_key_of(q), 'S');
+  q.turns = 400;
+  EXPECT_EQ(dorple_key_of(q), 'S');
+}
+
 // A Dorple to move before a Dorplino with a GrumJug to fight waits (W)
 // once in the phase; asked again, it moves.
 TEST(DorplePlan, APieceWaitsOnceForADorplinoToClearTheWay) {
