@@ -30,9 +30,26 @@ double death_weight(uint8_t kind) { return kind == K_DORPLETTAH ? 60 : 14; }
 // square of BOLD_AFTER / turns), so that held crossings are run or blasted
 // over instead of waited before for ever.
 constexpr double BOLD_AFTER = 50;
+// Past this many turns a blockade still held is not waited out at all: the
+// Grumjugs win at the turn limit anyway, so the Dorples fear nothing.
+constexpr double RECKLESS_AFTER = 200;
 
-double caution(int turns) {
-  return turns <= BOLD_AFTER ? 1 : (BOLD_AFTER / turns) * (BOLD_AFTER / turns);
+// A game the Dorples cannot win any more (the score and what every piece
+// left could bring home stay below WINNING_SCORE) is not drawn out either:
+// past BOLD_AFTER turns its pieces fear nothing and walk home.
+bool lost(const Board& b) {
+  int could = b.score;
+  for (const Piece& p : b.dorples)
+    if (p.onmap && is_dorple_character(p.kind))
+      could += p.kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE;
+  return could < WINNING_SCORE;
+}
+
+double caution(const Board& b) {
+  const double turns = b.turns;
+  if (turns <= BOLD_AFTER) return 1;
+  if (turns > RECKLESS_AFTER || lost(b)) return 0;
+  return (BOLD_AFTER / turns) * (BOLD_AFTER / turns);
 }
 
 // Everything a decision of the Dorple side looks at, worked out once per key.
@@ -65,7 +82,7 @@ struct View {
   double end_cost(int square, uint8_t kind, const std::vector<float>& risk) const {
     if (b.safe(square)) return kind == K_DORPLETTAH ? HER_HOME : HOME;
     return home[size_t(square)] +
-           caution(b.turns) * (death_weight(kind) * risk[size_t(square)] + 0.5 * jugs_near(square));
+           caution(b) * (death_weight(kind) * risk[size_t(square)] + 0.5 * jugs_near(square));
   }
 
   // Steps to the nearest DorpleBlaster lying loose, for a piece with empty
@@ -107,7 +124,7 @@ Choice best_end(const View& v, int from, int points, const Piece& p,
   const std::vector<int> fetch = v.fetch_way(from, p);
   auto cost = [&](size_t i) {
     if (!fetch.empty() && fetch[i] < FAR)
-      return fetch[i] + caution(v.b.turns) * (death_weight(kind) * risk[i] + 0.5 * v.jugs_near(int(i))) +
+      return fetch[i] + caution(v.b) * (death_weight(kind) * risk[i] + 0.5 * v.jugs_near(int(i))) +
              0.01 * d[i];
     return v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
   };
@@ -178,10 +195,24 @@ Attack find_attack(const View& v, int from, int points) {
 
 // ---- DorpleWizzes: the spell ----------------------------------------------
 
+// A GrumBuggy worth a spell: past BOLD_AFTER turns only one that can drive
+// in the Grumjugs' next phase (ridden, or with a GrumJug next to it or in
+// its square to board it). An empty one far from every GrumJug is no
+// threat, and a spell on it only ends the wizard's turn: a wizard beside
+// such buggies cast every turn until the turn limit.
+bool can_drive(const Board& b, const Piece& g) {
+  if (b.turns <= BOLD_AFTER || is_ridden_buggy(g)) return true;
+  for (const Piece& j : b.grumjugs)
+    if (j.onmap && j.kind == K_GRUMJUG && b.chebyshev(b.at(j.x, j.y), b.at(g.x, g.y)) <= 1)
+      return true;
+  return false;
+}
+
 int buggies_in_area(const Board& b, int square) {
   int n = 0;
   for (const Piece& g : b.grumjugs)
-    if (g.onmap && g.kind == K_GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_RADIUS)
+    if (g.onmap && g.kind == K_GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_RADIUS &&
+        can_drive(b, g))
       ++n;
   return n;
 }

@@ -119,6 +119,26 @@ TEST(DorplePlan, ADorpleWizCastsOnAGrumBuggyInItsArea) {
   }
 }
 
+// Late in a game a DorpleWiz casts only on buggies that can drive in the
+// Grumjugs' next phase (a GrumJug beside one to board it), not on empty
+// ones far from every GrumJug: such a spell only ends its turn.
+TEST(DorplePlan, LateInTheGameAWizIgnoresBuggiesNoGrumJugCanDrive) {
+  Board b = drawn({"################",  //
+                   "#..............S",  //
+                   "#.w.U..........S",  //
+                   "#..............S",  //
+                   "#..............S",  //
+                   "#.........J....S",  //
+                   "################"});
+  b.dorples[0].movement = 1;
+  Board q = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_EQ(dorple_key_of(q), 'C');
+  q.turns = 60;
+  EXPECT_NE(dorple_key_of(q), 'C');
+  put(q.grumjugs, K_GRUMJUG, 5, 3);
+  EXPECT_EQ(dorple_key_of(q), 'C');
+}
+
 // With no way home, the Dorplettah sets the blaster she carries, and fires
 // one set where she stands, aimed over the wall (BLAST_RANGE squares); the
 // aim is then walked to the target and confirmed. On a blaster lying
@@ -191,6 +211,17 @@ TEST(DorplePlan, LateInTheGameABlastPastAGrumJugIsTaken) {
   Board q = asked(b, KeyAsker::dorple_phase, 0);
   EXPECT_NE(dorple_key_of(q), 'S');
   q.turns = 400;
+  EXPECT_EQ(dorple_key_of(q), 'S');
+  // A game the Dorples cannot win any more (one Dorple, the score 0) is
+  // not drawn out: soon after the careful turns the blast is taken. With
+  // the score at 3 that Dorple wins the game, and it is still careful.
+  b.dorples[0].kind = K_DORPLE;
+  q = asked(b, KeyAsker::dorple_phase, 0);
+  q.turns = 51;
+  EXPECT_EQ(dorple_key_of(q), 'S');
+  q.score = WINNING_SCORE - HOME_SCORE;
+  EXPECT_NE(dorple_key_of(q), 'S');
+  q.turns = 201;
   EXPECT_EQ(dorple_key_of(q), 'S');
 }
 
