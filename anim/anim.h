@@ -286,6 +286,9 @@ public:
   animicon* icons = nullptr;
   char (*iconnames)[15] = nullptr;
   animapoverlay* overlay = nullptr;  // not owned; null draws the plain view
+  // Every occupant drawn inside its square (its fine offset moved the least
+  // that keeps it there); false: where the offset says (the classic view).
+  bool pieces_inside = false;
   // The kind every square counts among its occupants (-1: none). A search
   // for that kind skips a square that holds none, without walking its list.
   int16_t counted_kind = -1;

@@ -80,9 +80,21 @@ private:
   drawings seen;
 };
 
-void draw_actor(animactor* a, int left, int top, unsigned page) {
+// Where an image of `size` pixels goes in its square, from the actor's fine
+// offset (its image's bottom-right corner): as the offset says, or, when
+// `within` is a square's size (the pieces kept inside their squares), moved
+// the least that keeps it inside the square (an image larger than the
+// square stays as the offset says).
+int image_place(int fine, int size, int within) {
+  const int at = fine - size;
+  if (within == 0 || size > within) return at;
+  return std::clamp(at, 0, within - size);
+}
+
+void draw_actor(animactor* a, int left, int top, unsigned page, int within) {
   const icon& image = a->frame->image;
-  a->draw(left + a->finex - image.width, top + a->finey - image.height, page);
+  a->draw(left + image_place(a->finex, image.width, within),
+          top + image_place(a->finey, image.height, within), page);
 }
 
 // Sleeping occupants of a crowded square, one after the other in its list,
@@ -99,7 +111,8 @@ public:
   std::vector<uint8_t> planar;   // the merged image; empty when not merged
   int x = 0, y = 0;              // its top-left corner from the square's
 
-  void merge() {
+  void merge(int within) {
+    within_ = within;
     leave_out_covered();
     planar.clear();
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -108,7 +121,8 @@ public:
       const icon& image = a->frame->image;
       if (image.format != 0) return;
       if (!image.bitmap) continue;
-      const int left = a->finex - image.width, top = a->finey - image.height;
+      const int left = image_place(a->finex, image.width, within),
+                top = image_place(a->finey, image.height, within);
       const int right = left + image.bitmap[0] * 4, bottom = top + image.bitmap[1];
       x0 = any ? std::min(x0, left) : left;
       y0 = any ? std::min(y0, top) : top;
@@ -125,7 +139,8 @@ public:
       const uint8_t* bm = image.bitmap;
       if (!bm) continue;
       const int bw = bm[0], h = bm[1];
-      const int left = a->finex - image.width - x0, top = a->finey - image.height - y0;
+      const int left = image_place(a->finex, image.width, within) - x0,
+                top = image_place(a->finey, image.height, within) - y0;
       for (int r = 0; r < h; ++r)
         for (int c = 0; c < bw * 4; ++c)
           if (const uint8_t v = bm[2 + (c & 3) * bw * h + r * bw + (c >> 2)])
@@ -147,10 +162,11 @@ public:
       x_put_masked_pbm(left + x, top + y, page, planar.data());
       return;
     }
-    for (animactor* a : list) draw_actor(a, left, top, page);
+    for (animactor* a : list) draw_actor(a, left, top, page, within_);
   }
 
 private:
+  int within_ = 0;
   void leave_out_covered() {
     size_t size = 16;
     while (size < 2 * list.size()) size *= 2;
@@ -170,8 +186,10 @@ class kept_square {
 public:
   uint64_t version = 0;
   bool built = false;  // the parts are made (the version was seen twice)
+  int within = 0;      // the placing they were made for (image_place)
 
-  void build(const animapsquare& sq) {
+  void build(const animapsquare& sq, int inside) {
+    within = inside;
     parts.clear();
     layer run;
     for (animactor* a = sq.occupants; a; a = a->next) {
@@ -191,7 +209,7 @@ public:
       if (!p.awake)
         p.run.draw(left, top, page);
       else if (p.awake->frame)
-        draw_actor(p.awake, left, top, page);
+        draw_actor(p.awake, left, top, page, within);
     }
   }
 
@@ -204,7 +222,7 @@ private:
 
   void flush(layer& run) {
     if (run.list.empty()) return;
-    run.merge();
+    run.merge(within);
     parts.push_back({nullptr, std::move(run)});
     run = layer();
   }
@@ -237,18 +255,18 @@ private:
 // goes to the square's top-left corner plus the actor's pixel offsets. An
 // occupant without a frame has no size and is skipped, and so is one whose
 // drawing a later occupant covers.
-void draw_occupants(const animapsquare& sq, int left, int top, unsigned page) {
+void draw_occupants(const animapsquare& sq, int left, int top, unsigned page, int within) {
   static crowd c;
   static kept_squares kept;
   if (kept_square* k = kept.find(sq); k && k->version == sq.version) {
-    if (!k->built) k->build(sq);
+    if (!k->built || k->within != within) k->build(sq, within);
     k->draw(left, top, page);
     return;
   }
   c.take(sq);
   if (c.list.size() > CROWD) kept.note(sq);
   for (size_t i = 0; i < c.list.size(); ++i)
-    if (!c.covered[i]) draw_actor(c.list[i], left, top, page);
+    if (!c.covered[i]) draw_actor(c.list[i], left, top, page, within);
 }
 
 }  // namespace
@@ -263,7 +281,7 @@ void animap::draw(int cx, int cy, int px, int py, int rx, int ry, unsigned page)
       if (sq.frame)
         sq.animslave::draw(ax - sq.frame->image.width, ay - sq.frame->image.height, page);
       if (overlay) overlay->square(wrapcolumn(cx + j), wraprow(cy + i), ax - s, ay - s, page);
-      draw_occupants(sq, ax - s, ay - s, page);
+      draw_occupants(sq, ax - s, ay - s, page, pieces_inside ? s : 0);
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "ai/players.h"
 #include "game/dorple.h"
+#include "game/aids/aids.h"
 #include "game/play.h"
 #include "game/setup.h"
 #include "journal/recorder.h"
@@ -18,6 +19,7 @@
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -53,12 +55,23 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_set_state_writer(write_state);
   gamesetup setup = command_line_setup(argc, argv);
   animap* map = open_game();
+  // The sound hears the game from the menu and the title on.
+  gamesound sound;
+  sound.start();
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const JournalMode journalled =
       journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
+  if (net) {
+    std::string leaders[2] = {setup.players[0], setup.players[1]};
+    net->name_players(leaders);
+    aids_take_network(leaders, net->remote_side());
+  }
+  // The ending is heard from the side a person plays.
+  const bool person[2] = {setup.players[0] == "human", setup.players[1] == "human"};
+  sound.set_people(person);
   // A replay answers every question itself: its players are never asked.
   if (journalled != JournalMode::replay) install_players(setup, keys);
   if (net) net->install();

@@ -93,6 +93,9 @@ void draw_screen() {
   draw_labels(dorplerows);
   draw_pictures(grumrows);
   draw_labels(grumrows);
+  // With the aids, against the computer: the side the person buys for.
+  if (aids_keys() && aids_person_leads(DORPLES) != aids_person_leads(GRUMJUGS))
+    x_printf(aids_person_leads(DORPLES) ? 130 : 285, 35, VisiblePageOffs, 31, "(you)");
 }
 
 void draw_counters(const int16_t counts[], int dorplepoints, int grumpoints) {
@@ -117,6 +120,7 @@ void buy(int key, int16_t counts[], int16_t points[]) {
       if (*c == key && points[p.buyer] > 0 && list_size(counts, p.buyer) < INT16_MAX) {
         ++counts[p.what];
         points[p.buyer] = int16_t(points[p.buyer] - p.cost);
+        note_event(gameevent::bought, nullptr);
         return;
       }
 }
@@ -246,10 +250,11 @@ void allocate_forces(animap* map, int dorplepoints, int grumpoints) {
     buy(key, counts, points);
   }
   key_set_buyer(nullptr);
-  if (key != 'Q' && aids_on()) {
-    // The buying ended by itself: show the final counters until a key.
+  if ((key != 'Q' || aids_keys()) && aids_on()) {
+    // The buying ended by itself (or by Q, when the aids ask): show the
+    // final counters until a key, which is used up.
     draw_counters(counts, points[DORPLES], points[GRUMJUGS]);
-    aids_buying_done();
+    aids_buying_done(key != 'Q');
   }
   create_lists(counts);
   count_armed_bombs(map);

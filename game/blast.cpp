@@ -58,6 +58,7 @@ void blast(dorplepiece* shooter, dorplepiece* blaster) {
   shooter->commands.addcommand(CMD_MOVE, BLAST_FLIGHT_MOVES, 0, s * (game.aim_x - shooter->x),
                                s * (game.aim_y - shooter->y));
   shooter->movement = 0;
+  note_event(gameevent::blast, shooter, blaster);
   spawn_effect(blaster, new dorpblast);
   for (int i = 0; i < 8; ++i) display(blaster, map);
 }

@@ -6,6 +6,7 @@
 #include "game/piece_rules.h"
 #include "game/aids/aids.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void set_key(commandstate& s) {
   if (p->cargo && p->cargo->kind == K_BLASTER) p->cargo->assign_icon(K_BLASTER_SET, 2, KIND_OF_SET);
   if (p->cargo && p->cargo->kind == K_GRUMBOMB) s.bomb = p->cargo;
   if (p->cargo2 && p->cargo2->kind == K_GRUMBOMB) s.bomb = p->cargo2;
+  if (s.bomb) note_event(gameevent::bomb_laid, s.bomb);
   p->drop();
 }
 
@@ -67,6 +69,23 @@ void help_key(commandstate&) { help_screen(); }
 
 void aids_key(commandstate&) { aids_toggle(); }
 
+// E (when the aids ask): every piece of the side still to move ends its
+// turn, this one at once and each of the others as Space would.
+void phase_key(commandstate& s) {
+  if (!aids_confirm_phase_end()) return;
+  game.phase_ended = true;
+  end_piece(s);
+}
+
+// M, with the aids on: the sound on or off (the classic game reads no M).
+// Only the person at this keyboard switches this machine's sound: an M
+// replayed, from the other machine or from a program does nothing.
+void sound_key(commandstate& s) {
+  if (!aids_on() || !key_from_keyboard()) return;
+  plat_set_sound(!plat_sound());
+  note_event(gameevent::sound_switched, s.piece);
+}
+
 struct keyaction {
   const char* keys;
   void (*action)(commandstate&);
@@ -75,10 +94,14 @@ struct keyaction {
 const keyaction keymap[] = {
     {" \rQ", end_piece}, {"Ww", wait_piece}, {"+p", pick_up_key}, {"-Dd", drop_key},
     {"Ss", set_key},     {"Rr", ride_key},   {"Bb", blast_key},   {"Cc", cast_key},
-    {"Tt", tactical_key}, {"?", help_key},  {"\t", aids_key},
+    {"Tt", tactical_key}, {"?", help_key},  {"\t", aids_key},   {"Mm", sound_key},
 };
 
 void dispatch(commandstate& s, int key) {
+  if ((key == 'E' || key == 'e') && aids_keys()) {
+    phase_key(s);
+    return;
+  }
   for (const keyaction& k : keymap)
     for (const char* c = k.keys; *c; ++c)
       if (*c == key) {
@@ -97,7 +120,7 @@ void handle_key(commandstate& s) {
   if (key != 0) {
     dispatch(s, key);
   } else if (uint8_t dir = scan_direction(scan)) {
-    s.piece->move(dir);
+    if (aids_confirm_attack(s.piece, dir)) s.piece->move(dir);
   }
 }
 
@@ -143,9 +166,24 @@ uint8_t scan_direction(int scan) {
 
 char commandloop(dorplepiece* piece, animap* map) {
   commandstate s{piece, map, true, NO_KEY, nullptr};
+  const int16_t from_x = piece->x, from_y = piece->y;
   game.current_piece = piece;
+  aids_slide_to(piece, map);
   if (piece->kind == K_GRUMBOMB_SET) piece->move(5);
   if (piece->kind == K_PASSENGER) s.going = false;
+  // The Dorples have won: with the aids asking, the rest of their phase
+  // ends by itself.
+  if (aids_keys() && game.phase == gamephase::dorple && game.score >= WINNING_SCORE &&
+      !game.phase_ended) {
+    game.phase_ended = true;
+    note_event(gameevent::phase_over, piece);
+  }
+  // The side's phase was ended: the piece ends its turn as on Space.
+  if (game.phase_ended && s.going) {
+    end_piece(s);
+    s.lastkey = ' ';
+    display(piece, map);
+  }
   while (s.going) {
     if (key_waiting())
       handle_key(s);
@@ -162,6 +200,7 @@ char commandloop(dorplepiece* piece, animap* map) {
     note_event(gameevent::bomb_set, s.bomb);
   }
   game.current_piece = nullptr;
+  if (piece->x != from_x || piece->y != from_y) aids_note_moved(piece);
   if (s.lastkey == 'Q') game.quit_game = true;
   return s.lastkey;
 }

@@ -22,6 +22,8 @@ struct gamestate {
   bool quit_game = false;             // a player gave up with Q
   int16_t allocation_points[2] = {};  // points left on the buying screen, Dorples first
   int8_t levels[2] = {};  // the computer's level on each side (0: another player), Dorples first
+  bool phase_ended = false;           // E: the side's pieces still to move end their turns
+  char banner[48] = {};  // a line over the panel in every mode, not part of the state (a replay's label)
 };
 extern gamestate game;
 
@@ -144,6 +146,13 @@ public:
   // True when a step that reaches square (x, y) ends the piece's move there
   // (home in the safe zone, a GrumBuggy breaking down).
   virtual bool stops_on(int x, int y) const;
+  // The piece this one attacks in square (x, y), or null (it attacks none
+  // there). Its step rule and move() take it from here; so does the aids'
+  // fight preview.
+  virtual dorplepiece* foe_in(int x, int y) const;
+  // This piece's blow against a piece of the kind wins on a roll of 1 to
+  // this (of DIE_FACES); 0 when it strikes none (its attack() reads it).
+  virtual int blow_wins_up_to(uint8_t target_kind) const;
 
   void die();
   void grumwomp(animactor* bomb);
@@ -167,6 +176,8 @@ public:
   dorplino();
   void move(uint8_t dir) override;
   stepresult step_from(int x, int y, uint8_t dir) const override;
+  dorplepiece* foe_in(int x, int y) const override;
+  int blow_wins_up_to(uint8_t target_kind) const override;
   void attack(dorplepiece* target) override;
 };
 
@@ -187,6 +198,8 @@ public:
   void setmovement() override;
   void move(uint8_t dir) override;
   stepresult step_from(int x, int y, uint8_t dir) const override;
+  dorplepiece* foe_in(int x, int y) const override;
+  int blow_wins_up_to(uint8_t target_kind) const override;
   void attack(dorplepiece* target) override;
   void pick_up() override;
 };
@@ -238,6 +251,12 @@ char commandloop(dorplepiece* piece, animap* map);  // commands.cpp
 char grumturn(animap* map);                         // grumturn.cpp
 void makenewgrumpiece(animap* map);                 // grumturn.cpp
 void display(dorplepiece* piece, animap* map);      // panel.cpp
+// The same frame with the view's centre `shift_x`, `shift_y` pixels away
+// from the piece (a view sliding toward it; panel.cpp).
+void display_at(dorplepiece* piece, animap* map, int shift_x, int shift_y);
+// Sets the banner line (game.banner; empty: none), shown at once and in
+// every frame after (panel.cpp).
+void show_banner(const char* text);
 void allocate_forces(animap* map, int dorplepoints, int grumpoints);  // allocate.cpp
 void blast(dorplepiece* shooter, dorplepiece* blaster);               // blast.cpp
 // A blast's flight: this many equal moves of the distance to the target; an

@@ -32,7 +32,7 @@ void dorplino::move(uint8_t dir) {
   int tx, ty;
   step_target(this, dir, tx, ty);
   if (step_from(x, y, dir) == stepresult::attacks) {
-    attack(piece_in_square(map, tx, ty, K_GRUMJUG));
+    attack(foe_in(tx, ty));
     return;
   }
   if (kind != K_GRAVE && movement > 0) dorplepiece::move(dir);
@@ -41,15 +41,22 @@ void dorplino::move(uint8_t dir) {
 stepresult dorplino::step_from(int col, int row, uint8_t dir) const {
   int tx, ty;
   step_target_from(map, col, row, dir, tx, ty);
-  if (piece_in_square(map, tx, ty, K_GRUMJUG)) return stepresult::attacks;
+  if (foe_in(tx, ty)) return stepresult::attacks;
   return dorplepiece::step_from(col, row, dir);
 }
+
+dorplepiece* dorplino::foe_in(int col, int row) const {
+  return piece_in_square(map, col, row, K_GRUMJUG);
+}
+
+int dorplino::blow_wins_up_to(uint8_t) const { return DORPLINO_WINS_UP_TO; }
 
 // A roll of 1 to DORPLINO_WINS_UP_TO wins; a higher one lets the Grumjug
 // strike back.
 void dorplino::attack(dorplepiece* target) {
+  note_event(gameevent::blow, this, target);
   int roll = dw::random(DIE_FACES) + 1;
-  if (roll > DORPLINO_WINS_UP_TO) {
+  if (roll > blow_wins_up_to(target->kind)) {
     target->attack(this);
     return;
   }

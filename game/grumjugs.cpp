@@ -53,20 +53,26 @@ void grumjug::move(uint8_t dir) {
   if (dx > 0) turn(6);
   step_target(this, dir, tx, ty);
   switch (step_from(x, y, dir)) {
-    case stepresult::attacks: attack(prey_in(map, tx, ty)); return;
+    case stepresult::attacks: attack(foe_in(tx, ty)); return;
     case stepresult::steps: dorplepiece::move(dir); return;
-    case stepresult::blocked: return;
+    case stepresult::blocked:
+      if (dir != 5 && movement > 0) note_event(gameevent::step_refused, this);
+      return;
   }
 }
 
 stepresult grumjug::step_from(int col, int row, uint8_t dir) const {
   int tx, ty;
   step_target_from(map, col, row, dir, tx, ty);
-  if (prey_in(map, tx, ty)) return stepresult::attacks;
+  if (foe_in(tx, ty)) return stepresult::attacks;
   if (kind == K_GRAVE) return stepresult::blocked;
   if (map->square(tx, ty).state == CLASS_SAFE) return stepresult::blocked;
   return dorplepiece::step_from(col, row, dir);
 }
+
+dorplepiece* grumjug::foe_in(int col, int row) const { return prey_in(map, col, row); }
+
+int grumjug::blow_wins_up_to(uint8_t target_kind) const { return grumjug_wins_up_to(target_kind); }
 
 int grumjug_wins_up_to(uint8_t target_kind) {
   switch (target_kind) {
@@ -81,8 +87,9 @@ int grumjug_wins_up_to(uint8_t target_kind) {
 // Wins on a roll up to grumjug_wins_up_to; a higher roll hands the attack
 // to the target.
 void grumjug::attack(dorplepiece* target) {
-  int wins_up_to = grumjug_wins_up_to(target->kind);
+  int wins_up_to = blow_wins_up_to(target->kind);
   if (wins_up_to == 0) return;
+  note_event(gameevent::blow, this, target);
   int roll = dw::random(DIE_FACES) + 1;
   if (roll > wins_up_to) {
     target->attack(this);

@@ -27,6 +27,7 @@ void repair_buggies() {
 
 char grumturn(animap* map) {
   set_phase(gamephase::grumjug);
+  aids_recap_begin();
   char lastkey = 0;
   int total = 0;
   for (int i = 0; i < numgrumjugs; ++i) {
@@ -44,6 +45,7 @@ char grumturn(animap* map) {
   }
   repair_buggies();
   if (game.turns % REINFORCEMENT_EVERY == 0) makenewgrumpiece(map);
+  aids_recap(map);
   return lastkey;
 }
 

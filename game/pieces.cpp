@@ -67,6 +67,10 @@ void dorplepiece::setmovement() {}
 
 void dorplepiece::attack(dorplepiece*) {}
 
+dorplepiece* dorplepiece::foe_in(int, int) const { return nullptr; }
+
+int dorplepiece::blow_wins_up_to(uint8_t) const { return 0; }
+
 // Open ground and the safe zone (marked or not) take a step; a Grumjug in
 // the square stops every kind but the Grumjugs' own movers.
 stepresult dorplepiece::step_from(int col, int row, uint8_t dir) const {
@@ -87,7 +91,10 @@ bool dorplepiece::stops_on(int col, int row) const {
 void dorplepiece::move(uint8_t dir) {
   if (dir < 1 || dir > 9) return;
   if (movement <= 0) return;
-  if (dorplepiece::step_from(x, y, dir) != stepresult::steps) return;
+  if (dorplepiece::step_from(x, y, dir) != stepresult::steps) {
+    if (dir != 5) note_event(gameevent::step_refused, this);
+    return;
+  }
   int dx, dy, tx, ty;
   getdeltas(dir, dx, dy);
   step_target(this, dir, tx, ty);
@@ -97,6 +104,7 @@ void dorplepiece::move(uint8_t dir) {
   else
     commands.addcommand(CMD_MOVE, 4, 0, 24 * dx, 24 * dy);
   movement--;
+  if (dir != 5) note_event(gameevent::step, this);
 
   // Only a step that was taken can bring a piece into the safe zone.
   if (dorplepiece::stops_on(tx, ty)) {

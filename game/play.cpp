@@ -80,6 +80,7 @@ animap* open_game() {
   static animap map("dorple.map");
   game_map = &map;
   check_map(map);
+  plat_on_saved_picture(aids_tell_saved);
   // The first-start hint comes before the journal opens: its key is no
   // question of the game.
   if (plat_take_first_start()) aids_first_start_hint();
@@ -89,6 +90,7 @@ animap* open_game() {
 void start_game(const gamesetup& setup) {
   aids_take_setting(setup.settings);
   for (int side = 0; side < 2; ++side) game.levels[side] = int8_t(plat::player_level(setup.players[side]));
+  aids_take_players(setup.players);
   dw::srandom16(setup.seed);
   key_start_game();
 }

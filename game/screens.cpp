@@ -4,6 +4,7 @@
 #include "game/aids/aids.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -83,8 +84,14 @@ bool ask_resume(const char* date, int turn, int score) {
   x_printf(70, 100, VisiblePageOffs, 15, "A game was interrupted:");
   x_printf(70, 112, VisiblePageOffs, 15, "%s, turn %d, score %d.", date, turn, score);
   x_printf(70, 136, VisiblePageOffs, 15, "C: continue it     N: start a new game");
+  note_event(gameevent::menu, nullptr);
   for (;;) {
     const int key = getkey(nullptr);
+    if (key == 'M' || key == 'm') {  // the sound on or off, said below
+      plat_set_sound(!plat_sound());
+      note_event(gameevent::sound_switched, nullptr);
+      x_bgprintf(70, 160, VisiblePageOffs, 15, 0, "Sound %s ", plat_sound() ? "on" : "off");
+    }
     if (key == 'C' || key == 'c' || key == '\r') return true;
     if (key == 'N' || key == 'n' || key == 27) return false;
   }
@@ -127,4 +134,5 @@ void endgame() {
     print_lines(grumjug_ending, 95, 120);
   }
   getkey(nullptr);
+  if (aids_keys()) aids_ending_page();
 }

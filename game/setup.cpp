@@ -67,6 +67,14 @@ gamesetup command_line_setup(int argc, char** argv) {
   return setup;
 }
 
+std::string settings_without_questions(const std::string& settings) {
+  std::istringstream in(settings);
+  std::string out;
+  for (std::string word; in >> word;)
+    if (word != AID_QUESTIONS) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
 std::string hash_bytes(std::string_view bytes) {
   uint64_t h = 14695981039346656037ULL;
   for (unsigned char c : bytes) {

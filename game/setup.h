@@ -46,6 +46,16 @@ struct gamesetup {
   std::vector<datafile> data;                   // the data fingerprint
 };
 
+// The settings word that says the aids ask their questions (the fight
+// preview, E, the end of the buying): they change which keys the game reads.
+constexpr std::string_view AID_QUESTIONS = "aidkeys=2";
+
+// The settings without AID_QUESTIONS: a network game in which a program
+// plays a side asks none (the machine that runs the program counts that
+// side as a program's, the other as a person's, so the two would ask
+// differently).
+std::string settings_without_questions(const std::string& settings);
+
 // The setup the command line gives (after plat_init): two numbers are the
 // sides' points, the seed is drawn (--seed or the clock), the players and
 // the aids setting are the options', the data the data directory's.

@@ -64,14 +64,48 @@ void WatchedReplay::aside(int key) {
   if (key == '-' && speed_ > 1) speed_ /= 2;
   if (key == KEY_ESC || key == 'Q' || key == 'q') plat_exit(0);
   plat_set_presenting(speed_);
+  tell_label();
+}
+
+std::string WatchedReplay::label() const {
+  if (at_end_) return "REPLAY ended: press a key";
+  std::string s = "REPLAY x" + std::to_string(speed_);
+  if (paused_) s += " paused";
+  return s;
+}
+
+void WatchedReplay::tell_label() {
+  std::string now = label();
+  if (now == told_) return;
+  told_ = std::move(now);
+  if (on_label) on_label(told_.c_str());
+}
+
+// The journal is spent and the game goes on: the picture stays until the
+// person's key.
+void WatchedReplay::hold_at_end() {
+  at_end_ = true;
+  paused_ = false;
+  plat_set_presenting(1);
+  tell_label();
+  for (;;) {
+    const int key = key_hold_tick(true);
+    if (key != KEY_NONE) plat_exit(0);
+  }
+}
+
+// Spent, at the ending: the ending's questions are the person's.
+bool WatchedReplay::gone() const {
+  return JournalReplay::gone() && key_asker() == KeyAsker::ending;
 }
 
 int WatchedReplay::answer(const KeyQuestion& q) {
+  tell_label();
   // Paused: the picture stays, the clock ticks, the person's keys are seen.
   while (paused_) {
     const int key = key_hold_tick();
     if (key != KEY_NONE) aside(key);
   }
-  if (JournalReplay::gone()) plat_exit(0);  // the journal is played to its end
+  if (JournalReplay::gone()) hold_at_end();
   return JournalReplay::answer(q);
 }

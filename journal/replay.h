@@ -10,6 +10,7 @@
 
 #include "journal/journal.h"
 #include "platform/keysource.h"
+#include "platform/platform.h"
 
 class JournalReplay : public KeySource, public KeyObserver {
  public:
@@ -49,7 +50,12 @@ class JournalReplay : public KeySource, public KeyObserver {
 // A replay in the window, at game speed; the person's keys beside it
 // (KeySource::aside) steer it: space pauses it and goes on, + and - double
 // and halve its speed (every frame shown up to every 16th), Esc or Q ends
-// the program. The end of the journal ends the program too.
+// the program. Its label ("REPLAY x2 paused") goes to `on_label` whenever
+// it changes. A game played to its end is shown to its end: once the
+// journal is spent and the ending asks, the questions go to the person at
+// the keyboard (the ending screens wait for their keys); a journal that
+// stops before the game does is held on its last picture until a key,
+// which ends the program.
 class WatchedReplay : public JournalReplay {
 public:
   static constexpr unsigned MAX_SPEED = 16;
@@ -57,9 +63,18 @@ public:
 
   void aside(int key) override;
   int answer(const KeyQuestion& q) override;
-  bool gone() const override { return false; }
+  bool gone() const override;
+  void handed_back() override { plat_set_presenting(1); }
+
+  // The label the window shows now.
+  std::string label() const;
+  void (*on_label)(const char* text) = nullptr;
 
 private:
+  void tell_label();
+  [[noreturn]] void hold_at_end();
   unsigned speed_ = 1;
   bool paused_ = false;
+  bool at_end_ = false;
+  std::string told_;
 };

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <utility>
 
+#include "game/dorple.h"
 #include "journal/journal.h"
 #include "journal/recorder.h"
 #include "journal/replay.h"
@@ -108,14 +109,15 @@ void take_setup(const std::string& path, const Journal& j, gamesetup* setup, boo
 
 // ---- export as a key script ----
 
-// The key script that plays the journal's keys at their frames: each key
-// waits for the frames since the one before.
-std::string script_of(const Journal& j) {
+// The key script that plays the keys of `person` (the questions the person
+// at the keyboard answered) at their frames: each key waits for the frames
+// since the one before. The players' keys are theirs to give again.
+std::string script_of(const std::vector<JournalEntry>& entries, const std::vector<bool>& person) {
   std::string s;
   unsigned long frame = 0;
   size_t column = 0;
-  for (const JournalEntry& e : j.entries) {
-    if (e.kind != JournalEntry::KEY) continue;
+  for (const JournalEntry& e : entries) {
+    if (e.kind != JournalEntry::KEY || e.question >= person.size() || !person[e.question]) continue;
     std::string step;
     if (e.frame > frame) step = "<wait " + std::to_string(e.frame - frame) + ">";
     step += journal_key_token(e.key);
@@ -130,21 +132,74 @@ std::string script_of(const Journal& j) {
   return s + "\n";
 }
 
-[[noreturn]] void export_script(const std::string& from, const Journal& j, const char* to) {
-  for (const JournalEntry& e : j.entries)
-    if (e.kind == JournalEntry::KEY && plat::key_token(e.key).empty())
-      plat_fatal(1, "%s: key %d has no key-script token; it cannot be exported", from.c_str(),
-                 e.key);
-  const std::string script = script_of(j);
-  if (!plat::write_file(to, "the key script ", [&script](std::FILE* f) {
-        return std::fwrite(script.data(), 1, script.size(), f) == script.size();
-      }))
-    plat_exit(1);
-  const gamesetup& g = j.header.game;
-  std::printf("dorplewander --seed %u --keys-file %s %d %d\n", g.seed, to, g.points[0],
-              g.points[1]);
-  plat_exit(0);
+// A word for the shell: as it is when it holds nothing the shell reads
+// specially, else in single quotes.
+std::string shell_word(const std::string& w) {
+  const bool plain = !w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                        "0123456789-_./:=+,@%") == std::string::npos;
+  if (plain) return w;
+  std::string q = "'";
+  for (char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
+
+// The options that change which keys the game reads, as the command line
+// gives them: the aids, the players that are not the person.
+std::string setup_options(const gamesetup& g) {
+  std::string o;
+  const std::string settings = " " + g.settings + " ";
+  if (settings.find(" aids=on ") != std::string::npos) o += " --aids";
+  if (settings.find(" aids=off ") != std::string::npos) o += " --classic";
+  const char* const sides[] = {"--dorples", "--grumjugs"};
+  for (int side = 0; side < 2; ++side)
+    if (g.players[side] != "human") o += std::string(" ") + sides[side] + " " + shell_word(g.players[side]);
+  return o;
+}
+
+// A journal exported as a key script: played back headless as a resumed
+// game is (each question goes its usual way, the players are asked and
+// their answers dropped), so that the keys the person at the keyboard gave
+// are told from the players'. After the journal's last key the script is
+// written, the command that plays it printed, and the program ends.
+class Exporter : public JournalReplay {
+ public:
+  Exporter(Journal&& j, statehash hash, std::string from, std::string to)
+      : JournalReplay(std::move(j.entries), hash), setup_(j.header.game), from_(std::move(from)),
+        to_(std::move(to)) {}
+
+  void asked(const KeyQuestion& q, int, KeySource* by) override {
+    if (person_.size() <= q.number) person_.resize(q.number + 1, false);
+    person_[q.number] = by == nullptr;
+    if (JournalReplay::gone()) finish();
+  }
+
+  // Ends the program.
+  [[noreturn]] void finish() {
+    for (const JournalEntry& e : entries())
+      if (e.kind == JournalEntry::KEY && e.question < person_.size() && person_[e.question] &&
+          plat::key_token(e.key).empty())
+        plat_fatal(1, "%s: key %d has no key-script token; it cannot be exported", from_.c_str(),
+                   e.key);
+    const std::string script = script_of(entries(), person_);
+    if (!plat::write_file(to_.c_str(), "the key script ", [&script](std::FILE* f) {
+          return std::fwrite(script.data(), 1, script.size(), f) == script.size();
+        }))
+      plat_exit(1);
+    std::printf("dorplewander%s --seed %u --keys-file %s %d %d\n", setup_options(setup_).c_str(),
+                setup_.seed, to_.c_str(), setup_.points[0], setup_.points[1]);
+    plat_exit(0);
+  }
+
+  void set_players(const gamesetup& g) {
+    setup_.players[0] = g.players[0];
+    setup_.players[1] = g.players[1];
+  }
+
+ private:
+  gamesetup setup_;
+  std::string from_, to_;
+  std::vector<bool> person_;  // by question: the person at the keyboard answered it
+};
 
 // ---- replay and resume ----
 
@@ -168,14 +223,20 @@ class Checked : public JournalReplay {
 // question still goes to the sides' players as it did (so that they, the
 // buying screen and the frames stand where they stood); once the keys are
 // spent the game is shown again and the journal, held locked all along,
-// goes on.
+// goes on. How far it has come is told the front end meanwhile.
 class Resumption : public JournalReplay {
  public:
   Resumption(Journal&& j, std::string (*hash)(int* turn, int* score), int fd, std::string path)
       : JournalReplay(std::move(j.entries), hash), kept_(kept_entries(entries())), fd_(fd),
         path_(std::move(path)), length_(j.keys_end) {}
 
+  int answer(const KeyQuestion& q) override {
+    plat_set_progress(q.number, last_question());
+    return JournalReplay::answer(q);
+  }
+
   void handed_back() override {
+    plat_set_progress(0, 0);
     plat_set_presenting(1);
     journal_continue(fd_, path_, length_, kept_, last_question(), last_frame());
   }
@@ -199,6 +260,18 @@ JournalReplay* observed(JournalReplay* r) {
   r->on_mismatch = mismatch;
   key_add_observer(r);
   return r;
+}
+
+// The journal's game played for its export, its players installed as the
+// journal names them (JournalMode::resume).
+void export_script(Journal&& j, const gamesetup* setup, statehash hash, const std::string& from,
+                   const std::string& to) {
+  auto* r = new Exporter(std::move(j), hash, from, to);
+  r->set_players(*setup);
+  observed(r);
+  if (r->gone()) r->finish();
+  key_follow_override(r);
+  plat_set_presenting(0);
 }
 
 // Resumes the journal claimed as `fd`.
@@ -233,8 +306,15 @@ std::vector<fs::path> game_journals(const std::string& dir) {
   return paths;
 }
 
+bool has_keys(const Journal& j) {
+  return std::any_of(j.entries.begin(), j.entries.end(),
+                     [](const JournalEntry& e) { return e.kind == JournalEntry::KEY; });
+}
+
 // The newest unfinished journal of the directory that no game holds,
-// claimed (locked) for this one: its descriptor, or -1.
+// claimed (locked) for this one: its descriptor, or -1. One without a key
+// (a run closed at the title) is no game to continue: it is marked
+// abandoned, so that it is not read again and the pruning may take it.
 int newest_unfinished(const std::string& dir, JournalSummary* summary) {
   for (const fs::path& p : game_journals(dir)) {
     std::string error;
@@ -244,6 +324,10 @@ int newest_unfinished(const std::string& dir, JournalSummary* summary) {
     const std::optional<std::string> text = read_journal_text(fd, &error);
     if (text && read_journal(*text, &j, nullptr) && !j.finished && !j.abandoned &&
         journal_written_here(*text, j)) {
+      if (!has_keys(j)) {
+        journal_abandon(fd);
+        continue;
+      }
       summary->path = p.string();
       summary->date = p.stem().string();
       for (const JournalEntry& e : j.entries)
@@ -268,11 +352,19 @@ JournalMode journal_open(gamesetup* setup, bool (*ask)(const JournalSummary&), s
   const JournalOptions& o = plat_journal_options();
   if (o.replay) {
     Journal j = load(o.replay);
-    if (o.export_script) export_script(o.replay, j, o.export_script);
     take_setup(o.replay, j, setup, o.force, true);
-    JournalReplay* r = plat_headless()
-                           ? static_cast<JournalReplay*>(new Checked(std::move(j.entries), hash))
-                           : new WatchedReplay(std::move(j.entries), hash);
+    if (o.export_script) {
+      export_script(std::move(j), setup, hash, o.replay, o.export_script);
+      return JournalMode::resume;
+    }
+    JournalReplay* r = nullptr;
+    if (plat_headless()) {
+      r = new Checked(std::move(j.entries), hash);
+    } else {
+      auto* watched = new WatchedReplay(std::move(j.entries), hash);
+      watched->on_label = show_banner;
+      r = watched;
+    }
     key_set_override(observed(r), true);
     return JournalMode::replay;
   }

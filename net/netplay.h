@@ -46,6 +46,8 @@ class NetGame {
   // The players each side really had: the other machine's side is named
   // by that machine (in the journal it is a person's place).
   virtual void name_players(std::string players[2]) const = 0;
+  // The side the other machine plays.
+  virtual int remote_side() const = 0;
 };
 
 // Sets a network game up before the title when the config asks for one

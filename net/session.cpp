@@ -381,6 +381,10 @@ void NetSession::seat(NetLink link, const NetMessage& hello) {
   peer_ = link;
   remote_person_ = (hello.persons >> remote_side_) & 1;
   remote_player_ = hello.players[size_t(remote_side_)];
+  // The first guest fixes the game: with a program on either side, the
+  // aids ask no questions (settings_without_questions).
+  if (state_ == NetState::waiting && (!remote_person_ || !welcome_.person))
+    welcome_.game.settings = settings_without_questions(welcome_.game.settings);
   inbox_.restart(log_.done());
   outbox_.discard();  // those questions are in the history
   NetMessage w = welcome_;
@@ -538,10 +542,12 @@ void NetSession::from_host(const NetEvent& e) {
 void NetSession::open(gamesetup* setup) {
   data_print_ = hex64(fingerprint_hash(setup->data));
   lost_at_ = Clock::now();
-  if (config_.host_port >= 0)
+  if (config_.host_port >= 0) {
     host(*setup);
-  else
+    setup->settings = welcome_.game.settings;
+  } else {
     join(setup);
+  }
   // For the journal the other machine's side is a person's: resumed at one
   // keyboard, a person plays it.
   setup->players[remote_side_] = "human";

@@ -20,6 +20,9 @@ class FrontEnd {
   virtual int live_key_read() = 0;  // blocks; -1 when there are no live keys
   // Closes the window, if any (text mode).
   virtual void close() = 0;
+  // After a page flip that is not shown (plat_set_presenting): a front end
+  // that must give its host a turn now and then (the web page) does it here.
+  virtual void unseen() {}
 };
 
 // The running front end; null until plat_init (unit tests draw without one).
@@ -28,6 +31,8 @@ extern FrontEnd* front;
 // Whether the front end shows the picture after flip number `flip` (see
 // plat_set_presenting); idle ticks are let pass only while presenting.
 bool presenting(unsigned long flip);
+// False while no flip is shown at all (plat_set_presenting(0)).
+bool shows_frames();
 
 struct Options;
 // Opens the window (window_sdl.cpp); null with a reason in *error when no

@@ -160,8 +160,11 @@ void KeyQueue::stand_in(bool blocking, bool by_source, int key) {
   last_test_empty_ = by_source || key == KEY_NONE;
 }
 
-int KeyQueue::hold_tick() {
+int KeyQueue::hold_tick(bool with_script) {
   if (!front) return KEY_NONE;
+  // Each tick held counts as a frame for the script's waits.
+  if (with_script && from_script(false, take_flips() + 1, false) >= 0)
+    return join_extended(from_script(true, 0, true), false);
   front->idle();
   return live() ? join_extended(front->live_key_read(), true) : KEY_NONE;
 }

@@ -22,6 +22,7 @@ class KeyQueue {
   bool (*state_writer() const)(const char*) { return state_writer_; }
   // Every `every`-th flip is shown (0: none; plat_set_presenting).
   void set_presenting(unsigned every) { present_every_ = every; }
+  bool shows_frames() const { return present_every_ != 0; }
   bool presenting(unsigned long flip) const {
     return present_every_ != 0 && flip % present_every_ == 0;
   }
@@ -40,8 +41,9 @@ class KeyQueue {
   // script nor the live keys are touched.
   void stand_in(bool blocking, bool by_source, int key);
   // Shows the picture, lets one tick pass; a live key pressed meanwhile, or
-  // KEY_NONE (key_hold_tick).
-  int hold_tick();
+  // KEY_NONE (key_hold_tick). `with_script`: the script's next key too, once
+  // its waits are over (a hold that ends the program takes the script's key).
+  int hold_tick(bool with_script = false);
   // Ticks let pass by key tests that saw no flip (they count as frames).
   unsigned long idle_ticks() const { return idle_ticks_; }
 

@@ -282,6 +282,7 @@ KeyRouter& key_router() {
 KeyRouter* install_key_router(KeyRouter* router) { return std::exchange(installed, router); }
 
 bool presenting(unsigned long flip) { return key_router().presenting(flip); }
+bool shows_frames() { return key_router().shows_frames(); }
 
 void set_key_script(KeyScript script, bool ends_program) {
   key_router().set_script(std::move(script), ends_program);
@@ -314,9 +315,14 @@ void plat_set_state_writer(bool (*writer)(const char* path)) {
 
 void plat_set_presenting(unsigned every) { plat::key_router().set_presenting(every); }
 
+void plat_set_progress(unsigned long done, unsigned long total) {
+  plat::key_router().set_progress(done, total);
+}
+
 void key_set_asker(KeyAsker a) { plat::key_router().set_asker(a); }
 
 KeyAsker key_asker() { return plat::key_router().asker(); }
+bool key_from_keyboard() { return plat::key_router().from_keyboard(); }
 
 void key_set_buyer(int (*side_of_key)(int key)) { plat::key_router().set_buyer(side_of_key); }
 
@@ -340,4 +346,4 @@ unsigned long key_questions() { return plat::key_router().questions(); }
 
 void key_start_game() { plat::key_router().start_game(); }
 
-int key_hold_tick() { return plat::key_router().hold_tick(); }
+int key_hold_tick(bool with_script) { return plat::key_router().hold_tick(with_script); }

@@ -6,6 +6,7 @@
 // asks through the free functions (key_waiting, key_read, key_set_asker
 // ...), which forward to the router the program installed.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -75,7 +76,7 @@ class KeyRouter {
   // The game begins: questions and frames count from nothing again.
   void start_game();
   // For a source that holds the game while it waits (key_hold_tick).
-  int hold_tick() { return person_.hold_tick(); }
+  int hold_tick(bool with_script = false) { return person_.hold_tick(with_script); }
 
   // The person at the keyboard: the key script and its helpers.
   void set_script(KeyScript script, bool ends_program);
@@ -86,6 +87,14 @@ class KeyRouter {
   // How often a flipped page is shown (plat_set_presenting).
   void set_presenting(unsigned every) { person_.set_presenting(every); }
   bool presenting(unsigned long flip) const { return person_.presenting(flip); }
+  bool shows_frames() const { return person_.shows_frames(); }
+  bool from_keyboard() const { return answered_by_ == nullptr; }
+  // How far an unseen replay has come (plat_set_progress): its percent, or
+  // -1 when none is under way.
+  void set_progress(unsigned long done, unsigned long total) { done_ = done, total_ = total; }
+  int progress_percent() const {
+    return total_ ? static_cast<int>(std::min(done_, total_) * 100 / total_) : -1;
+  }
 
  private:
   friend class KeyObservation;
@@ -123,6 +132,7 @@ class KeyRouter {
   std::vector<KeyObserver*> observers_;
   unsigned long questions_ = 0;
   unsigned long frame_base_ = 0;  // the frame the game began at (start_game)
+  unsigned long done_ = 0, total_ = 0;  // an unseen replay's progress (set_progress)
   bool done_buying_[NUM_SIDES] = {};
   bool keyboard_done_buying_ = false;
   KeySource* answered_by_ = nullptr;  // the source of the last answer (null: the keyboard)

@@ -94,6 +94,12 @@ class KeyObserver {
 void key_set_asker(KeyAsker asker);
 KeyAsker key_asker();
 
+// True when the last key the game read came from the person at this
+// keyboard (the key script or the window), not from a side's source, a
+// replay or the other machine: a key that changes this machine's own
+// settings (M, the sound) acts only then.
+bool key_from_keyboard();
+
 // For the buying screen: the side a key buys for, or -1 when it buys
 // nothing. Null: no key is dropped.
 void key_set_buyer(int (*side_of_key)(int key));
@@ -132,5 +138,6 @@ void key_start_game();
 // For a source that holds the game while it waits (a paused replay, a
 // peer that does not answer): shows the picture, lets one tick of the
 // clock pass and returns a key the person pressed meanwhile (not the
-// game's), or KEY_NONE.
-int key_hold_tick();
+// game's), or KEY_NONE. `with_script`: a key of the key script counts too
+// (a hold that only a key ends, such as a replay held at its end).
+int key_hold_tick(bool with_script = false);

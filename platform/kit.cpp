@@ -13,6 +13,7 @@
 
 #include "platform/font8x8.h"
 #include "platform/frontend.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -177,7 +178,12 @@ void x_page_flip(int x, int y) {
   origin_x = std::clamp(x, 0, KIT_PAGE_WIDTH - KIT_SCREEN_WIDTH);
   origin_y = std::clamp(y, 0, KIT_PAGE_HEIGHT - KIT_SCREEN_HEIGHT);
   ++flips;
-  if (plat::front && plat::presenting(flips)) plat::front->flipped();
+  if (plat::SoundSink* sound = plat::sound_sink()) sound->flipped();
+  if (!plat::front) return;
+  if (plat::presenting(flips))
+    plat::front->flipped();
+  else
+    plat::front->unseen();
 }
 
 void x_rect_fill(int x0, int y0, int x1, int y1, unsigned page, int colour) {

@@ -98,6 +98,8 @@ const char* usage_text() {
          "  --scale N         window scale 1 to 16 (default: the largest that fits)\n"
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles)\n"
          "  --square-pixels   show square pixels instead of the 4:3 screen's tall ones\n"
+         "  --from-menu       as started from the desktop's menu: F12 saves its\n"
+         "                    screenshots in the pictures folder, not the current one\n"
          "  --aids            the player aids on for this run (Tab switches them)\n"
          "  --classic         the player aids off for this run\n"
          "  --settings FILE   keep the settings in FILE (a headless run keeps none\n"
@@ -110,9 +112,12 @@ const char* usage_text() {
          "                    3 normal (default), 4 hard, 5 best (computer:L sets one side)\n"
          "  --fair            against the computer, start with the points that make the\n"
          "                    game even at its level (two numbers still give the points)\n"
-         "  --ai-pause FRAMES frames (0 to 700, default 20) before each piece a player\n"
-         "                    that is not a person moves, in the window\n"
+         "  --ai-pause FRAMES frames (0 to 700; default 20, 42 with the aids) before\n"
+         "                    each piece a player that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
+         "  --mute            no sound this run (M switches it during play, with the aids)\n"
+         "  --sound-log FILE  write one line per sound started to FILE\n"
+         "  --sound-wav FILE  write the run's mixed sound to FILE (WAV), heard or not\n"
          "  --journal FILE    write this game's journal to FILE\n"
          "  --no-journal      write no journal\n"
          "  --resume [FILE]   continue the interrupted game (or the journal FILE)\n"
@@ -184,6 +189,8 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->square_pixels)) return false;
     } else if (name == "--fair") {
       if (!flag(&o->fair)) return false;
+    } else if (name == "--from-menu") {
+      if (!flag(&o->from_menu)) return false;
     } else if (name == "--aids" || name == "--classic") {
       bool set = false;
       if (!flag(&set)) return false;
@@ -285,6 +292,12 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();
       o->result = std::string(value);
+    } else if (name == "--sound-log" || name == "--sound-wav") {
+      if (!take_value()) return false;
+      if (value.empty()) return bad_value();
+      (name == "--sound-log" ? o->sound_log : o->sound_wav) = std::string(value);
+    } else if (name == "--mute") {
+      if (!flag(&o->mute)) return false;
     } else if (name == "--keys-file") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

@@ -14,6 +14,7 @@ namespace plat {
 struct Options {
   bool help = false, version = false;
   bool headless = false, fullscreen = false, square_pixels = false;
+  bool from_menu = false;  // started by the desktop entry: screenshots to the pictures folder
   std::optional<bool> aids;  // --aids (true) or --classic (false): this run only
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;
@@ -23,7 +24,9 @@ struct Options {
   // "greedy" or "exec:PROGRAM [ARGS]" (ai/ builds them; this layer only
   // checks the form).
   std::string players[2] = {"human", "human"};
-  int ai_pause = 20;  // frames before each piece of a player that is not a person
+  // Frames before each piece of a player that is not a person; -1: not
+  // given (plat_ai_pause chooses).
+  int ai_pause = -1;
   int level = 0;      // --level: the computer players' level (0: not given)
   bool fair = false;  // --fair: the points that make a game against the computer even
   std::optional<std::string> result;  // --result FILE
@@ -39,6 +42,9 @@ struct Options {
   std::optional<std::string> join;
   int side = 0;
   int net_wait = 60;  // --net-wait SECONDS (1 to 3600)
+  // Sound: --mute (none this run), --sound-log FILE, --sound-wav FILE.
+  bool mute = false;
+  std::optional<std::string> sound_log, sound_wav;
 };
 
 // The player names a side option takes, for messages and the usage text.

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef DORPLE_COVERAGE
-#include <gcov.h>  // __gcov_dump
+// gcov's runtime writes its counters; its header declares it without C linkage.
+extern "C" void __gcov_dump(void);
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,8 +20,10 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/frontend.h"
+#include "platform/sound.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
 #include "platform/options.h"
@@ -33,7 +37,10 @@
 #define DORPLE_BUILD_DATA ""
 #endif
 #ifndef DORPLE_INSTALL_DATA
-#define DORPLE_INSTALL_DATA ""
+#define DORPLE_INSTALL_DATA ""  // the data's fixed place (the web page's file system)
+#endif
+#ifndef DORPLE_DATA_FROM_PROGRAM
+#define DORPLE_DATA_FROM_PROGRAM ""  // the installed data's place from the program's folder
 #endif
 
 namespace fs = std::filesystem;
@@ -105,6 +112,27 @@ bool holds_map(const fs::path& dir) {
   return !dir.empty() && fs::is_regular_file(dir / "dorple.map", ec);
 }
 
+// Where installed data may be, in order: beside the program (an installed
+// tree finds its own data wherever it was installed or moved to), the XDG
+// data folders, the data's fixed place.
+std::vector<fs::path> installed_data() {
+  std::vector<fs::path> dirs;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && *DORPLE_DATA_FROM_PROGRAM)
+    dirs.push_back((program.parent_path() / DORPLE_DATA_FROM_PROGRAM).lexically_normal());
+  const char* xdg = std::getenv("XDG_DATA_DIRS");
+  std::string_view list = xdg && *xdg ? xdg : "/usr/local/share:/usr/share";
+  while (!list.empty()) {
+    const size_t colon = std::min(list.find(':'), list.size());
+    const fs::path dir(list.substr(0, colon));
+    if (dir.is_absolute()) dirs.push_back(dir / "dorplewander");
+    list.remove_prefix(std::min(colon + 1, list.size()));
+  }
+  if (*DORPLE_INSTALL_DATA) dirs.push_back(DORPLE_INSTALL_DATA);
+  return dirs;
+}
+
 // --data DIR, else the current directory when it holds dorple.map, else the
 // installed data, else the build tree's data; empty: stay where we are.
 fs::path data_directory(const Options& o) {
@@ -115,12 +143,14 @@ fs::path data_directory(const Options& o) {
     return *o.data;
   }
   if (holds_map(".")) return {};
-  if (holds_map(DORPLE_INSTALL_DATA)) return DORPLE_INSTALL_DATA;
+  for (const fs::path& dir : installed_data())
+    if (holds_map(dir)) return dir;
   if (holds_map(DORPLE_BUILD_DATA)) return DORPLE_BUILD_DATA;
   return {};
 }
 
 void close_front() {
+  close_sound();
   if (!front) return;
   front->close();
   delete front;
@@ -130,6 +160,13 @@ void close_front() {
 }  // namespace
 }  // namespace plat
 
+namespace {
+void (*saved_picture_shower)(const char*) = nullptr;
+}  // namespace
+
+void plat_on_saved_picture(void (*show)(const char* name)) { saved_picture_shower = show; }
+void (*plat_saved_picture_shower())(const char* name) { return saved_picture_shower; }
+
 void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;
@@ -137,6 +174,8 @@ void plat_init(int& argc, char** argv) {
   if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
+  // An export plays the journal through without showing it: never a window.
+  if (o.export_script) o.headless = true;
   KeyScript steps = read_script(o);
   // Files the game writes are named from the directory it was started in:
   // the script's through a handle on it, the options' by its name.
@@ -145,7 +184,8 @@ void plat_init(int& argc, char** argv) {
   start_dir = write_directory_name();
   const bool by_handle = start_dir.rfind("/proc/", 0) == 0;
   for (std::optional<std::string>* name :
-       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume}) {
+       {&o.result, &o.journal, &o.replay, &o.export_script, &o.resume, &o.sound_log,
+        &o.sound_wav}) {
     if (!*name || (*name)->empty()) continue;
     const fs::path named = fs::path(start_dir) / **name;
     **name = by_handle ? named.string() : named.lexically_normal().string();
@@ -248,13 +288,22 @@ const char* plat_player(int side) {
   return side == 0 || side == 1 ? plat::given.players[side].c_str() : "human";
 }
 
-int plat_ai_pause() { return plat::given.ai_pause; }
+// The classic pause is 20 frames; with the aids 42 (0.6 s), time to follow
+// each piece (Esc skips the rest of the phase's pauses).
+int plat_ai_pause() {
+  if (plat::given.ai_pause >= 0) return plat::given.ai_pause;
+  return plat_aids() ? 42 : 20;
+}
 
 bool plat_fair() { return plat::given.fair; }
 
 bool plat_headless() { return plat::given.headless; }
 
 const char* plat_result_file() { return plat::given.result ? plat::given.result->c_str() : nullptr; }
+
+const char* plat_sound_log() { return plat::given.sound_log ? plat::given.sound_log->c_str() : nullptr; }
+
+const char* plat_sound_wav() { return plat::given.sound_wav ? plat::given.sound_wav->c_str() : nullptr; }
 
 long clock_seconds() { return static_cast<long>(std::time(nullptr)); }
 

@@ -25,6 +25,12 @@ void plat_before_ending_signal(void (*before)());
 // (printf-style) and a newline.
 void plat_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// F12 saved the window's picture as `name`: the game shows it (the aids'
+// message line) through `show`; without it, or with the aids off, the
+// window's title says it for a moment. Null: the title.
+void plat_on_saved_picture(void (*show)(const char* name));
+void (*plat_saved_picture_shower())(const char* name);
+
 // Back to text mode, one line as plat_message, then plat_exit(status).
 [[noreturn]] void plat_fatal(int status, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -58,7 +64,8 @@ const char* plat_player(int side);
 // --fair: a game against the computer starts with the points that make it
 // even (game/setup.h), unless two numbers give the points.
 bool plat_fair();
-// --ai-pause: frames before each piece of a player that is not a person.
+// --ai-pause: frames before each piece of a player that is not a person
+// (not given: 20, or 42 with the aids on).
 int plat_ai_pause();
 // True without a window (--headless).
 bool plat_headless();
@@ -109,6 +116,10 @@ enum : uint8_t {
 // frames run as fast as they can without being seen (a journal replayed to
 // the point where a game stopped).
 void plat_set_presenting(unsigned every);
+
+// How far such a replay has come: `done` of `total` questions (a front end
+// may show it while the frames go unseen); total 0: no replay under way.
+void plat_set_progress(unsigned long done, unsigned long total);
 
 // The clock: time in seconds.
 long clock_seconds();

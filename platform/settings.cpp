@@ -2,6 +2,7 @@
 // writing the game's own settings into the file as it stands, through a
 // temporary file that is renamed into place.
 #include "platform/settings.h"
+#include "platform/sound.h"
 
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +26,9 @@ struct run_settings {
   std::string path;         // empty: this run keeps no settings file
   bool saved_aids = false;  // what the file says (or will say)
   bool aids = false;
+  bool saved_sound = true;  // the file's sound setting; --mute turns it off for this run
+  bool sound = true;
+  int volume = 70;
   bool first_start = false;
   bool write_failed = false;  // said once: the game goes on without the file
 };
@@ -33,7 +38,8 @@ constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;  // anything larger is not ours
 
 const char HEAD_COMMENT[] =
     "# Dorplewander settings: one \"name = value\" a line.\n"
-    "# aids = on | off: the player aids (Tab during play switches them).\n";
+    "# aids = on | off: the player aids (Tab during play switches them).\n"
+    "# sound = on | off: the sound (M during play, with the aids on); volume = 0..100.\n";
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -121,6 +127,54 @@ std::string settings_path() {
   return {};
 }
 
+namespace {
+
+// The pictures folder the desktop's user-dirs.dirs names ("$HOME/..." or
+// an absolute path, in double quotes), or empty.
+std::string user_dirs_pictures(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path file = config && config[0] == '/' ? fs::path(config) / "user-dirs.dirs"
+                        : !home.empty()            ? fs::path(home) / ".config" / "user-dirs.dirs"
+                                                   : fs::path();
+  std::ifstream in(file);
+  std::string line;
+  while (in && std::getline(in, line)) {
+    const std::string_view key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0 && !home.empty()) value = home + value.substr(5);
+    if (value.empty() || value[0] != '/') return {};
+    return value;
+  }
+  return {};
+}
+
+// "volume = N", N from 0 to 100.
+template <class Fail>
+void read_volume(std::string_view value, Settings* s, const Fail& fail) {
+  int v = 0;
+  bool digits = !value.empty() && value.size() <= 3;
+  for (char c : value) {
+    digits = digits && c >= '0' && c <= '9';
+    if (digits) v = v * 10 + (c - '0');
+  }
+  if (digits && v <= 100)
+    s->volume = v;
+  else
+    fail("volume is a number from 0 to 100, not \"" + std::string(value) + "\"");
+}
+
+}  // namespace
+
+std::string pictures_folder() {
+  const char* env_home = std::getenv("HOME");
+  const std::string home = env_home && env_home[0] == '/' ? env_home : "";
+  std::error_code ec;
+  for (const std::string& dir : {user_dirs_pictures(home), home})
+    if (!dir.empty() && fs::is_directory(dir, ec)) return dir;
+  return {};
+}
+
 bool parse_settings(std::string_view text, Settings* s, std::string* error) {
   *s = Settings();
   if (text.find('\0') != std::string_view::npos) return *error = "holds a zero byte", false;
@@ -138,12 +192,14 @@ bool parse_settings(std::string_view text, Settings* s, std::string* error) {
       fail("not \"name = value\"");
     else if (line.name.empty())
       fail("no name before '='");
-    else if (line.name != "aids")
+    else if (line.name == "volume")
+      read_volume(value, s, fail);
+    else if (line.name != "aids" && line.name != "sound")
       s->others.emplace_back(std::string(line.name), std::string(value));
     else if (bool on = false; parse_switch(value, &on))
-      s->aids = on;
+      (line.name == "aids" ? s->aids : s->sound) = on;
     else
-      fail("aids is \"on\" or \"off\", not \"" + std::string(value) + "\"");
+      fail(std::string(line.name) + " is \"on\" or \"off\", not \"" + std::string(value) + "\"");
   });
   return error->empty();
 }
@@ -235,9 +291,13 @@ void init_settings(const Options& o, const std::string& start) {
         run.write_failed = true;
         break;
     }
-    run.saved_aids = saved.aids;
+    // A first start plays with the aids (its hint says how to turn them off).
+    run.saved_aids = saved.aids || run.first_start;
+    run.saved_sound = saved.sound;
+    run.volume = saved.volume;
   }
   run.aids = o.aids.value_or(run.saved_aids);
+  run.sound = run.saved_sound && !o.mute;
 }
 
 }  // namespace plat
@@ -265,6 +325,16 @@ void plat_set_aids(bool on) {
 }
 
 void plat_use_aids(bool on) { plat::run.aids = on; }
+
+bool plat_sound() { return plat::run.sound; }
+
+void plat_set_sound(bool on) {
+  plat::run.sound = on;
+  plat::run.saved_sound = on;
+  keep_settings({{"sound", switch_text(on)}}, false);
+}
+
+int plat_volume() { return plat::run.volume; }
 
 bool plat_take_first_start() {
   if (!plat::run.first_start) return false;

@@ -5,6 +5,8 @@
 // '#' starts a comment, blank lines are skipped. Known names:
 //
 //   aids = on | off     the player aids (Tab during play switches them)
+//   sound = on | off    the sound (M during play switches it, with the aids on)
+//   volume = 0..100     how loud
 //
 // The file is the player's: the game changes only the lines of the
 // settings it sets and keeps every other byte as written (comments, names
@@ -24,6 +26,8 @@ namespace plat {
 
 struct Settings {
   bool aids = false;
+  bool sound = true;
+  int volume = 70;
   // Names the game does not know, in order, each with its value as written
   // (without the spaces round it).
   std::vector<std::pair<std::string, std::string>> others;
@@ -36,6 +40,11 @@ using SettingValues = std::vector<std::pair<std::string, std::string>>;
 // The settings file's path from the environment; empty when neither
 // XDG_CONFIG_HOME nor HOME names a directory.
 std::string settings_path();
+
+// The folder for the player's pictures (screenshots of a game started from
+// the desktop's menu): the desktop's pictures folder (XDG_PICTURES_DIR in
+// user-dirs.dirs), else the home folder; empty when neither is there.
+std::string pictures_folder();
 
 // Reads `text` into *s, every line that can be read. False with a one-line
 // reason in *error naming the first line that cannot (not "name = value",

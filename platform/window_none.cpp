@@ -1,5 +1,6 @@
 // window_none.cpp: the window front end of a build without SDL2.
 #include "platform/frontend.h"
+#include "platform/sound.h"
 
 plat::FrontEnd* plat::open_window(const Options&, std::string* error) {
   *error = "this build has no window (SDL2 was not found); run with --headless and --keys";
@@ -7,3 +8,8 @@ plat::FrontEnd* plat::open_window(const Options&, std::string* error) {
 }
 
 bool plat::have_window() { return false; }
+
+plat::SoundSink* plat::open_audio_device(SoundSource*, const char** why) {
+  *why = nullptr;  // no window, nothing to hear
+  return nullptr;
+}

@@ -8,6 +8,7 @@
 // scale on the CPU (a software renderer or software OpenGL), the front end
 // scales into the window's own surface itself, which costs a fraction.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -28,8 +29,10 @@
 #include "platform/frontend.h"
 #include "platform/kit.h"
 #include "platform/options.h"
+#include "platform/sound.h"
 #include "platform/platform.h"
 #include "platform/scaler.h"
+#include "platform/settings.h"
 #include "platform/x11_display.h"
 
 namespace plat {
@@ -40,6 +43,7 @@ constexpr auto kTick = std::chrono::nanoseconds(1'000'000'000 / KIT_FRAME_RATE);
 constexpr double kTallPixel = 1.35;  // 4:3 screen of 360 x 200 pixels
 constexpr size_t kMaxQueued = 32;    // key codes held (16 extended keys)
 constexpr int kTitleBar = 40;        // room left above a window for its title
+constexpr auto kSavedTitleTime = std::chrono::seconds(3);  // the title names a saved picture
 
 // The height of the picture at a whole scale.
 int scaled_height(int scale, bool square) {
@@ -123,6 +127,7 @@ class Window final : public FrontEnd {
   void push(int code);
   void push_extended(int scan);
   void screenshot();
+  void tell_saved(const char* name);
   void wait_for_tick();
   SDL_Rect picture_rect(int ow, int oh) const;
 
@@ -150,12 +155,15 @@ class Window final : public FrontEnd {
   static constexpr size_t kShownBytes = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + 768;
   std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
   bool shown_valid_ = false;
+  std::string shots_dir_;  // where F12's screenshots go: empty for the start directory
   Clock::time_point pumped_at_{};  // when the events were last taken
   Clock::time_point deadline_ = Clock::now();
+  Clock::time_point title_until_{};  // the title tells a saved picture until then
 };
 
 bool Window::open(const Options& o, std::string* error) {
   square_ = o.square_pixels;
+  if (o.from_menu && !pictures_folder().empty()) shots_dir_ = pictures_folder() + "/";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // The window surface is our own memory shown by the driver, never a
@@ -406,6 +414,10 @@ void Window::wait_for_tick() {
   if (deadline_ + kTick < now) deadline_ = now;
   if (deadline_ > now) std::this_thread::sleep_until(deadline_);
   deadline_ += kTick;
+  if (title_until_ != Clock::time_point{} && now >= title_until_) {
+    title_until_ = {};
+    SDL_SetWindowTitle(window_, "Dorplewander");
+  }
   pump();
 }
 
@@ -569,15 +581,30 @@ void Window::toggle_fullscreen() {
   present(true);
 }
 
-// F12: dorplewander-001.png, -002, ... in the start directory, never
-// replacing a file that is there.
+// The saved picture's name on screen: the game's message line with the
+// aids on, else the window's title for a few seconds.
+void Window::tell_saved(const char* name) {
+  auto* show = plat_saved_picture_shower();
+  if (show && plat_aids()) {
+    show(name);
+    return;
+  }
+  SDL_SetWindowTitle(window_, (std::string("Dorplewander: saved ") + name).c_str());
+  title_until_ = Clock::now() + kSavedTitleTime;
+}
+
+// F12: dorplewander-001.png, -002, ... in the start directory (the pictures
+// folder for a game started from the menu), never replacing a file that
+// is there.
 void Window::screenshot() {
   for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "dorplewander-%03d.png", n);
+    char number[32];
+    std::snprintf(number, sizeof number, "dorplewander-%03d.png", n);
+    const std::string name = shots_dir_ + number;
     errno = 0;
     if (write_screenshot(name, true)) {
-      plat_message("saved %s", name);
+      plat_message("saved %s", name.c_str());
+      tell_saved(number);
       return;
     }
     if (errno != EEXIST) return;  // the writer said why
@@ -596,6 +623,85 @@ FrontEnd* open_window(const Options& options, std::string* error) {
     return nullptr;
   }
   return w;
+}
+
+}  // namespace plat
+
+// ---- the audio device ----
+
+namespace plat {
+namespace {
+
+// SDL's audio thread pulls the mixer's samples through the callback; the
+// device's lock keeps it out while the mixer is changed.
+class AudioDevice : public SoundSink {
+ public:
+  explicit AudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+  void lock() override { SDL_LockAudioDevice(id_); }
+  void unlock() override { SDL_UnlockAudioDevice(id_); }
+  void close() override {
+    SDL_CloseAudioDevice(id_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+ private:
+  SDL_AudioDeviceID id_;
+};
+
+void SDLCALL pull(void* source, Uint8* stream, int bytes) {
+  static_cast<SoundSource*>(source)->render(reinterpret_cast<int16_t*>(stream), bytes / 2);
+}
+
+constexpr int DEVICE_SAMPLES = 512;  // the device's buffer: 23 ms at SOUND_RATE
+
+extern "C" void quiet_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, which SDL loads, prints lines of its own on stderr when there is no
+// sound card; the game says it in one line instead. The library stays
+// loaded, so SDL finds it with the quiet handler set.
+void quiet_alsa() {
+  void* lib = dlopen("libasound.so.2", RTLD_NOW);
+  if (!lib) return;
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using setter = int (*)(handler);
+  if (auto set = reinterpret_cast<setter>(dlsym(lib, "snd_lib_error_set_handler")))
+    set(quiet_alsa_error);
+}
+
+}  // namespace
+
+// A window on SDL's offscreen or dummy video driver is seen by nobody (the
+// tests): it is heard by nobody either, unless SDL_AUDIODRIVER asks for a
+// driver.
+SoundSink* open_audio_device(SoundSource* source, const char** why) {
+  *why = nullptr;
+  const char* video = std::getenv("SDL_VIDEODRIVER");
+  if (!has_env("SDL_AUDIODRIVER") && video &&
+      (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0))
+    return nullptr;
+  static std::string error;
+  quiet_alsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    *why = error.c_str();
+    return nullptr;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = SOUND_RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = DEVICE_SAMPLES;
+  want.callback = pull;
+  want.userdata = source;
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
+    error = SDL_GetError();
+    *why = error.c_str();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(id, 0);
+  return new AudioDevice(id);
 }
 
 }  // namespace plat

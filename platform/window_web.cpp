@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "platform/frontend.h"
+#include "platform/sound.h"
 #include "platform/keysource.h"
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
@@ -35,8 +37,14 @@ EM_JS(void, web_show, (const uint8_t* rgba), {
   Module.dwShow(HEAPU8.subarray(rgba, rgba + 360 * 200 * 4));
 });
 // Sleeps (Asyncify) until web_wake. Listed in ASYNCIFY_IMPORTS (web.cmake).
+// Every sleep is the page's (Module.dwSleep, pre.js), which may end it
+// early: a page going away has the game take the keys it was given first.
 EM_JS(void, web_sleep_until_woken, (), {
-  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = wakeUp; });
+  Asyncify.handleSleep(function(wakeUp) { Module.dwWake = Module.dwSleep(wakeUp, -1); });
+});
+// Sleeps (Asyncify) `ms` milliseconds. Listed in ASYNCIFY_IMPORTS.
+EM_JS(void, web_sleep_for, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) { Module.dwSleep(wakeUp, ms); });
 });
 // Starts storing the game's files written since the last call (storage.js);
 // true while a write is under way.
@@ -47,7 +55,7 @@ EM_JS(int, web_store_flush, (), {
 // Listed in ASYNCIFY_IMPORTS (web.cmake).
 EM_JS(void, web_store_wait, (), {
   Asyncify.handleSleep(function(wakeUp) {
-    Module.dwStoreWhenDone(function() { Module.dwResume(wakeUp); });
+    Module.dwStoreWhenDone(Module.dwSleep(wakeUp, -1));
   });
 });
 // True once the page has stopped the game (another tab took it over).
@@ -65,7 +73,7 @@ EM_JS(void, web_wake, (), {
   const wake = Module.dwWake;
   Module.dwWake = null;
   if (!wake) return;
-  Promise.resolve().then(function() { Module.dwResume(wake); });
+  Promise.resolve().then(wake);
 });
 EM_JS(void, web_page_call, (const char* name), {
   const f = Module[UTF8ToString(name)];
@@ -85,6 +93,7 @@ constexpr double kTickMs = 1000.0 / KIT_FRAME_RATE;
 constexpr size_t kMaxQueued = 32;  // key codes held (16 extended keys)
 constexpr int kPixels = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT;
 constexpr size_t kMaxTaps = 4;
+constexpr double kSliceMs = 40;  // the longest an unseen replay runs without a break
 constexpr const char* kTapState = "/tmp/dorplewander-tap.json";  // the state dump a tap reads
 
 struct Tap {
@@ -97,12 +106,16 @@ class Page final : public FrontEnd {
   void flipped() override;
   void idle() override { flipped(); }
   bool has_live_keys() const override { return open_; }
+  // Keys given that the game has not yet taken (a page going away waits
+  // for them: dw_keys_waiting).
+  bool keys_given() const { return open_ && !web_halted() && (!keys_.empty() || !taps_.empty()); }
   bool live_key_waiting() override {
     take_taps();
     return !keys_.empty();
   }
   int live_key_read() override;
   void close() override;
+  void unseen() override;
 
   // The canvas's key presses; true when the browser must not act on the key.
   bool key_down(const EmscriptenKeyboardEvent& e);
@@ -123,6 +136,7 @@ class Page final : public FrontEnd {
   void store();
   void tell_asker();
   void halt_if_stopped();
+  void restored();
 
   KeyAsker asker_ = KeyAsker::ending;
   bool told_asker_ = false;
@@ -139,6 +153,8 @@ class Page final : public FrontEnd {
   std::array<uint32_t, kPixels> rgba_{};
   double deadline_ = 0;
   unsigned long ticks_ = 0;
+  double next_yield_ = 0;  // when an unseen replay next gives the browser its turn
+  bool restoring_ = false;  // the page shows a replay's progress
 };
 
 Page* page = nullptr;  // the open page, if any
@@ -223,7 +239,7 @@ void Page::press(int code) {
 }
 
 void Page::tap(int x, int y) {
-  if (!open_ || web_halted() || taps_.size() >= kMaxTaps) return;
+  if (!open_ || restoring_ || web_halted() || taps_.size() >= kMaxTaps) return;
   taps_.push_back({x, y});
   web_wake();
 }
@@ -259,16 +275,43 @@ void Page::present(bool force) {
 // busy) the clock starts again from now instead of racing to catch up.
 void Page::wait_for_tick() {
   halt_if_stopped();
-  while (hidden_ && open_) web_sleep_until_woken();
+  while (hidden_ && open_ && keys_.empty()) web_sleep_until_woken();
   const double now = emscripten_get_now();
   if (deadline_ + kTickMs < now) deadline_ = now;
-  if (deadline_ > now) emscripten_sleep(static_cast<unsigned>(std::ceil(deadline_ - now)));
+  if (deadline_ > now) web_sleep_for(std::ceil(deadline_ - now));
   deadline_ += kTickMs;
   web_page_set("dwTicks", static_cast<double>(++ticks_));  // the browser tests watch it
 }
 
+// A resumed game catches up unseen (its flips not shown): every kSliceMs
+// the browser has its turn, so the tab never freezes, and the page shows
+// how far the replay has come (from the first break on: a short replay
+// shows nothing).
+void Page::unseen() {
+  if (!open_) return;
+  const double now = emscripten_get_now();
+  if (next_yield_ == 0) next_yield_ = now + kSliceMs;  // a short replay shows nothing
+  if (now < next_yield_) return;
+  restoring_ = true;
+  web_page_set("dwRestoring", key_router().progress_percent());
+  web_page_call("dwRestoringChanged");
+  web_sleep_for(0);
+  halt_if_stopped();
+  next_yield_ = emscripten_get_now() + kSliceMs;
+}
+
+// The replay is over: the page shows the game again.
+void Page::restored() {
+  next_yield_ = 0;
+  if (!restoring_) return;
+  restoring_ = false;
+  web_page_set("dwRestoring", -1);
+  web_page_call("dwRestoringChanged");
+}
+
 void Page::flipped() {
   if (!open_) return;
+  restored();
   tell_asker();
   store();
   present();
@@ -278,6 +321,7 @@ void Page::flipped() {
 int Page::live_key_read() {
   if (!open_) return -1;
   halt_if_stopped();
+  restored();
   take_taps();
   tell_asker();
   if (keys_.empty()) {
@@ -300,7 +344,10 @@ int Page::live_key_read() {
   return code;
 }
 
+// Keys given while a resume catches up are dropped: the player sees the
+// restoring cover, not the game they would act on.
 void Page::push(int code) {
+  if (restoring_) return;
   if (code >= KEY_EXTENDED) {
     if (keys_.size() + 2 > kMaxQueued) return;
     keys_.push_back(0);
@@ -352,6 +399,80 @@ void Page::visibility(bool hidden) {
 
 bool have_window() { return true; }
 
+// ---- the page's sound ----
+
+// The page's side of the sound (Web Audio): an AudioContext at SOUND_RATE
+// pulling the mixer's samples through dw_sound_render, started by the
+// page's first click, tap or key, as browsers require (Module.dwAudio; the
+// blocks it has pulled in Module.dwAudioBlocks).
+EM_JS(int, web_sound_open, (int16_t* samples, int size), {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return 0;
+  let ctx;
+  try {
+    ctx = new Context({sampleRate: 22050});
+  } catch (e) {
+    return 0;
+  }
+  const node = ctx.createScriptProcessor(size, 0, 1);
+  node.onaudioprocess = function(e) {
+    const out = e.outputBuffer.getChannelData(0);
+    const n = Module['_dw_sound_render'](out.length);
+    const from = samples >> 1;
+    for (let i = 0; i < n; ++i) out[i] = HEAP16[from + i] / 32768;
+    out.fill(0, n);
+    Module.dwAudioBlocks = (Module.dwAudioBlocks || 0) + 1;
+  };
+  node.connect(ctx.destination);
+  Module.dwAudio = ctx;
+  const start = function() {
+    if (ctx.state !== 'running') ctx.resume();
+  };
+  ['pointerdown', 'keydown', 'touchstart'].forEach(function(t) { window.addEventListener(t, start, true); });
+  return 1;
+});
+
+namespace {
+
+constexpr int WEB_SOUND_SAMPLES = 1024;  // the processor's buffer: 46 ms at SOUND_RATE
+
+class PageSound;
+PageSound* page_sound = nullptr;  // the running one, for dw_sound_render
+
+// The page is one thread: the mixer is never rendered while it is changed.
+// Once closed, the processor gets silence.
+class PageSound : public SoundSink {
+ public:
+  explicit PageSound(SoundSource* from) : source(from) {}
+  ~PageSound() override { page_sound = nullptr; }
+  PageSound(const PageSound&) = delete;
+  PageSound& operator=(const PageSound&) = delete;
+  void close() override { source = nullptr; }
+  SoundSource* source;
+  std::array<int16_t, WEB_SOUND_SAMPLES> samples{};
+};
+
+}  // namespace
+
+SoundSink* open_audio_device(SoundSource* source, const char** why) {
+  *why = nullptr;
+  auto* sound = new PageSound(source);
+  if (!web_sound_open(sound->samples.data(), WEB_SOUND_SAMPLES)) {
+    *why = "this browser has no Web Audio";
+    delete sound;
+    return nullptr;
+  }
+  return page_sound = sound;
+}
+
+// The processor's call for the next samples: how many were written.
+extern "C" EMSCRIPTEN_KEEPALIVE int dw_sound_render(int count) {
+  if (!page_sound || !page_sound->source) return 0;
+  count = std::min(count, WEB_SOUND_SAMPLES);
+  page_sound->source->render(page_sound->samples.data(), count);
+  return count;
+}
+
 // The page's controls (index.html): a key as if typed, a tap on the picture.
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
   if (page) page->press(code);
@@ -359,6 +480,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_tap(int x, int y) {
   if (page) page->tap(x, y);
 }
+extern "C" EMSCRIPTEN_KEEPALIVE int dw_keys_waiting() { return page && page->keys_given() ? 1 : 0; }
 
 FrontEnd* open_window(const Options& options, std::string*) {
   page = new Page;

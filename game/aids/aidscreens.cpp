@@ -208,17 +208,20 @@ void aids_first_start_hint() {
   const char* const lines[] = {
       "*Welcome to Dorplewander!",
       "",
-      "Tab during play turns the player aids on",
-      "and off: the turn and the score, where each",
-      "piece can go, where the Grumjugs can strike,",
+      "The player aids are on: the turn and the",
+      "score, where each piece can go, where the",
+      "Grumjugs can strike, the odds of a fight,",
       "messages and a readable tactical map.",
-      "",
+      "Tab turns them off, for the classic screens.",
       "? shows the keys, and then the rules.",
       "",
       "Press a key to begin.",
   };
   for (int i = 0; i < int(std::size(lines)); ++i) styled_line(50, 80 + i * LINE_H, lines[i]);
   still_key();
+  // The title is drawn on the page as the game found it: nothing of the
+  // hint stays round it.
+  x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
 }
 
 int aids_tactical_map(animap* map, const dorplepiece* piece) {
@@ -235,6 +238,58 @@ int aids_tactical_map(animap* map, const dorplepiece* piece) {
   }
   draw_legend(map, v.left + v.cols * v.scale + 8);
   return still_key();
+}
+
+namespace {
+
+struct sidetally {
+  int lost = 0, home = 0, left = 0;
+};
+
+sidetally tally(dorplepiece** list, int n) {
+  sidetally t;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t kind = list[i]->kind;
+    if (kind == K_GRAVE) ++t.lost;
+    else if (kind == K_SAFE) ++t.home;
+    else if (is_dorple_character(kind) || kind == K_GRUMJUG || kind == K_PASSENGER ||
+             kind == K_GRUMBUGGY || kind == K_BROKEBUGGY || kind == K_GRUMKING)
+      ++t.left;
+  }
+  return t;
+}
+
+// "You win", "The computer wins", or the side's name when both sides or
+// neither are the person's.
+const char* winner_line(bool dorples_won) {
+  const int winner = dorples_won ? 0 : 1;
+  const bool mine = aids_person_leads(winner), theirs = aids_person_leads(1 - winner);
+  if (mine && !theirs) return "You win!";
+  if (!mine && theirs) return "The computer wins.";
+  return dorples_won ? "The Dorples win!" : "The Grumjugs win!";
+}
+
+}  // namespace
+
+void aids_ending_page() {
+  const bool dorples_won = game.score >= WINNING_SCORE;
+  const sidetally d = tally(dorples, numdorples), g = tally(grumjugs, numgrumjugs);
+  textpage page;
+  page.add("*%s", winner_line(dorples_won));
+  page.add("%s", dorples_won ? "The Dorples reached the safe zone."
+                             : game.quit_game ? "The game was given up."
+                                              : "No Dorple is left to reach the safe zone.");
+  page.add("%s", "");
+  page.add("Score %d (%d wins), after %d turn%s.", game.score, WINNING_SCORE, game.turns,
+           game.turns == 1 ? "" : "s");
+  page.add("%s", "");
+  page.add("*Dorples");
+  page.add("  home %d, fallen %d, still out %d", d.home, d.lost, d.left);
+  page.add("*Grumjugs");
+  page.add("  fallen %d, still standing %d", g.lost, g.left);
+  page.add("%s", "");
+  page.add("Any key: the end");
+  page.show();
 }
 
 void aids_after_help() {

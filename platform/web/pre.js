@@ -47,3 +47,28 @@ Module.dwResume = function (wakeUp) {
     if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
   }
 };
+
+// Every sleep of the program (window_web.cpp): `wakeUp` resumes it after
+// `ms` milliseconds (-1: when woken). Returns the function that wakes it
+// now, which does nothing once the program has woken from this sleep.
+Module.dwSleep = function (wakeUp, ms) {
+  var timer = null;
+  function wake() {
+    if (Module.dwAsleep !== wake) return;
+    Module.dwAsleep = null;
+    clearTimeout(timer);
+    Module.dwResume(wakeUp);
+  }
+  Module.dwAsleep = wake;
+  if (ms >= 0) timer = setTimeout(wake, ms);
+  return wake;
+};
+
+// A page going away (pagehide): the keys it was given and the game has not
+// taken yet are taken now, the game run on at once (its pauses skipped, for
+// at most 100 ms), so that the journal holds them before it is stored.
+Module.dwTakeKeys = function () {
+  var end = performance.now() + 100;
+  while (Module.dwAsleep && Module._dw_keys_waiting && Module._dw_keys_waiting() && performance.now() < end)
+    Module.dwAsleep();
+};

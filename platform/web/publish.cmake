@@ -4,7 +4,8 @@
 # never meets an old one in a cache), the icon, the web manifest and the
 # service worker that keeps all of them for an offline start. Nothing else
 # goes there. Run by web.cmake after each link:
-#   cmake -DBUILD=<build-web> -DPAGE=<platform/web> -DSITE=<folder> [-DICON=<png>] -P publish.cmake
+#   cmake -DBUILD=<build-web> -DPAGE=<platform/web> -DSITE=<folder> -DVERSION=<x.y.z>
+#         [-DICON=<png>] -P publish.cmake
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 
@@ -21,6 +22,9 @@ hashed(${BUILD}/dorplewander.wasm dorplewander.wasm WASM)
 hashed(${BUILD}/dorplewander.data dorplewander.data DATA)
 hashed(${BUILD}/dorplewander.js dorplewander.js PROGRAM)
 set(FILES "{\"dorplewander.wasm\": \"${WASM}\", \"dorplewander.data\": \"${DATA}\"}")
+# Their sizes, for the page's download bar.
+file(SIZE ${SITE}/${WASM} WASM_SIZE)
+file(SIZE ${SITE}/${DATA} DATA_SIZE)
 set(ICON_LINK "")
 set(ICON_ENTRY "")
 if(ICON AND EXISTS ${ICON})

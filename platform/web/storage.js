@@ -12,17 +12,21 @@
 //   last one, in one transaction (a journal's new keys appended as a chunk
 //   of their own, any other change as the whole file), and shows the
 //   picture only once it is stored (window_web.cpp).
-// - One tab at a time plays (the Web Locks API): another finds the lock
-//   held and offers to take the game over; the tab that loses it stops. A
+// - One tab at a time plays (the Web Locks API, else a BroadcastChannel on
+//   which the tabs ask each other): another finds the lock held and offers
+//   to take the game over; the tab that loses it stops. A
 //   transaction of a tab that no longer owns the game (the "owner" record
 //   names another) is undone, so a stale tab can never write over a newer
 //   one's files.
-// - A page being hidden for good (pagehide) stores what it has and keeps a
+// - A page being hidden for good (pagehide) has the game take the keys it
+//   was given (pre.js), stores what it has and keeps a
 //   copy of what is not yet known to be stored in localStorage, which the
 //   next page to play stores first; a page kept in the back/forward cache
 //   lets the lock and the database go and takes them again when shown.
 // - When the browser refuses storage (quota, blocked, cleared) the page says
-//   so in one line and the game goes on unsaved.
+//   so in one line and the game goes on unsaved. A private window, whose
+//   storage the browser forgets when it closes, gets its own line; the game
+//   is stored all the same, for reloads within the window.
 // - The saves of the page's earlier versions (a database for each folder,
 //   synced whole) are read once into a storage that holds nothing yet.
 
@@ -53,8 +57,35 @@ function dwStorage(module) {
     console.warn('dorplewander: saving is off: ' + why);
   }
 
+  // Storage that works but will not outlast the window: the line says so,
+  // and writing goes on (a reload within the window keeps the game).
+  function forgotten(why) {
+    if (off || halted) return;
+    notice('Saving is off: this looks like a private window (' + why + '), whose storage the browser ' +
+           'forgets when it closes. The game goes on, but it will not be kept.');
+    console.warn('dorplewander: storage will not last: ' + why);
+  }
+
+  // What marks a private window where storage itself works: no service
+  // workers in a secure page (Firefox's), no room in localStorage (Safari's).
+  function privateWindow() {
+    if (window.isSecureContext && !('serviceWorker' in navigator)) return 'the browser runs no service worker here';
+    try {
+      localStorage.setItem(DATABASE + '-probe', '1');
+      localStorage.removeItem(DATABASE + '-probe');
+    } catch (e) {
+      if (e && e.name === 'QuotaExceededError') return 'the browser keeps nothing in its local storage';
+    }
+    return '';
+  }
+
   function reason(error) {
     var name = error && error.name;
+    if (typeof indexedDB === 'undefined') return 'the browser offers no storage here (no IndexedDB)';
+    // A database refused as it opens, in a state that allows no writes, is
+    // how a private window of some browsers answers.
+    if (error && error.opening && name === 'InvalidStateError')
+      return 'the browser refused storage (this looks like a private window, which keeps none)';
     if (name === 'QuotaExceededError') return 'the browser refused storage (its storage quota for this site is full)';
     if (name === 'SecurityError') return 'the browser refused storage (it is blocked for this site)';
     if (name === 'InvalidStateError' || name === 'UnknownError')
@@ -239,7 +270,11 @@ function dwStorage(module) {
         };
         resolve(d);
       };
-      request.onerror = function () { clearTimeout(timer); reject(request.error); };
+      request.onerror = function () {
+        clearTimeout(timer);
+        var e = request.error;
+        reject({ name: e && e.name, message: e && e.message, opening: true });
+      };
     });
   }
 
@@ -310,10 +345,42 @@ function dwStorage(module) {
     }, function () { return {}; });
   }
 
+  // Without the Web Locks API the tabs ask each other on a BroadcastChannel:
+  // a tab that plays answers those that ask, and stops when another takes
+  // the game over. (Without either the owner record alone decides.)
+  var channel = null, holding = false;
+  if (typeof navigator.locks === 'undefined' && typeof BroadcastChannel === 'function') {
+    channel = new BroadcastChannel(LOCK);
+    channel.onmessage = function (e) {
+      var m = e.data || {};
+      if (m.ask && holding) channel.postMessage({ playing: true, to: m.ask });
+      if (m.take && m.take !== tab && holding) takenOver();
+    };
+  }
+  function askTheOthers(steal) {
+    return new Promise(function (resolve) {
+      if (steal) {
+        channel.postMessage({ take: tab });
+        holding = true;
+        resolve(true);
+        return;
+      }
+      var answered = false;
+      var hear = function (e) { if (e.data && e.data.playing && e.data.to === tab) answered = true; };
+      channel.addEventListener('message', hear);
+      channel.postMessage({ ask: tab });
+      setTimeout(function () {
+        channel.removeEventListener('message', hear);
+        holding = !answered;
+        resolve(!answered);
+      }, 500);
+    });
+  }
+
   // Takes the lock; resolves to false when another tab holds it (unless
-  // `steal`). Without the Web Locks API the owner record alone decides.
+  // `steal`).
   function lock(steal) {
-    if (!navigator.locks) return Promise.resolve(true);
+    if (!navigator.locks) return channel ? askTheOthers(steal) : Promise.resolve(true);
     return new Promise(function (resolve) {
       navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, function (held) {
         if (!held) { resolve(false); return undefined; }
@@ -327,12 +394,14 @@ function dwStorage(module) {
   function unlock() {
     if (releaseLock) releaseLock();
     releaseLock = null;
+    holding = false;
   }
 
   function takenOver() {
     if (halted) return;
     halted = true;
     releaseLock = null;
+    holding = false;
     module.dwHalted = true;
     if (module.dwTakenOver) module.dwTakenOver();
   }
@@ -369,6 +438,8 @@ function dwStorage(module) {
       });
     }).then(function (read) {
       place(read, kept);
+      var why = privateWindow();
+      if (why) forgotten(why);
       if (!kept.keys.length && Object.keys(kept.files).length) flush();  // the former saves, stored anew
       // What the pages that went away left is stored before anything else.
       if (kept.keys.length) {
@@ -387,6 +458,7 @@ function dwStorage(module) {
   // the lock are let go (a page in the back/forward cache must hold neither).
   function hide() {
     if (halted) return;
+    if (module.dwTakeKeys) module.dwTakeKeys();
     flush();
     keepUnsaved();
     if (db) db.close();

@@ -1,6 +1,7 @@
 // The map view: placement of terrain and occupants by their bottom-right
 // corners, the drawing order, the wrap-around of the view, and the sweep that
 // steps every square and occupant.
+#include <algorithm>
 #include <functional>
 
 #include "map_fixture.h"
@@ -334,4 +335,56 @@ TEST_F(View, CrowdLooksAsIfEveryOccupantWereDrawnWhileItSleeps) {
     }
     for (animactor& a : crowd) a.remove();
   }
+}
+
+// Kept inside their squares, occupants move the least that keeps their
+// image in the square: one whose offset leaves it inside stays; a crowded
+// square (drawn merged once its version is seen twice) agrees, and goes
+// back to the offsets when the map does.
+TEST_F(View, PiecesInsideTheirSquaresMoveTheLeastThatKeepsThemThere) {
+  write_image("piece.drw", 16, 12, 9);
+  write_image("small.drw", 4, 4, 10);
+  animap* map = newmap(3, 3, 24, 1);
+  animicon* piece = load("piece");
+  animicon* small = load("small");
+  animactor left_out, inside;
+  left_out.frame = piece->head;
+  inside.frame = small->head;
+  place(left_out, map, 1, 1, 10, 8);  // classic corner (-6, -4): out over the left and top
+  place(inside, map, 1, 1, 20, 20);
+  map->pieces_inside = true;
+  map->draw(1, 1, 100, 100, 0, 0, page);
+  picture want;
+  want.fill(76, 76, 16, 12, 9);
+  want.fill(92, 92, 4, 4, 10);
+  EXPECT_EQ(difference(page_picture(page), want), "");
+  left_out.remove();
+  inside.remove();
+
+  std::vector<animactor> crowd(40);
+  for (size_t i = 0; i < crowd.size(); i++) {
+    crowd[i].frame = (i % 2 ? small : piece)->head;
+    place(crowd[i], map, 1, 1, 4 + int(i * 7 % 19), 4 + int(i * 3 % 17));
+  }
+  auto each_drawn = [&](bool inside_squares) {
+    clear_page();
+    for (animactor* a : occupants(map, 1, 1)) {
+      const icon& image = a->frame->image;
+      int x = a->finex - image.width, y = a->finey - image.height;
+      if (inside_squares) {
+        x = std::clamp(x, 0, 24 - image.width);
+        y = std::clamp(y, 0, 24 - image.height);
+      }
+      a->draw(100 - 24 + x, 100 - 24 + y, page);
+    }
+    return page_picture(page);
+  };
+  for (bool inside_squares : {true, true, true, false, false, true}) {
+    map->pieces_inside = inside_squares;
+    const picture want_now = each_drawn(inside_squares);
+    clear_page();
+    map->draw(1, 1, 100, 100, 0, 0, page);
+    EXPECT_EQ(difference(page_picture(page), want_now), "") << inside_squares;
+  }
+  for (animactor& a : crowd) a.remove();
 }

@@ -60,16 +60,17 @@ TEST(AidsOff, EveryPictureIsTheClassicOne) {
 // The same keys move the same pieces the same way with the aids on.
 TEST(AidsOn, NoRuleChanges) {
   fixture::dataset data;
-  // "Q" ends the buying: with the aids a buying that ends by itself waits
-  // for a key.
-  const std::string keys = "xAAb1Q" + step(6) + step(6) + "<Space>" + step(4) + "W<Space><Space>" +
-                           step(2) + "<Space><Space><Space><Space><Space>" + step(8) + "<Space>";
+  // "Q" ends the buying: with the aids the buying, however it ends, waits
+  // for a key, which is used up (the aided run's "x").
+  const std::string play = step(6) + step(6) + "<Space>" + step(4) + "W<Space><Space>" + step(2) +
+                           "<Space><Space><Space><Space><Space>" + step(8) + "<Space>";
+  const std::string keys = "xAAb1Q" + play;
   for (int seed : {2, 5, 9}) {
     session classic(data, seed, {"6", "6"});
     classic.press(keys);
     session aided(data, seed, {"6", "6"});
   aided.options = AIDS;
-    aided.press(keys);
+    aided.press("xAAb1Qx" + play);
     const json::value a = classic.state(), b = aided.state();
     for (const char* field : {"phase", "dorples", "grumjugs", "states"})
       EXPECT_EQ(a[field].size(), b[field].size()) << seed << " " << field;
@@ -108,7 +109,7 @@ TEST(AidsOn, StatusLineMarkedSquareAndHowManyShareIt) {
     n += p["x"].i() == lead["x"].i() && p["y"].i() == lead["y"].i();
   const support::PngImage img = s.shot();
   const screen sc = screen::play(img);
-  EXPECT_EQ(sc.text(LINE_X, LINE_Y, 36, STATUS), "Turn 1 Dorples Score 0 of 4 D:41 G:1");
+  EXPECT_EQ(sc.text(LINE_X, LINE_Y, 32, STATUS), "Turn 1 Dorples Home 0/4 D:41 G:1");
   EXPECT_EQ(sc.text(134, 210, n >= 10 ? 3 : 2, STATUS), "x" + std::to_string(n));
   EXPECT_EQ(sc.text(65, 210, 10, 10), "Dorplettah");  // the classic panel stays
   // The square's outline, under the pieces: its corners are free of them.
@@ -327,7 +328,7 @@ TEST(AidsOn, AJournalKeepsTheAidsAndItsReplayUsesThem) {
   support::RunResult r = run({"--aids", "--journal", journal, "--keys",
                               "xAb1<Enter><Right><wait 8>Qn<Space><Space>QY", "5", "3"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(slurp(journal).find("\nsettings aids=on\n"), std::string::npos);
+  EXPECT_NE(slurp(journal).find("\nsettings aids=on "), std::string::npos);
   for (const char* mode : {"--aids", "--classic"}) {
     r = run({mode, "--replay", journal});
     EXPECT_EQ(r.status, 0) << mode << ": " << r.err;
@@ -455,7 +456,7 @@ TEST(Settings, FirstStartInTheWindowKeepsTheFileScriptedRunsSeeNoHint) {
                            {"--seed", "4", "--scale", "1", "--no-journal", "--data", data.dir.string()},
                            o);
   EXPECT_TRUE(r.timed_out);
-  EXPECT_NE(slurp(file).find("\naids = off\n"), std::string::npos) << slurp(file);
+  EXPECT_NE(slurp(file).find("\naids = on\n"), std::string::npos) << slurp(file);
 }
 
 }  // namespace

@@ -99,3 +99,34 @@ TEST(AidMessages, NoneWithTheAidsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fight preview's chance, from the pieces' own blow rules: blow for
+// blow till one falls; a target that cannot strike back survives a miss.
+TEST(AidFightOdds, BlowForBlowFromThePiecesRules) {
+  animap* map = pfix::board();
+  dorplepiece* const lino = pfix::at<dorplino>(map, 0, 0);
+  dorplepiece* const jug = pfix::at<grumjug>(map, 1, 0);
+  dorplepiece* const plain = pfix::at<dorple>(map, 2, 0);
+  dorplepiece* const leader = pfix::at<dorplettah>(map, 3, 0);
+  struct Case {
+    const dorplepiece* striker;
+    const dorplepiece* target;
+    int wins, in;
+  };
+  const Case cases[] = {
+      {lino, jug, 2, 3},    // 3 in 6 each: 18 of 27
+      {jug, lino, 2, 3},
+      {jug, plain, 5, 6},   // a Dorple strikes nothing back
+      {jug, leader, 5, 6},
+      {plain, jug, 0, 1},   // a Dorple strikes nothing
+  };
+  for (const Case& c : cases) {
+    const fightodds o = fight_odds(c.striker, c.target);
+    EXPECT_EQ(o.wins, c.wins) << int(c.striker->kind) << " on " << int(c.target->kind);
+    EXPECT_EQ(o.in, c.in) << int(c.striker->kind) << " on " << int(c.target->kind);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The aids' still screens drawn with the fixture font and read back: the
-// first-start hint.
+// first-start hint, and the clear page it leaves for the title.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "e2e/fixture.h"
 #include "game/aids/aids.h"
@@ -26,8 +28,17 @@ TEST(AidScreens, TheFirstStartHintNamesTabAndTheHelp) {
     return fixture::read_text(img.indices.data(), img.width, 50, y, n, colour);
   };
   EXPECT_EQ(text(80, 24, 31), "Welcome to Dorplewander!");
-  EXPECT_EQ(text(80 + 2 * 9, 40, 15), "Tab during play turns the player aids on");
+  EXPECT_EQ(text(80 + 2 * 9, 40, 15), "The player aids are on: the turn and the");
+  EXPECT_EQ(text(80 + 6 * 9, 44, 15), "Tab turns them off, for the classic screens.");
   EXPECT_EQ(text(80 + 7 * 9, 37, 15), "? shows the keys, and then the rules.");
+  // The hint leaves the page clear for the title, as the game found it.
+  const std::string after = dir.file("after.png");
+  ASSERT_TRUE(plat_test_keys(("<shot " + after + ">y").c_str()));
+  EXPECT_EQ(still_key(), 'y');
+  support::PngImage cleared;
+  ASSERT_TRUE(support::read_png(after, &cleared));
+  EXPECT_EQ(std::count(cleared.indices.begin(), cleared.indices.end(), 0),
+            std::ptrdiff_t(cleared.indices.size()));
   kit_reset();
 }
 

@@ -334,6 +334,42 @@ TEST_F(Journals, TheWindowAsksToContinueAnInterruptedGame) {
   EXPECT_NE(slurp(waiting).find("\nabandoned\n"), std::string::npos);
 }
 
+// A run closed at the title leaves a journal without a key: it is no game
+// to continue, so neither --resume nor the window offers it (the window
+// offers the older interrupted game behind it), and it is marked abandoned.
+TEST_F(Journals, AJournalWithoutAKeyIsNotOffered) {
+  const std::string whole = slurp(record("whole.journal"));
+  const std::string keyless = whole.substr(0, whole.find("\nkey ") + 1);
+  const size_t cut = whole.find('\n', whole.find("\nkey 30 ") + 1) + 1;
+  const std::string folder = dir.file("state") + "/dorplewander";
+  std::filesystem::create_directories(folder);
+  const std::string title = folder + "/2026-12-20T10-00-00.journal";
+  const std::string older = folder + "/2026-12-19T10-00-00.journal";
+
+  ASSERT_TRUE(support::write_text(title, keyless));
+  RunResult r = game({"--headless", "--resume", "--keys", "Q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("there is no interrupted game to resume"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(title), keyless + JOURNAL_ABANDONED_LINE);
+
+  if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
+  ASSERT_TRUE(support::write_text(title, keyless));
+  ASSERT_TRUE(support::write_text(older, whole.substr(0, cut)));
+  const std::string expected = state_after_keys(older);
+  support::RunOptions o;
+  o.env = env();
+  o.env.push_back("SDL_VIDEODRIVER=offscreen");
+  o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  o.timeout_seconds = 120;
+  const std::string resumed = dir.file("resumed.json");
+  support::run_program(support::dorple_bin(),
+                       {"--data", support::dorple_data(), "--keys",
+                        "C<state " + resumed + "><wait 40>Q<Space>"},
+                       o);
+  EXPECT_TRUE(slurp(resumed) == expected);
+  EXPECT_EQ(slurp(title), keyless + JOURNAL_ABANDONED_LINE);
+}
+
 // --resume with no file takes the newest unfinished journal of the game's
 // directory by the time in its name: an ended journal, a link and a name
 // the game did not make are passed over, however new.
@@ -402,11 +438,24 @@ TEST_F(Journals, AGameWithoutAScriptIsJournalledAndTheNewestFiftyAreKept) {
 
 namespace {
 
-// A replay in the window plays the journal to its end and stops by itself;
-// a script may take shots along the way.
+// The frame of the journal's last key ("key QUESTION FRAME TOKEN").
+unsigned long last_key_frame(const std::string& text) {
+  unsigned long last = 0;
+  std::istringstream in(text);
+  for (std::string word, line; std::getline(in, line);) {
+    std::istringstream l(line);
+    unsigned long question = 0, frame = 0;
+    if (l >> word >> question >> frame && word == "key") last = frame;
+  }
+  return last;
+}
+
+// A replay in the window plays the journal to its end and holds its last
+// picture until a key, which ends it; a script may take shots along the way.
 TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
   if (!plat::have_window()) GTEST_SKIP() << "built without SDL2";
   const std::string j = record("watched.journal");
+  const std::string after_the_end = "<wait " + std::to_string(last_key_frame(slurp(j)) + 200) + ">x";
   support::RunOptions o;
   o.env = env();
   o.env.push_back("SDL_VIDEODRIVER=offscreen");
@@ -415,7 +464,7 @@ TEST_F(Journals, AWindowReplayPlaysToTheEndAndStops) {
   const std::string shot = dir.file("replayed.png");
   const RunResult r = support::run_program(
       support::dorple_bin(),
-      {"--data", support::dorple_data(), "--replay", j, "--keys", "<wait 30><shot " + shot + ">"}, o);
+      {"--data", support::dorple_data(), "--replay", j, "--keys", "<wait 30><shot " + shot + ">" + after_the_end}, o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(r.timed_out);
   support::PngImage img;

@@ -128,8 +128,9 @@ TEST_F(WindowReplay, SpacePausesUntilSpaceAgain) {
 }
 
 // Esc and Q (either case) end the program at once, with status 0, however
-// much of the journal is left; so does its end. In a child, which the end
-// leaves by plat_exit.
+// much of the journal is left; so does a key once the journal is spent (the
+// last picture held until then). In a child, which the end leaves by
+// plat_exit.
 TEST_F(WindowReplay, EscAndQEndTheProgram) {
   struct Case {
     const char* name;
@@ -142,7 +143,7 @@ TEST_F(WindowReplay, EscAndQEndTheProgram) {
       {"Q", "Q", 0, 0},
       {"q", "q", 0, 0},
       {"Q while paused", " ", 'Q', 0},
-      {"the journal's end", "", 0, 16},
+      {"a key after the journal's end", "", 'x', 16},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(
@@ -157,6 +158,33 @@ TEST_F(WindowReplay, EscAndQEndTheProgram) {
         ::testing::ExitedWithCode(0), "")
         << c.name;
   }
+}
+
+// The label says the replay, its speed and a pause as they change; at the
+// end of the journal, that a key ends it. Once the journal is spent at the
+// game's ending, the ending's questions go to the person.
+std::vector<std::string> labels_told;
+
+TEST_F(WindowReplay, TheLabelFollowsTheSteeringAndTheEndingIsThePersons) {
+  labels_told.clear();
+  replay.on_label = [](const char* text) { labels_told.push_back(text); };
+  EXPECT_EQ(replay.label(), "REPLAY x1");
+  person->type("++");
+  EXPECT_EQ(key_read(), 'a');
+  EXPECT_EQ(replay.label(), "REPLAY x4");
+  person->type(" ");
+  person->type_after(5, ' ');
+  EXPECT_EQ(key_read(), 'b');
+  EXPECT_EQ(replay.label(), "REPLAY x4");
+  // The steering came before the first question: x1 was never shown.
+  const std::vector<std::string> told = {"REPLAY x2", "REPLAY x4", "REPLAY x4 paused",
+                                         "REPLAY x4"};
+  EXPECT_EQ(labels_told, told);
+  for (char c = 'c'; c <= 'p'; ++c) EXPECT_EQ(key_read(), c);
+  key_set_asker(KeyAsker::ending);
+  EXPECT_TRUE(replay.gone());
+  person->type("z");
+  EXPECT_EQ(key_read(), 'z');
 }
 
 }  // namespace

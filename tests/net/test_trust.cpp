@@ -267,4 +267,18 @@ TEST_F(NetGames, AGameWonByEliminationEndsTheSameOnBoth) {
       << result;
 }
 
+// With the aids on and a program playing a side, the game asks none of the
+// aids' questions (one machine would count that side as a person's): the
+// setup both journals keep says so, and the two games stay the same.
+TEST_F(NetGames, AProgramsSideMakesTheAidsAskNothing) {
+  auto h = host("", {"--aids", "--dorples", "random", "1", "36"});
+  const RunResult g = guest("", {"--grumjugs", "computer"});
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  expect_same_game();
+  for (const char* name : {"host.journal", "guest.journal"})
+    EXPECT_NE(slurp(dir.file(name)).find("\nsettings aids=on\n"), std::string::npos) << name;
+}
+
 }  // namespace

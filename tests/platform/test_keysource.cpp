@@ -464,6 +464,12 @@ TEST_F(Sources, LiveKeysWhileASourceIsAskedAreToldToIt) {
   EXPECT_EQ(keys.hold_tick(), 'h');
   EXPECT_EQ(keys.hold_tick(), KEY_NONE);
   EXPECT_EQ(live.idles, 2);
+  // A hold that takes the script's keys: the script's key once its wait is
+  // over (each tick a frame), never by a plain hold.
+  give_script(keys, "<wait 2>s");
+  EXPECT_EQ(keys.hold_tick(), KEY_NONE);
+  EXPECT_EQ(keys.hold_tick(true), KEY_NONE);
+  EXPECT_EQ(keys.hold_tick(true), 's');
   plat::front = nullptr;
 }
 

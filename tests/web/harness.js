@@ -6,6 +6,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -14,9 +15,27 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.png': 'image/png', '.data': 'application/octet-stream',
                 '.webmanifest': 'application/manifest+json' };
 
+// Sends `body` as a slow network would: `latency` ms before the first byte,
+// then `rate` bytes a second in pieces of a tenth of that.
+function sendSlowly(response, body, { rate, latency = 0 }) {
+  const piece = Math.max(1, Math.floor(rate / 10));
+  let at = 0;
+  const next = () => {
+    if (response.destroyed) return;
+    if (at >= body.length) { response.end(); return; }
+    response.write(body.subarray(at, at + piece));
+    at += piece;
+    setTimeout(next, 100);
+  };
+  setTimeout(next, latency);
+}
+
 // Serves each URL prefix from its directory ({ '/': pageDir, '/native/': dir }),
-// on a free port of 127.0.0.1; nothing outside those directories.
-function listen(roots) {
+// on a free port of 127.0.0.1; nothing outside those directories. With
+// `network` ({ rate, latency, gzip }) as a slower network and a compressing
+// server would; `cacheable` lets the browser keep what it is sent (no-cache:
+// checked again before use) and its pages in the back/forward cache.
+function listen(roots, network) {
   const prefixes = Object.keys(roots).sort((a, b) => b.length - a.length);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -26,9 +45,16 @@ function listen(roots) {
     if (!file.startsWith(root + path.sep)) { response.writeHead(403); response.end(); return; }
     fs.readFile(file, (error, body) => {
       if (error) { response.writeHead(404); response.end(); return; }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
-      response.end(body);
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': network && network.cacheable ? 'no-cache' : 'no-store' };
+      if (network && network.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = zlib.gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      if (network && network.rate) sendSlowly(response, body, network);
+      else response.end(body);
     });
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
@@ -67,11 +93,24 @@ function pageUrl(base, query, keys) {
   return `${base}/index.html?${q.toString()}`;
 }
 
+// A new browser context (storage of its own). On a heavily loaded machine
+// Chromium has now and then answered the first request for one with
+// "Session with given id not found"; it is asked again then.
+async function newContext(browser, options = {}) {
+  try {
+    return await browser.createBrowserContext(options);
+  } catch (e) {
+    if (!/Session with given id not found/.test(String(e))) throw e;
+    await sleep(1000);
+    return browser.createBrowserContext(options);
+  }
+}
+
 // Every game opens in a context of its own: storage (the saved games) starts
 // empty; downloads go to `downloads`, if given. page.errors collects the
 // page's errors.
 async function openGame(browser, url, downloads) {
-  const context = await browser.createBrowserContext(
+  const context = await newContext(browser,
       downloads ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {});
   const page = await context.newPage();
   const errors = [];
@@ -82,4 +121,4 @@ async function openGame(browser, url, downloads) {
   return page;
 }
 
-module.exports = { sleep, listen, launch, pageUrl, openGame };
+module.exports = { sleep, listen, launch, pageUrl, newContext, openGame };

@@ -5,13 +5,15 @@
 //     pixel for pixel, the headless native game's <shot> of the same moment;
 //   - keys given to the game do not scroll the page, and they reach the game;
 //   - a hidden page lets no tick pass, and the game goes on when it is shown;
+//   - the sound's AudioContext runs after the first click;
 //   - a journalled game survives a reload and is continued; a finished one
 //     is not offered again; settings are kept too;
 //   - the Picture button downloads the picture, F11 and Alt+Enter toggle full
 //     screen;
 //   - and the page as an app (webapp.js): touch, two tabs, storage refused,
 //     reloads, failure pages, the layout, the published folder.
-// Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR (run.sh checks first).
+// Usage: node run.js PAGE_DIR NATIVE_PROGRAM DATA_DIR [TEST...] (run.sh
+// checks first); TEST names webapp.js's tests to run alone (twoTabs ...).
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -20,7 +22,7 @@ const path = require('path');
 const { sleep, listen, launch, pageUrl, openGame } = require('./harness');
 const webapp = require('./webapp');
 
-const [pageDir, nativeProgram, dataDir] = process.argv.slice(2);
+const [pageDir, nativeProgram, dataDir, ...only] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorple-web-'));
 
 // The seeds and key scripts whose shots must match. Keys: x begins at the
@@ -184,6 +186,29 @@ async function keysStayWithTheGame(browser, base) {
   await page.browserContext().close();
 }
 
+// The sound: an AudioContext that runs after the first click and pulls the
+// game's samples (the title tune). A key script (one frame's wait) skips the
+// first visit's welcome, so the title waits for its key.
+async function soundStartsOnTheFirstClick(browser, base) {
+  const page = await openGame(browser, pageUrl(base, { seed: 7 }, '<wait 1>'));
+  await page.waitForFunction(() => window.Module && Module.dwFirstKeyWait, { timeout: 30000 });
+  report(await page.evaluate(() => !!Module.dwAudio), 'the page has an AudioContext');
+  await page.click('#cover');
+  let running = true;
+  try {
+    await page.waitForFunction(() => Module.dwAudio.state === 'running', { timeout: 5000, polling: 100 });
+  } catch (e) {
+    running = false;
+  }
+  report(running, 'the sound runs after the first click', await page.evaluate(() => Module.dwAudio.state));
+  const blocks = await page.evaluate(() => Module.dwAudioBlocks || 0);
+  await sleep(500);
+  const later = await page.evaluate(() => Module.dwAudioBlocks || 0);
+  report(later > blocks, 'the game\'s samples are pulled', `${later - blocks} blocks in 0.5 s`);
+  report(page.errors.length === 0, 'no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
+}
+
 const ticks = (page) => page.evaluate(() => Module.dwTicks || 0);
 
 // A hidden page lets no tick pass (the game sleeps); shown again it goes on
@@ -320,15 +345,23 @@ async function main() {
   const server = await listen({ '/': pageDir, '/native/': work });
   const base = server.base;
   const browser = await launch(work);
+  const t = { browser, base, pageDir, work, report, runNative, pageState, canvasDigest, waitForChange };
   try {
-    for (let i = 0; i < SHOT_CASES.length; ++i) await shotCase(browser, base, SHOT_CASES[i], i);
-    await keysStayWithTheGame(browser, base);
-    await hiddenAndShown(browser, base);
-    await journalSurvivesAReload(browser, base);
-    await finishedGameIsNotOffered(browser, base);
-    await settingsSurviveAReload(browser, base);
-    await screenshotAndFullScreen(browser, base);
-    await webapp.run({ browser, base, pageDir, work, report, runNative, pageState, canvasDigest, waitForChange });
+    for (const name of only) {
+      if (typeof webapp[name] !== 'function') throw new Error(`no test ${name} in webapp.js`);
+      await webapp[name](t);
+    }
+    if (!only.length) {
+      for (let i = 0; i < SHOT_CASES.length; ++i) await shotCase(browser, base, SHOT_CASES[i], i);
+      await keysStayWithTheGame(browser, base);
+      await hiddenAndShown(browser, base);
+      await soundStartsOnTheFirstClick(browser, base);
+      await journalSurvivesAReload(browser, base);
+      await finishedGameIsNotOffered(browser, base);
+      await settingsSurviveAReload(browser, base);
+      await screenshotAndFullScreen(browser, base);
+      await webapp.run(t);
+    }
   } catch (e) {
     report(false, 'the browser tests ran to the end', e.stack || String(e));
   } finally {

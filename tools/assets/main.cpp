@@ -1,7 +1,8 @@
 // main.cpp: dorple_assets, which checks every source in assets/ and writes the
 // game's data files: palette, font, title logo, animation frames, terrain
-// frames and the map, plus the contact sheet of all the art and the web
-// page's icon.
+// frames and the map, every sound (synthesised from its source in
+// sounds/), plus the contact sheet of all the art and the icons of the web
+// page and the desktop.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tools/assets/gamedata.h"
+#include "sound/synth.h"
 #include "tools/dm256/dm256.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ using namespace assets;
 namespace {
 
 struct Options {
-  std::string source, out, sheet, icon;
+  std::string source, out, sheet, icon, icons, listen;
 };
 
 Options parse(int argc, char** argv) {
@@ -31,10 +33,12 @@ Options parse(int argc, char** argv) {
     else if (flag == "--out") o.out = argv[i + 1];
     else if (flag == "--sheet") o.sheet = argv[i + 1];
     else if (flag == "--icon") o.icon = argv[i + 1];
+    else if (flag == "--icons") o.icons = argv[i + 1];
+    else if (flag == "--listen") o.listen = argv[i + 1];
     else throw Failure("unknown option " + flag);
   }
   if (o.source.empty() || o.out.empty() || argc % 2 == 0)
-    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>]");
+    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>] [--icons <dir>] [--listen <dir>]");
   return o;
 }
 
@@ -96,6 +100,43 @@ std::map<std::string, Frame> frame_files(const std::vector<Animation>& animation
   return files;
 }
 
+std::string slurp_text(const fs::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (!f) throw Failure(path.string() + ": cannot be opened: " + std::strerror(errno));
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+// Every sounds/<name>.txt read, synthesised and checked, then all written
+// as the bank <out>/sounds/bank.txt (and, with --listen DIR, each as
+// DIR/<name>.wav to listen to); returns the bank's bytes.
+size_t write_sounds(const fs::path& src, const fs::path& out, const std::string& listen,
+                    size_t* count) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& d : fs::directory_iterator(src / "sounds"))
+    if (d.path().extension() == ".txt") names.insert(d.path().stem().string());
+  std::vector<synth::Sound> sounds;
+  for (const std::string& name : names) {
+    const fs::path path = src / "sounds" / (name + ".txt");
+    sounds.push_back(synth::parse(slurp_text(path), name, path.string()));
+    const std::vector<int16_t> samples = synth::render(sounds.back());
+    if (std::string fault = synth::check(sounds.back(), samples); !fault.empty())
+      throw Failure(path.string() + ": the sound " + fault);
+    if (!listen.empty()) {
+      fs::create_directories(listen);
+      write(fs::path(listen) / (name + ".wav"), synth::encode_wav(samples));
+    }
+  }
+  const std::string bank = synth::write_bank(sounds);
+  fs::create_directories(out / "sounds");
+  write(out / "sounds" / "bank.txt", std::vector<uint8_t>(bank.begin(), bank.end()));
+  *count = sounds.size();
+  return bank.size();
+}
+
 int run(const Options& o) {
   fs::path src(o.source), out(o.out);
   Palette palette = read_gpl((src / "dm256.gpl").string());
@@ -125,10 +166,20 @@ int run(const Options& o) {
   write(out / "dm256.pal", dm256::encode_palette(rgb6.data()));
   write(out / "6x8b.fnt", font);
   write(out / "dorple.map", encode_map(map));
+  size_t sounds = 0;
+  const size_t sound_bytes = write_sounds(src, out, o.listen, &sounds);
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
-  if (!o.icon.empty()) write_indexed_png(o.icon, web_icon(animations, palette, 192));
-  std::printf("dorple_assets: %zu animations, %zu image files written to %s\n", animations.size(),
-              files.size(), out.string().c_str());
+  if (!o.icon.empty()) write_indexed_png(o.icon, game_icon(animations, palette, 192));
+  // The desktop's icons, in the folders of an icon theme.
+  if (!o.icons.empty())
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const std::string n = std::to_string(size);
+      const fs::path dir = fs::path(o.icons) / (n + "x" + n) / "apps";
+      fs::create_directories(dir);
+      write_indexed_png((dir / "dorplewander.png").string(), game_icon(animations, palette, size));
+    }
+  std::printf("dorple_assets: %zu animations, %zu image files, %zu sounds (%zu bytes) written to %s\n",
+              animations.size(), files.size(), sounds, sound_bytes, out.string().c_str());
   return 0;
 }
 
@@ -137,6 +188,8 @@ int run(const Options& o) {
 int main(int argc, char** argv) {
   try {
     return run(parse(argc, argv));
+  } catch (const synth::Fault& f) {
+    std::fprintf(stderr, "dorple_assets: %s\n", f.what());
   } catch (const Failure& f) {
     std::fprintf(stderr, "dorple_assets: %s\n", f.what());
   } catch (const std::exception& e) {
