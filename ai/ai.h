@@ -14,6 +14,7 @@ struct PlayerConfig {
   int points = 0;       // the side's points on the buying screen
   int pause = 20;       // frames before each piece starts (0: none, headless)
   bool paced = true;    // a window: still screens continue after a short pause
+  int level = 3;        // the computer's level, 1 (beginner) to 5 (best)
 };
 
 // The game's own opponent (computer.cpp).

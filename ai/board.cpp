@@ -167,7 +167,7 @@ std::vector<int> home_cost(const Board& b, const Occupancy& o, int jugcost) {
   return cost;
 }
 
-std::vector<float> danger(const Board& b, const Occupancy& o, uint8_t kind) {
+std::vector<float> danger(const Board& b, const Occupancy& o, uint8_t kind, bool buggies) {
   const size_t n = b.terrain.size();
   std::vector<float> survive(n, 1.0f);
   auto threaten = [&](int centre, float p) {
@@ -182,7 +182,7 @@ std::vector<float> danger(const Board& b, const Occupancy& o, uint8_t kind) {
   // stand.
   const std::vector<uint8_t> drive = step_ground(b, o, K_GRUMBUGGY);
   for (const Piece& p : b.grumjugs) {
-    if (!is_ridden_buggy(p)) continue;
+    if (!buggies || !is_ridden_buggy(p)) continue;
     const int riders = 1 + (p.cargo2 == K_PASSENGER);
     const std::vector<int> d = distances(b, {b.at(p.x, p.y)}, drive, &b.spell, BUGGY_MOVES);
     std::vector<uint8_t> hit(n, 0);

@@ -108,8 +108,9 @@ std::vector<int> home_cost(const Board& b, const Occupancy& o, int jugcost);
 // The chance that a Dorple-side piece of the kind standing on each square
 // when the Grumjugs' phase begins is attacked and killed in it: GrumJugs
 // next to it, and riders a GrumBuggy can bring within its BUGGY_MOVES
-// steps. The chances follow the game's fight rules.
-std::vector<float> danger(const Board& b, const Occupancy& o, uint8_t kind);
+// steps (unless `buggies` is false: a player that forgets them). The chances
+// follow the game's fight rules.
+std::vector<float> danger(const Board& b, const Occupancy& o, uint8_t kind, bool buggies = true);
 
 // The fewest squares of open ground that, held, cut every square of `from`
 // off the safe zone (a minimum cut; of the smallest cuts the one nearest

@@ -4,6 +4,7 @@
 #include "ai/ai.h"
 #include "ai/gameview.h"
 #include "ai/plan.h"
+#include "platform/stdlib16.h"
 
 namespace ai {
 
@@ -52,7 +53,11 @@ class Computer : public KeySource {
  public:
   explicit Computer(const PlayerConfig& config)
       : buys_(config.side == SIDE_DORPLES ? ai::dorple_purchases(config.points)
-                                          : ai::grumjug_purchases(config.points)) {}
+                                          : ai::grumjug_purchases(config.points)) {
+    // The chance of a lower level: the game's seed and the side, never
+    // the game's random source.
+    memory_.skill = ai::skill_of(config.level, dw::seed() * 2u + config.side);
+  }
 
   int answer(const KeyQuestion& q) override {
     switch (q.asker) {

@@ -25,16 +25,44 @@ constexpr double FETCH_GAIN = 3;  // steps worth a detour for a blaster
 
 double death_weight(uint8_t kind) { return kind == K_DORPLETTAH ? 60 : 14; }
 
+// A game goes on past the turn limit only when the Dorples give up their
+// chances: after BOLD_AFTER turns they fear the Grumjugs less and less (the
+// square of BOLD_AFTER / turns), so that held crossings are run or blasted
+// over instead of waited before for ever.
+constexpr double BOLD_AFTER = 50;
+// Past this many turns a blockade still held is not waited out at all: the
+// Grumjugs win at the turn limit anyway, so the Dorples fear nothing.
+constexpr double RECKLESS_AFTER = 200;
+
+// A game the Dorples cannot win any more (the score and what every piece
+// left could bring home stay below WINNING_SCORE) is not drawn out either:
+// past BOLD_AFTER turns its pieces fear nothing and walk home.
+bool lost(const Board& b) {
+  int could = b.score;
+  for (const Piece& p : b.dorples)
+    if (p.onmap && is_dorple_character(p.kind))
+      could += p.kind == K_DORPLETTAH ? LEADER_HOME_SCORE : HOME_SCORE;
+  return could < WINNING_SCORE;
+}
+
+double caution(const Board& b) {
+  const double turns = b.turns;
+  if (turns <= BOLD_AFTER) return 1;
+  if (turns > RECKLESS_AFTER || lost(b)) return 0;
+  return (BOLD_AFTER / turns) * (BOLD_AFTER / turns);
+}
+
 // Everything a decision of the Dorple side looks at, worked out once per key.
 struct View {
   const Board& b;
+  const Skill& skill;
   Occupancy o;
   std::vector<uint8_t> ground, zone;
   std::vector<int> home;
 
-  explicit View(const Board& board)
-      : b(board), o(board), ground(step_ground(board, o, K_DORPLE)), zone(board.terrain.size()),
-        home(home_cost(board, o, JUGCOST)) {
+  View(const Board& board, const Skill& s)
+      : b(board), skill(s), o(board), ground(step_ground(board, o, K_DORPLE)),
+        zone(board.terrain.size()), home(home_cost(board, o, JUGCOST)) {
     for (size_t i = 0; i < zone.size(); ++i) zone[i] = b.safe(int(i));
   }
 
@@ -53,8 +81,24 @@ struct View {
 
   double end_cost(int square, uint8_t kind, const std::vector<float>& risk) const {
     if (b.safe(square)) return kind == K_DORPLETTAH ? HER_HOME : HOME;
-    return home[size_t(square)] + death_weight(kind) * risk[size_t(square)] +
-           0.5 * jugs_near(square);
+    return home[size_t(square)] +
+           caution(b) * (death_weight(kind) * risk[size_t(square)] + 0.5 * jugs_near(square));
+  }
+
+  // Steps to the nearest DorpleBlaster lying loose, for a piece with empty
+  // hands whose every open way home GrumJugs block (a blast hops them); empty
+  // otherwise. The pieces then walk to the blaster instead of standing
+  // before the blockers for ever.
+  std::vector<int> fetch_way(int from, const Piece& p) const {
+    if (p.cargo != NOTHING) return {};
+    std::vector<int> home_squares, blasters;
+    for (int i = 0; i < int(b.terrain.size()); ++i)
+      if (b.safe(i)) home_squares.push_back(i);
+    if (distances(b, home_squares, ground)[size_t(from)] < FAR) return {};
+    for (const Piece& q : b.dorples)
+      if (q.onmap && q.kind == K_BLASTER) blasters.push_back(b.at(q.x, q.y));
+    if (blasters.empty()) return {};
+    return distances(b, blasters, ground);
   }
 
   // The Dorplettah takes a blaster lying within her reach along: it can fly
@@ -76,14 +120,29 @@ struct Choice {
 Choice best_end(const View& v, int from, int points, const Piece& p,
                 const std::vector<int>& d) {
   const uint8_t kind = p.kind;
-  const std::vector<float> risk = danger(v.b, v.o, kind);
+  const std::vector<float> risk = danger(v.b, v.o, kind, v.skill.buggy_threat);
+  const std::vector<int> fetch = v.fetch_way(from, p);
+  auto cost = [&](size_t i) {
+    if (!fetch.empty() && fetch[i] < FAR)
+      return fetch[i] + caution(v.b) * (death_weight(kind) * risk[i] + 0.5 * v.jugs_near(int(i))) +
+             0.01 * d[i];
+    return v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
+  };
   Choice best;
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (d[i] > points) continue;
-    const double c = v.end_cost(int(i), kind, risk) + v.fetch_bonus(int(i), p) + 0.01 * d[i];
-    if (c < best.cost) best = {int(i), c};
+  for (size_t i = 0; i < d.size(); ++i)
+    if (d[i] <= points && cost(i) < best.cost) best = {int(i), cost(i)};
+  if (best.square < 0) return {from, v.end_cost(from, kind, risk)};
+  // A lower level errs among the squares it can reach: the same error for
+  // the whole move, never standing still where moving was better.
+  if (v.skill.noise > 0) {
+    Choice erred;
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (d[i] > points || (int(i) == from && best.square != from)) continue;
+      const double c = cost(i) + v.skill.error(v.b.turns, v.b.current, int(i));
+      if (c < erred.cost) erred = {int(i), c};
+    }
+    if (erred.square >= 0) best = {erred.square, cost(size_t(erred.square))};
   }
-  if (best.square < 0) best = {from, v.end_cost(from, kind, risk)};
   return best;
 }
 
@@ -136,10 +195,24 @@ Attack find_attack(const View& v, int from, int points) {
 
 // ---- DorpleWizzes: the spell ----------------------------------------------
 
+// A GrumBuggy worth a spell: past BOLD_AFTER turns only one that can drive
+// in the Grumjugs' next phase (ridden, or with a GrumJug next to it or in
+// its square to board it). An empty one far from every GrumJug is no
+// threat, and a spell on it only ends the wizard's turn: a wizard beside
+// such buggies cast every turn until the turn limit.
+bool can_drive(const Board& b, const Piece& g) {
+  if (b.turns <= BOLD_AFTER || is_ridden_buggy(g)) return true;
+  for (const Piece& j : b.grumjugs)
+    if (j.onmap && j.kind == K_GRUMJUG && b.chebyshev(b.at(j.x, j.y), b.at(g.x, g.y)) <= 1)
+      return true;
+  return false;
+}
+
 int buggies_in_area(const Board& b, int square) {
   int n = 0;
   for (const Piece& g : b.grumjugs)
-    if (g.onmap && g.kind == K_GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_RADIUS)
+    if (g.onmap && g.kind == K_GRUMBUGGY && b.chebyshev(square, b.at(g.x, g.y)) <= SPELL_RADIUS &&
+        can_drive(b, g))
       ++n;
   return n;
 }
@@ -147,7 +220,7 @@ int buggies_in_area(const Board& b, int square) {
 // The square to cast from (reached with a point to spare), or -1.
 int find_cast(const View& v, int from, int points) {
   const Board& b = v.b;
-  const std::vector<float> risk = danger(b, v.o, K_DORPLEWIZ);
+  const std::vector<float> risk = danger(b, v.o, K_DORPLEWIZ, v.skill.buggy_threat);
   const std::vector<int> d = v.reach(from, std::max(points - 1, 0));
   int best = -1, bestn = 0;
   double bestc = 1e18;
@@ -198,7 +271,7 @@ struct BlastPlan { int target = -1; double cost = 1e18; };
 
 BlastPlan find_blast(const View& v, const Piece& p, double walk) {
   const Board& b = v.b;
-  const std::vector<float> risk = danger(b, v.o, p.kind);
+  const std::vector<float> risk = danger(b, v.o, p.kind, v.skill.buggy_threat);
   BlastPlan best;
   for (int dy = -BLAST_RANGE; dy <= BLAST_RANGE; ++dy)
     for (int dx = -BLAST_RANGE; dx <= BLAST_RANGE; ++dx) {
@@ -239,7 +312,7 @@ bool clearer_to_come(const View& v, int after) {
 // ---- the key -----------------------------------------------------------------
 
 int decide(const Board& b, Memory& m, const Piece& p) {
-  const View v(b);
+  const View v(b, m.skill);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
 
@@ -278,7 +351,7 @@ int decide(const Board& b, Memory& m, const Piece& p) {
   }
 
   if (points > 0 && p.kind != K_DORPLINO && p.kind != K_DORPLEWIZ && !b.safe(walk.square) &&
-      !m.waited[size_t(b.current)] && clearer_to_come(v, b.current)) {
+      m.skill.waits && !m.waited[size_t(b.current)] && clearer_to_come(v, b.current)) {
     m.waited[size_t(b.current)] = 1;
     return 'W';
   }
@@ -288,6 +361,23 @@ int decide(const Board& b, Memory& m, const Piece& p) {
 }
 
 }  // namespace
+
+std::array<double, DORPLE_MOVES_MAX> best_replies(const Board& b, int index) {
+  const Skill best_skill;  // the model plays at full strength
+  const View v(b, best_skill);
+  const Piece& p = b.dorples[size_t(index)];
+  const std::vector<float> risk = danger(b, v.o, p.kind, true);
+  const std::vector<int> d = v.reach(b.at(p.x, p.y), DORPLE_MOVES_MAX);
+  std::array<double, DORPLE_MOVES_MAX> best;
+  best.fill(1e18);
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i] > DORPLE_MOVES_MAX) continue;
+    const double c = v.end_cost(int(i), p.kind, risk);
+    for (int roll = std::max(d[i], 1); roll <= DORPLE_MOVES_MAX; ++roll)
+      best[size_t(roll - 1)] = std::min(best[size_t(roll - 1)], c);
+  }
+  return best;
+}
 
 int dorple_key(const Board& b, Memory& m) {
   m.follow(b);

@@ -21,7 +21,10 @@ constexpr int PREDICT = 30;       // squares of a Dorple's way home looked at
 // Squares a Dorple walks per turn, on average: the mean of its roll.
 constexpr double DORPLE_PACE = (1 + DORPLE_MOVES_MAX) / 2.0;
 constexpr int HER_GUARDS = 5;     // GrumJugs sent to the Dorplettah's way
-constexpr int HORIZON = 3;        // turns of the Dorple side's moves looked ahead
+constexpr int HORIZON = 3;        // turns of the Dorple side's moves looked ahead, at most
+// A lower level's error in a GrumJug's step, in the measure of coverage()
+// per step of error in the Dorples' way home.
+constexpr double COVER_NOISE = 0.15;
 
 // What killing a piece of the kind is worth to the Grumjugs.
 double kill_value(uint8_t kind) {
@@ -52,6 +55,7 @@ struct Prey {
 
 struct View {
   const Board& b;
+  int horizon;                // turns of the Dorple side's moves looked ahead
   Occupancy o;
   std::vector<uint8_t> ground;
   std::vector<Prey> targets;  // the Dorplettah first, then nearest home first
@@ -59,9 +63,9 @@ struct View {
   std::vector<uint8_t> ahead; // squares the Dorple side's next moves may cross
   bool predicted = false;     // the targets' ways further on are worked out
 
-  explicit View(const Board& board)
-      : b(board), o(board), ground(jug_ground(board, o)), way(open_way(board, o)),
-        ahead(board.terrain.size(), 0) {
+  View(const Board& board, int turns_ahead)
+      : b(board), horizon(std::clamp(turns_ahead, 1, HORIZON)), o(board),
+        ground(jug_ground(board, o)), way(open_way(board, o)), ahead(board.terrain.size(), 0) {
     for (size_t i = 0; i < b.dorples.size(); ++i) {
       const Piece& p = b.dorples[i];
       if (!p.onmap || !is_dorple_character(p.kind)) continue;
@@ -90,12 +94,12 @@ struct View {
   }
 
   // The squares a piece at `from` walks over on the shortest way home
-  // under the step counts `d`, for HORIZON turns of rolls at most.
+  // under the step counts `d`, for `horizon` turns of rolls at most.
   std::vector<int> walk(int from, const std::vector<int>& d) const {
     std::vector<int> squares;
     int cur = from;
     if (d[size_t(cur)] >= FAR) return squares;
-    for (int k = 1; k <= DORPLE_MOVES_MAX * HORIZON && !b.safe(cur); ++k) {
+    for (int k = 1; k <= DORPLE_MOVES_MAX * horizon && !b.safe(cur); ++k) {
       int next = cur;
       for (int dir : DIRS) {
         const int s = b.step(cur, dir);
@@ -193,7 +197,7 @@ void hold_narrows(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
   for (size_t j = 0; j < holder.size(); ++j)
     if (holder[j] >= 0) {
       sent[j] = holder[j];
-      posts[j] = 1;
+      posts[j] = POST;
     }
 }
 
@@ -201,8 +205,38 @@ void hold_narrows(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
 // posts of the narrowest place; then the Dorplettah's way gets up to
 // HER_GUARDS of them, every other Dorple-side character one, each the jug
 // that gets there soonest; jugs left over go to the Dorplettah's way too.
+// An empty working GrumBuggy gets the nearest GrumJug not at a post within
+// FERRY_REACH steps, to board it: the buggy's four squares a turn and the
+// riders' drop are the Grumjugs' only fast pieces.
+constexpr int FERRY_REACH = 8;
+
+void send_ferries(View& v, const std::vector<int>& jugs, std::vector<int>& sent,
+                  std::vector<uint8_t>& posts) {
+  const Board& b = v.b;
+  for (const Piece& g : b.grumjugs) {
+    if (!g.onmap || g.kind != K_GRUMBUGGY || g.cargo != NOTHING) continue;
+    const int square = b.at(g.x, g.y);
+    std::vector<uint8_t> pass = v.ground;
+    pass[size_t(square)] = 1;
+    const std::vector<int> d = distances(b, {square}, pass, nullptr, FERRY_REACH);
+    int best = -1, bestd = FERRY_REACH + 1;
+    for (int j : jugs) {
+      const Piece& jug = b.grumjugs[size_t(j)];
+      const int steps = d[size_t(b.at(jug.x, jug.y))];
+      if (sent[size_t(j)] < 0 && steps < bestd) {
+        best = j;
+        bestd = steps;
+      }
+    }
+    if (best >= 0) {
+      sent[size_t(best)] = square;
+      posts[size_t(best)] = FERRY;
+    }
+  }
+}
+
 // Worked out once a phase.
-std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
+std::vector<int> send_jugs(View& v, const Skill& skill, std::vector<uint8_t>& posts) {
   const Board& b = v.b;
   v.predict();
   std::vector<int> sent(b.grumjugs.size(), -1), jugs;
@@ -210,6 +244,7 @@ std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
   for (size_t i = 0; i < b.grumjugs.size(); ++i)
     if (b.grumjugs[i].onmap && b.grumjugs[i].kind == K_GRUMJUG) jugs.push_back(int(i));
   hold_narrows(v, jugs, sent, posts);
+  if (skill.ferries) send_ferries(v, jugs, sent, posts);
   auto at = [&](int j) { return b.at(b.grumjugs[size_t(j)].x, b.grumjugs[size_t(j)].y); };
   for (const Prey& t : v.targets) {
     const bool her = b.dorples[size_t(t.index)].kind == K_DORPLETTAH;
@@ -234,14 +269,14 @@ std::vector<int> send_jugs(View& v, std::vector<uint8_t>& posts) {
 }
 
 int target_of(View& v, Memory& m, int jugindex) {
-  if (m.targets.empty()) m.targets = send_jugs(v, m.posts);
+  if (m.targets.empty()) m.targets = send_jugs(v, m.skill, m.posts);
   return size_t(jugindex) < m.targets.size() ? m.targets[size_t(jugindex)] : -1;
 }
 
 // The post of the narrowest place the GrumJug holds, or -1.
 int post_of(View& v, Memory& m, int jugindex) {
   const int target = target_of(v, m, jugindex);
-  return size_t(jugindex) < m.posts.size() && m.posts[size_t(jugindex)] ? target : -1;
+  return size_t(jugindex) < m.posts.size() && m.posts[size_t(jugindex)] == POST ? target : -1;
 }
 
 int nearest_prey(const View& v, int square) {
@@ -344,7 +379,7 @@ double dice(int h, int k) {
 double coverage(const View& v, int from, int to, const std::vector<int>& others,
                 const std::vector<uint8_t>& ground) {
   const Board& b = v.b;
-  const std::vector<int> mine = distances(b, {to}, ground, nullptr, HORIZON);
+  const std::vector<int> mine = distances(b, {to}, ground, nullptr, v.horizon);
   // The jug changes the Dorples' shortest ways only by standing in one.
   std::vector<int> changed;
   if (to != from && v.ahead[size_t(to)]) {
@@ -363,7 +398,7 @@ double coverage(const View& v, int from, int to, const std::vector<int>& others,
       total += w;
     for (size_t k = 0; k < squares.size(); ++k) {
       const size_t s = size_t(squares[k]);
-      for (int h = std::max(1, std::min(others[s], mine[s])); h <= HORIZON; ++h)
+      for (int h = std::max(1, std::min(others[s], mine[s])); h <= v.horizon; ++h)
         total += w * TURN_WEIGHT[h] * dice(h, int(k) + 1);
     }
   }
@@ -371,15 +406,17 @@ double coverage(const View& v, int from, int to, const std::vector<int>& others,
 }
 
 // The step (or 0 to stay) that stands GrumJugs next to most of the Dorple
-// side's next move; -1 when no step changes that.
-int covering_step(const View& v, int at) {
+// side's next move; -1 when no step changes that. A lower level errs by
+// the skill's noise.
+int covering_step(const View& v, const Skill& skill, int at) {
   const Board& b = v.b;
   std::vector<uint8_t> ground = v.ground;
   for (size_t i = 0; i < ground.size(); ++i) ground[i] = ground[i] || v.o.prey[i];
   std::vector<int> jugs;
   for (int i = 0; i < int(b.terrain.size()); ++i)
     if (v.o.jug[size_t(i)] > (i == at ? 1 : 0)) jugs.push_back(i);
-  const std::vector<int> others = distances(b, jugs, ground, nullptr, HORIZON);
+  const std::vector<int> others = distances(b, jugs, ground, nullptr, v.horizon);
+  auto error = [&](int dir) { return COVER_NOISE * skill.error(b.turns, b.current, at * 10 + dir); };
   const double stay = coverage(v, at, at, others, ground);
   double best = stay;
   int bestdir = 0;
@@ -389,7 +426,7 @@ int covering_step(const View& v, int at) {
     if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
     const double c = coverage(v, at, s, others, ground);
     if (c != stay) differs = true;
-    if (c > best + 1e-9) {
+    if (c + error(dir) > best + error(bestdir) + 1e-9) {
       best = c;
       bestdir = dir;
     }
@@ -397,8 +434,50 @@ int covering_step(const View& v, int at) {
   return differs ? bestdir : -1;
 }
 
+// The Dorplettah's best reply, the mean over her rolls of the Dorple plan's
+// cost, when the GrumJug under command stands at `to`: the higher, the
+// worse her next move.
+double her_reply(const Board& b, int her, int to) {
+  Board moved = b;
+  Piece& jug = moved.grumjugs[size_t(b.current)];
+  jug.x = int16_t(moved.sx(to));
+  jug.y = int16_t(moved.sy(to));
+  double sum = 0;
+  for (const double c : best_replies(moved, her)) sum += c;
+  return sum / DORPLE_MOVES_MAX;
+}
+
+// A reply worth less than this is no reason to step.
+constexpr double REPLY_GAIN = 0.5;
+
+// The step (or 0 to stay) of a GrumJug within the Dorplettah's reach that
+// leaves her the worst best reply; -1 when she is out of its reach or no
+// step changes her reply by REPLY_GAIN.
+int reply_step(const View& v, int at) {
+  const Board& b = v.b;
+  int her = -1;
+  for (size_t i = 0; i < b.dorples.size(); ++i)
+    if (b.dorples[i].onmap && b.dorples[i].kind == K_DORPLETTAH) her = int(i);
+  if (her < 0) return -1;
+  const Piece& h = b.dorples[size_t(her)];
+  if (b.chebyshev(at, b.at(h.x, h.y)) > DORPLE_MOVES_MAX + 2) return -1;
+  const double stay = her_reply(b, her, at);
+  double best = stay;
+  int bestdir = 0;
+  for (int dir : DIRS) {
+    const int s = b.step(at, dir);
+    if (!v.ground[size_t(s)] || v.o.prey[size_t(s)]) continue;
+    const double c = her_reply(b, her, s);
+    if (c > best + 1e-9) {
+      best = c;
+      bestdir = dir;
+    }
+  }
+  return best > stay + REPLY_GAIN ? bestdir : -1;
+}
+
 int jug_key(const Board& b, Memory& m, const Piece& p) {
-  View v(b);
+  View v(b, m.skill.horizon);
   const int at = b.at(p.x, p.y);
   if (const int dir = attack_dir(b, at)) return dir_key(dir);
   if (m.bomb_square == at) {
@@ -411,7 +490,11 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
     return dir ? dir_key(dir) : ' ';
   }
   const int far = nearest_prey(v, at);
-  if (free_buggy(b, at) && far >= 2) return 'R';
+  if (m.skill.rides && free_buggy(b, at) && far >= 2) return 'R';
+  if (const int target = target_of(v, m, b.current);
+      size_t(b.current) < m.posts.size() && m.posts[size_t(b.current)] == FERRY && target != at &&
+      free_buggy(b, target) && p.movement > 0 && far >= 2)
+    if (const int dir = step_toward(v, at, target)) return dir_key(dir);
   if (p.cargo == NOTHING && v.o.loose[size_t(at)]) return 'p';
   if (p.movement <= 0) return ' ';
   if (p.cargo == K_GRUMBOMB && bomb_site(v, at) && step_off(v, at, -1)) {
@@ -419,7 +502,7 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
     return 'S';
   }
   // A buggy or a loose bomb next to a GrumJug with nobody near: fetch it.
-  if (far > 6)
+  if (far > 6 && m.skill.rides)
     for (int dir : DIRS) {
       const int s = b.step(at, dir);
       if (v.ground[size_t(s)] && free_buggy(b, s)) return dir_key(dir);
@@ -429,7 +512,9 @@ int jug_key(const Board& b, Memory& m, const Piece& p) {
       const int s = b.step(at, dir);
       if (v.ground[size_t(s)] && v.o.loose[size_t(s)]) return dir_key(dir);
     }
-  if (const int dir = covering_step(v, at); dir >= 0) return dir ? dir_key(dir) : ' ';
+  if (m.skill.replies)
+    if (const int dir = reply_step(v, at); dir > 0) return dir_key(dir);
+  if (const int dir = covering_step(v, m.skill, at); dir >= 0) return dir ? dir_key(dir) : ' ';
   if (const int dir = step_toward(v, at, target_of(v, m, b.current))) return dir_key(dir);
   return ' ';
 }
@@ -452,8 +537,8 @@ double drop_value(const Board& b, int square) {
   return v;
 }
 
-int buggy_key(const Board& b, const Piece& p) {
-  View v(b);
+int buggy_key(const Board& b, const Skill& skill, const Piece& p) {
+  View v(b, skill.horizon);
   const int at = b.at(p.x, p.y);
   const int points = std::max<int>(p.movement, 0);
   const std::vector<uint8_t> drive = step_ground(b, v.o, K_GRUMBUGGY);
@@ -506,7 +591,7 @@ int grumjug_key(const Board& b, Memory& m) {
   const Piece& p = b.grumjugs[size_t(b.current)];
   if (m.stuck(b, p, b.dorples)) return ' ';
   if (p.kind == K_GRUMJUG) return jug_key(b, m, p);
-  if (p.kind == K_GRUMBUGGY) return buggy_key(b, p);
+  if (p.kind == K_GRUMBUGGY) return buggy_key(b, m.skill, p);
   return ' ';
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
@@ -17,7 +18,11 @@ constexpr std::string_view EXEC_PREFIX = "exec:";
 uint32_t random_seed(KeySide side) { return dw::seed() * 2u + side + 0x9e3779b9u; }
 
 KeySource* make_brain(const std::string& name, const PlayerConfig& config, std::string* error) {
-  if (name == "computer") return make_computer(config);
+  if (const int level = plat::player_level(name)) {
+    PlayerConfig at = config;
+    at.level = level;
+    return make_computer(at);
+  }
   if (name == "greedy") return make_greedy(config);
   if (name == "random") return make_random(config, random_seed(config.side));
   if (std::string_view(name).substr(0, EXEC_PREFIX.size()) == EXEC_PREFIX)

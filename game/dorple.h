@@ -21,6 +21,7 @@ struct gamestate {
   int16_t aim_y = 0;
   bool quit_game = false;             // a player gave up with Q
   int16_t allocation_points[2] = {};  // points left on the buying screen, Dorples first
+  int8_t levels[2] = {};  // the computer's level on each side (0: another player), Dorples first
   bool phase_ended = false;           // E: the side's pieces still to move end their turns
   char banner[48] = {};  // a line over the panel in every mode, not part of the state (a replay's label)
 };

@@ -9,6 +9,7 @@
 #include "game/aids/aids.h"
 #include "platform/keysource.h"
 #include "platform/kit.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/safefile.h"
 #include "platform/stdlib16.h"
@@ -88,6 +89,7 @@ animap* open_game() {
 
 void start_game(const gamesetup& setup) {
   aids_take_setting(setup.settings);
+  for (int side = 0; side < 2; ++side) game.levels[side] = int8_t(plat::player_level(setup.players[side]));
   aids_take_players(setup.players);
   dw::srandom16(setup.seed);
   key_start_game();

@@ -11,6 +11,7 @@
 #include "game/dorple.h"
 #include "game/aids/aids.h"
 #include "game/maps.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/stdlib16.h"
 
@@ -39,15 +40,41 @@ void refuse_unfair(const char* value, const std::string& bytes) {
 
 }  // namespace
 
+// The computer at each level against itself, the Dorples at 35: the
+// Grumjug points where each side wins about half (the computer's
+// Grumjugs need about three times the classic points).
+const fairpoints FAIR_POINTS[10] = {
+    {0, 1, {35, 160}}, {0, 2, {35, 114}}, {0, 3, {35, 111}}, {0, 4, {35, 88}}, {0, 5, {35, 87}},
+    {1, 1, {35, 160}}, {1, 2, {35, 114}}, {1, 3, {35, 111}}, {1, 4, {35, 88}}, {1, 5, {35, 87}},
+};
+
+bool fair_points(const std::string players[2], int16_t points[2]) {
+  const int levels[2] = {plat::player_level(players[0]), plat::player_level(players[1])};
+  int side = -1;
+  if (levels[0] && !levels[1]) side = 0;
+  if (levels[1] && !levels[0]) side = 1;
+  if (levels[0] && levels[0] == levels[1]) side = 0;
+  if (side < 0) return false;
+  for (const fairpoints& f : FAIR_POINTS)
+    if (f.computer_side == side && f.level == levels[side]) {
+      points[0] = f.points[0];
+      points[1] = f.points[1];
+      return true;
+    }
+  return false;
+}
+
 gamesetup command_line_setup(int argc, char** argv) {
   gamesetup setup;
+  for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   if (argc == 3) {
     setup.points[0] = int16_t(dw::atoi(argv[1]));
     setup.points[1] = int16_t(dw::atoi(argv[2]));
+  } else if (plat_fair()) {
+    fair_points(setup.players, setup.points);
   }
   dw::randomize();
   setup.seed = uint16_t(dw::seed());
-  for (int side = 0; side < 2; ++side) setup.players[side] = plat_player(side);
   setup.settings = aids_setting();
   setup.data = data_fingerprint(".");
   if (const char* value = plat_map_option()) {

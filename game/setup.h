@@ -12,6 +12,23 @@
 // others, Dorples first.
 constexpr int16_t DEFAULT_POINTS[2] = {35, 36};
 
+// The points that make a game against the computer even, by the side the
+// computer leads (0 the Dorples, 1 the Grumjugs) and its level: measured by
+// tools/arena with the computer at the level against itself (docs/ai.md
+// names the command and the seeds). --fair starts a game with them.
+struct fairpoints {
+  int computer_side;
+  int level;
+  int16_t points[2];  // Dorples first
+};
+extern const fairpoints FAIR_POINTS[10];
+
+// The fair points of a game with these players (as the side options name
+// them) into points: when one side is the computer and the other is not,
+// or both are the computer at the same level. False, points unchanged,
+// for any other game.
+bool fair_points(const std::string players[2], int16_t points[2]);
+
 // One data file and the hash of its bytes.
 struct datafile {
   std::string name;  // the file's name in the data directory

@@ -30,6 +30,16 @@ const aiside AI_SIDES[] = {{"dorples", true, false}, {"grumjugs", false, true}, 
 
 constexpr unsigned long MAX_AI_PAUSE = 700;
 
+constexpr std::string_view COMPUTER = "computer";
+const char* const LEVEL_NAMES[LEVELS] = {"beginner", "easy", "normal", "hard", "best"};
+
+// A level given as its number or its name; 0 for neither.
+int parse_level(std::string_view s) {
+  for (int level = 1; level <= LEVELS; ++level)
+    if (s == LEVEL_NAMES[level - 1] || (s.size() == 1 && s[0] == char('0' + level))) return level;
+  return 0;
+}
+
 bool all_digits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -46,7 +56,26 @@ bool looks_like_option_or_number(std::string_view s) {
 
 const char* const PLAYER_VALUES = "human, computer, random, greedy or exec:PROGRAM";
 
+const char* level_name(int level) {
+  return level >= 1 && level <= LEVELS ? LEVEL_NAMES[level - 1] : "";
+}
+
+int player_level(std::string_view player) {
+  if (player == COMPUTER) return DEFAULT_LEVEL;
+  if (player.size() != COMPUTER.size() + 2 || player.substr(0, COMPUTER.size()) != COMPUTER ||
+      player[COMPUTER.size()] != ':')
+    return 0;
+  const char digit = player.back();
+  return digit >= '1' && digit <= char('0' + LEVELS) ? digit - '0' : 0;
+}
+
+std::string computer_at(int level) {
+  return level == DEFAULT_LEVEL ? std::string(COMPUTER)
+                                : std::string(COMPUTER) + ":" + char('0' + level);
+}
+
 bool valid_player(std::string_view value) {
+  if (player_level(value)) return true;
   for (const char* name : PLAIN_PLAYERS)
     if (value == name) return true;
   constexpr std::string_view exec = "exec:";
@@ -79,6 +108,10 @@ const char* usage_text() {
          "                    greedy, or exec:PROGRAM [ARGS] (an outside program)\n"
          "  --grumjugs PLAYER who plays the Grumjugs (the same choices)\n"
          "  --ai SIDE         the computer plays SIDE: dorples, grumjugs or both\n"
+         "  --level L         the computer's level on either side: 1 beginner, 2 easy,\n"
+         "                    3 normal (default), 4 hard, 5 best (computer:L sets one side)\n"
+         "  --fair            against the computer, start with the points that make the\n"
+         "                    game even at its level (two numbers still give the points)\n"
          "  --ai-pause FRAMES frames (0 to 700; default 20, 42 with the aids) before\n"
          "                    each piece a player that is not a person moves, in the window\n"
          "  --result FILE     at the end, write the game's result to FILE as JSON\n"
@@ -157,6 +190,8 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->fullscreen)) return false;
     } else if (name == "--square-pixels") {
       if (!flag(&o->square_pixels)) return false;
+    } else if (name == "--fair") {
+      if (!flag(&o->fair)) return false;
     } else if (name == "--from-menu") {
       if (!flag(&o->from_menu)) return false;
     } else if (name == "--aids" || name == "--classic") {
@@ -203,6 +238,12 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
                false;
       if (side->dorples) o->players[0] = "computer";
       if (side->grumjugs) o->players[1] = "computer";
+    } else if (name == "--level") {
+      if (!take_value()) return false;
+      if (!(o->level = parse_level(value)))
+        return *error = "bad value '" + std::string(value) +
+                        "' for --level: 1 to 5 or beginner, easy, normal, hard, best",
+               false;
     } else if (name == "--ai-pause") {
       if (!take_value()) return false;
       if (!parse_uint(value, MAX_AI_PAUSE, &n))
@@ -299,6 +340,12 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
     *error = "give either --replay or --resume, not both (see --help)";
     return false;
   }
+  // --level sets every side the plain name "computer" plays, whichever
+  // option named it, before or after.
+  // "computer:3" is named "computer", as the game always named it.
+  for (std::string& player : o->players)
+    if (const int level = player_level(player))
+      player = computer_at(player == COMPUTER && o->level ? o->level : level);
   argc = out;
   argv[argc] = nullptr;
   return true;

@@ -27,6 +27,8 @@ struct Options {
   // Frames before each piece of a player that is not a person; -1: not
   // given (plat_ai_pause chooses).
   int ai_pause = -1;
+  int level = 0;      // --level: the computer players' level (0: not given)
+  bool fair = false;  // --fair: the points that make a game against the computer even
   std::optional<std::string> result;  // --result FILE
   // --map NAME|FILE|random[:SEED]: the battlefield (game/maps.h resolves it).
   std::optional<std::string> map;
@@ -52,9 +54,20 @@ struct Options {
 // The player names a side option takes, for messages and the usage text.
 extern const char* const PLAYER_VALUES;
 
-// True when `value` names a player: one of the plain names, or "exec:"
-// followed by a program.
+// True when `value` names a player: one of the plain names, "computer:L"
+// (a level), or "exec:" followed by a program.
 bool valid_player(std::string_view value);
+
+// The computer's strength levels, 1 (beginner) to LEVELS (best). A player
+// named "computer" plays at DEFAULT_LEVEL; "computer:L" at level L.
+constexpr int LEVELS = 5, DEFAULT_LEVEL = 3;
+// The level's name (level 1 first), for the help and the status line.
+const char* level_name(int level);
+// The level of a computer player's name, 0 for any other player.
+int player_level(std::string_view player);
+// The name of the computer player at the level: "computer" at
+// DEFAULT_LEVEL (as the game always named it), "computer:L" at the others.
+std::string computer_at(int level);
 
 // Takes the options out of argv (positional arguments stay, in order, and
 // argv[argc] becomes null). "--" ends the options. False with a one-line

@@ -295,6 +295,8 @@ int plat_ai_pause() {
   return plat_aids() ? 42 : 20;
 }
 
+bool plat_fair() { return plat::given.fair; }
+
 bool plat_headless() { return plat::given.headless; }
 
 const char* plat_edit_file() {

@@ -61,6 +61,9 @@ bool plat_take_first_start();
 // Grumjugs (side 1): "human" (the default), "computer", "random", "greedy" or
 // "exec:PROGRAM [ARGS]". ai/ builds them; this layer keeps only the names.
 const char* plat_player(int side);
+// --fair: a game against the computer starts with the points that make it
+// even (game/setup.h), unless two numbers give the points.
+bool plat_fair();
 // --ai-pause: frames before each piece of a player that is not a person
 // (not given: 20, or 42 with the aids on).
 int plat_ai_pause();

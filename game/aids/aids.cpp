@@ -15,6 +15,7 @@
 #include "platform/keysource.h"
 #include "game/piece_rules.h"
 #include "platform/kit.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 
@@ -155,6 +156,15 @@ int pieces_in_square(const dorplepiece* piece) {
   for (animactor* a = piece->map->square(piece->x, piece->y).occupants; a; a = a->next)
     if (a->kind != K_GRAVE && dynamic_cast<dorplepiece*>(a)) ++n;
   return n;
+}
+
+// The computer's level on the status line: " CPU hard", the Dorples' and
+// the Grumjugs' ("normal/best") when it plays both; "" without it.
+std::string computer_levels() {
+  std::string s;
+  for (int side = 0; side < 2; ++side)
+    if (game.levels[side]) s += (s.empty() ? " CPU " : "/") + std::string(plat::level_name(game.levels[side]));
+  return s;
 }
 
 // A name for every kind a message speaks of: the panel's, or the piece's own.
@@ -402,10 +412,10 @@ void aids_panel(const dorplepiece* piece, unsigned page) {
   } else if (aidkeys) {
     x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "%s", status_line().c_str());
   } else {
-    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d", game.turns,
+    x_printf(LINE_X, LINE_Y, page, STATUS_COLOUR, "Turn %d %s Score %d of %d D:%d G:%d%s", game.turns,
              game.phase == gamephase::grumjug ? "Grumjugs" : "Dorples", game.score, WINNING_SCORE,
              count_kinds(dorples, numdorples, is_dorple_character),
-             count_kinds(grumjugs, numgrumjugs, is_grumjug_force));
+             count_kinds(grumjugs, numgrumjugs, is_grumjug_force), computer_levels().c_str());
   }
   age_messages();
   if (piece->kind != K_CURSOR && piece->map) {

@@ -119,6 +119,26 @@ TEST(DorplePlan, ADorpleWizCastsOnAGrumBuggyInItsArea) {
   }
 }
 
+// Late in a game a DorpleWiz casts only on buggies that can drive in the
+// Grumjugs' next phase (a GrumJug beside one to board it), not on empty
+// ones far from every GrumJug: such a spell only ends its turn.
+TEST(DorplePlan, LateInTheGameAWizIgnoresBuggiesNoGrumJugCanDrive) {
+  Board b = drawn({"################",  //
+                   "#..............S",  //
+                   "#.w.U..........S",  //
+                   "#..............S",  //
+                   "#..............S",  //
+                   "#.........J....S",  //
+                   "################"});
+  b.dorples[0].movement = 1;
+  Board q = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_EQ(dorple_key_of(q), 'C');
+  q.turns = 60;
+  EXPECT_NE(dorple_key_of(q), 'C');
+  put(q.grumjugs, K_GRUMJUG, 5, 3);
+  EXPECT_EQ(dorple_key_of(q), 'C');
+}
+
 // With no way home, the Dorplettah sets the blaster she carries, and fires
 // one set where she stands, aimed over the wall (BLAST_RANGE squares); the
 // aim is then walked to the target and confirmed. On a blaster lying
@@ -155,6 +175,54 @@ TEST(DorplePlan, TheDorplettahBlastsOverAWallThatBlocksHerWayHome) {
 
   b.dorples[1].kind = K_BLASTER;
   EXPECT_EQ(dorple_key_of(asked(b, KeyAsker::dorple_phase, 0)), 'p');
+}
+
+// When GrumJugs block every way home, a piece with empty hands walks to a
+// DorpleBlaster out of its reach (to hop them) rather than stand before the
+// blockers; with a way open it walks home.
+TEST(DorplePlan, APieceCutOffByGrumJugsFetchesABlaster) {
+  Board b = drawn({"############",  //
+                   "#.....#....S",  //
+                   "#...h.J....S",  //
+                   "#.....#....S",  //
+                   "#b....#....S",  //
+                   "############"});
+  b.dorples[0].movement = 2;
+  const int from = sq(b, 4, 2), blaster = sq(b, 1, 4);
+  const Board q = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_LT(q.chebyshev(after(q, from, dorple_key_of(q)), blaster), q.chebyshev(from, blaster))
+      << dorple_key_of(q);
+  b.grumjugs.clear();
+  const Board open = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_GT(open.sx(after(open, from, dorple_key_of(open))), 4);
+}
+
+// A blast over a held wall that lands next to a GrumJug is not worth it
+// early in a game; late, when waiting would run the game to its limit, the
+// Dorples take the chance.
+TEST(DorplePlan, LateInTheGameABlastPastAGrumJugIsTaken) {
+  Board b = drawn({"###########",  //
+                   "#....#....S",  //
+                   "#..d.J....S",  //
+                   "#....#....S",  //
+                   "###########"});
+  b.dorples[0].movement = 2;
+  b.dorples[0].cargo = K_BLASTER;
+  Board q = asked(b, KeyAsker::dorple_phase, 0);
+  EXPECT_NE(dorple_key_of(q), 'S');
+  q.turns = 400;
+  EXPECT_EQ(dorple_key_of(q), 'S');
+  // A game the Dorples cannot win any more (one Dorple, the score 0) is
+  // not drawn out: soon after the careful turns the blast is taken. With
+  // the score at 3 that Dorple wins the game, and it is still careful.
+  b.dorples[0].kind = K_DORPLE;
+  q = asked(b, KeyAsker::dorple_phase, 0);
+  q.turns = 51;
+  EXPECT_EQ(dorple_key_of(q), 'S');
+  q.score = WINNING_SCORE - HOME_SCORE;
+  EXPECT_NE(dorple_key_of(q), 'S');
+  q.turns = 201;
+  EXPECT_EQ(dorple_key_of(q), 'S');
 }
 
 // A Dorple to move before a Dorplino with a GrumJug to fight waits (W)
@@ -250,6 +318,26 @@ TEST(GrumjugPlan, AGrumJugBoardsABuggyOrPicksUpABomb) {
     put(b.grumjugs, K_GRUMJUG, 8, 2, 1);
     put(b.grumjugs, c.item, 8, 2);
     EXPECT_EQ(grumjug_key_of(asked(b, KeyAsker::grumjug_phase, 0)), c.key);
+  }
+}
+
+// From the hard level on, a GrumJug near an empty GrumBuggy walks to it to
+// board it (the buggy is the Grumjugs' fast piece); below that it keeps to
+// the Dorples' way.
+TEST(GrumjugPlan, TheHardLevelsSendAGrumJugToBoardAnEmptyBuggy) {
+  Board b = drawn({"##############",  //
+                   "#......U.....S",  //
+                   "#.............",  //
+                   "#.............",  //
+                   "#d...........S",  //
+                   "#............S",  //
+                   "##############"});
+  put(b.grumjugs, K_GRUMJUG, 7, 3, 1);
+  for (int level = 1; level <= 5; ++level) {
+    Memory m;
+    m.skill = skill_of(level, 1);
+    const int key = grumjug_key(asked(b, KeyAsker::grumjug_phase, 1), m);
+    EXPECT_EQ(key == dir_key(8), level >= 4) << "level " << level << ", key " << key;
   }
 }
 
@@ -440,3 +528,60 @@ TEST(Purchases, EachSideBuysItsForcesWithAllItsPoints) {
 }
 
 }  // namespace
+
+// ---- levels ------------------------------------------------------------------
+
+// A lower level errs among good moves, never in ways that look broken: at
+// every level and for many games' chances, a Dorple in the open with
+// points steps (never stands still, never into rock or water), one beside
+// the safe zone steps home, and a GrumJug beside the Dorplettah attacks her.
+TEST(Levels, EveryLevelMovesSoundly) {
+  Board open = aitest::shipped_map();
+  const int from = put(open.dorples, K_DORPLE, 12, 9, 5);
+  put(open.grumjugs, K_GRUMJUG, 5, 5);
+  Board home = drawn({"#######",  //
+                      "#....dS",  //
+                      "#######"});
+  home.dorples[0].movement = 4;
+  Board fight = drawn({"#########",  //
+                       "#..hJ...S",  //
+                       "#########"});
+  fight.grumjugs[0].movement = 1;
+  for (int level = 1; level <= 5; ++level)
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      Memory m;
+      m.skill = skill_of(level, seed);
+      const Board q = asked(open, KeyAsker::dorple_phase, from);
+      const int key = dorple_key(q, m);
+      ASSERT_NE(direction(key), 0) << key;
+      EXPECT_TRUE(q.open(after(q, sq(q, 12, 9), key)));
+      Memory h;
+      h.skill = m.skill;
+      EXPECT_EQ(dorple_key(asked(home, KeyAsker::dorple_phase, 0), h), dir_key(6));
+      Memory g;
+      g.skill = m.skill;
+      EXPECT_EQ(grumjug_key(asked(fight, KeyAsker::grumjug_phase, 0), g), dir_key(4));
+    }
+}
+
+// The levels differ where they say: the chance of the lower two is the
+// game's (the same seed errs alike), the normal level and above never err.
+TEST(Levels, TheChanceIsTheGamesAndOnlyTheLowerLevelsErr) {
+  for (int level = 1; level <= 5; ++level) {
+    const Skill s = skill_of(level, 7), again = skill_of(level, 7), other = skill_of(level, 8);
+    double most = 0;
+    bool differs = false;
+    for (int what = 0; what < 200; ++what) {
+      EXPECT_EQ(s.error(3, 1, what), again.error(3, 1, what));
+      EXPECT_GE(s.error(3, 1, what), 0);
+      EXPECT_LE(s.error(3, 1, what), s.noise);
+      most = std::max(most, s.error(3, 1, what));
+      differs = differs || s.error(3, 1, what) != other.error(3, 1, what);
+    }
+    EXPECT_EQ(most > 0, level < 3) << level;
+    EXPECT_EQ(differs, level < 3) << level;
+  }
+  EXPECT_EQ(skill_of(0, 1).level, 1);
+  EXPECT_EQ(skill_of(9, 1).level, 5);
+}

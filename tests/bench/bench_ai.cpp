@@ -99,7 +99,9 @@ double now_us() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-void decide_phases(benchmark::State& state, KeyAsker side, int dpieces, int gpieces) {
+// `level`: the computer's strength level (skill.cpp) that decides.
+void decide_phases(benchmark::State& state, KeyAsker side, int dpieces, int gpieces,
+                   int level = 3) {
   const Board map = aitest::shipped_map();
   std::vector<uint8_t> dkinds = dorple_kinds(35), gkinds = grumjug_kinds(36);
   if (dpieces) dkinds = dorple_kinds(dpieces - 1);
@@ -113,6 +115,7 @@ void decide_phases(benchmark::State& state, KeyAsker side, int dpieces, int gpie
     for (Board& b : positions) {
       b.asker = side;
       Memory m;
+      m.skill = skill_of(level, 7);
       const std::vector<Piece>& list = side == KeyAsker::dorple_phase ? b.dorples : b.grumjugs;
       double phase = 0;
       for (size_t i = 0; i < list.size(); ++i) {
@@ -142,9 +145,25 @@ void BM_DorpleKeyDefault(benchmark::State& s) { decide_phases(s, KeyAsker::dorpl
 void BM_GrumjugKeyDefault(benchmark::State& s) { decide_phases(s, KeyAsker::grumjug_phase, 0, 0); }
 void BM_DorpleKey136(benchmark::State& s) { decide_phases(s, KeyAsker::dorple_phase, 36, 100); }
 void BM_GrumjugKey136(benchmark::State& s) { decide_phases(s, KeyAsker::grumjug_phase, 36, 100); }
+void BM_DorpleKeyBestDefault(benchmark::State& s) {
+  decide_phases(s, KeyAsker::dorple_phase, 0, 0, 5);
+}
+void BM_GrumjugKeyBestDefault(benchmark::State& s) {
+  decide_phases(s, KeyAsker::grumjug_phase, 0, 0, 5);
+}
+void BM_DorpleKeyBest136(benchmark::State& s) {
+  decide_phases(s, KeyAsker::dorple_phase, 36, 100, 5);
+}
+void BM_GrumjugKeyBest136(benchmark::State& s) {
+  decide_phases(s, KeyAsker::grumjug_phase, 36, 100, 5);
+}
 BENCHMARK(BM_DorpleKeyDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GrumjugKeyDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DorpleKey136)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GrumjugKey136)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+BENCHMARK(BM_DorpleKeyBestDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GrumjugKeyBestDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DorpleKeyBest136)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GrumjugKeyBest136)->Unit(benchmark::kMillisecond)->Iterations(3);

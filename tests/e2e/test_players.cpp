@@ -19,6 +19,7 @@
 #include "ai/players.h"
 #include "e2e/session.h"
 #include "game/dorple.h"
+#include "game/setup.h"
 
 using namespace e2e;
 
@@ -162,6 +163,62 @@ TEST(Players, AComputerOnlyGameOnTheShippedMapEndsByItself) {
   EXPECT_EQ(res["dorples"].s, "computer");
   EXPECT_EQ(res["grumjugs"].s, "computer");
   EXPECT_EQ(r.out.rfind("Thank you for playing Dorplewander!\n", 0), 0u) << r.out;
+}
+
+// The computer's level is part of the players' setup: the result and the
+// journal name it, and the journal replays (its players as it names them).
+TEST(Players, TheComputersLevelIsRecorded) {
+  support::TempDir dir;
+  const std::string journal = dir.file("game.journal");
+  const json::value res = result_of(support::dorple_data(), 3,
+                                    {"--ai", "both", "--level", "beginner", "--grumjugs",
+                                     "computer:5", "--journal", journal});
+  if (res.is_null()) return;
+  EXPECT_EQ(res["dorples"].s, "computer:1");
+  EXPECT_EQ(res["grumjugs"].s, "computer:5");
+  EXPECT_NE(slurp(journal).find("\nplayers computer:1 computer:5\n"), std::string::npos);
+  const support::RunResult r = play(support::dorple_data(), 3, {"--replay", journal});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// --fair starts a game against the computer with the table's points for
+// the computer's side and level (the journal records them); two numbers
+// still give the points, and a game without the computer, or with the
+// computer at two levels, keeps the classic ones.
+TEST(Players, FairPointsComeFromTheTable) {
+  struct Case {
+    std::vector<std::string> args;
+    int dorples, grumjugs;
+  };
+  std::vector<Case> cases;
+  for (const fairpoints& f : FAIR_POINTS)
+    cases.push_back({{f.computer_side ? "--grumjugs" : "--dorples",
+                      "computer:" + std::to_string(f.level), "--fair"},
+                     f.points[0], f.points[1]});
+  const int16_t* normal = nullptr;
+  for (const fairpoints& f : FAIR_POINTS)
+    if (f.computer_side == 1 && f.level == 3) normal = f.points;
+  ASSERT_NE(normal, nullptr);
+  cases.push_back({{"--ai", "grumjugs", "--fair"}, normal[0], normal[1]});
+  cases.push_back({{"--ai", "both", "--fair"}, normal[0], normal[1]});
+  cases.push_back({{"--ai", "grumjugs", "--fair", "20", "30"}, 20, 30});
+  cases.push_back({{"--ai", "grumjugs"}, DEFAULT_POINTS[0], DEFAULT_POINTS[1]});
+  cases.push_back({{"--fair"}, DEFAULT_POINTS[0], DEFAULT_POINTS[1]});
+  cases.push_back({{"--dorples", "computer:1", "--grumjugs", "computer:5", "--fair"},
+                   DEFAULT_POINTS[0], DEFAULT_POINTS[1]});
+  support::TempDir dir;
+  const std::string journal = dir.file("game.journal");
+  for (Case& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    SCOPED_TRACE(label);
+    c.args.insert(c.args.end(), {"--journal", journal, "--keys", "<Enter>"});
+    const support::RunResult r = play(support::dorple_data(), 5, c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string want =
+        "\npoints " + std::to_string(c.dorples) + " " + std::to_string(c.grumjugs) + "\n";
+    EXPECT_NE(slurp(journal).find(want), std::string::npos) << want;
+  }
 }
 
 // The same seed and players give the same game.

@@ -69,8 +69,9 @@ TEST(CommandLine, PointsTable) {
 
 TEST(CommandLine, OptionValues) {
   const Parsed p = parse({"--seed", "65535", "--scale=3", "--data", "/tmp", "--keys", "<Up>x",
-                          "--fullscreen", "--headless", "--square-pixels"});
+                          "--fullscreen", "--headless", "--square-pixels", "--fair"});
   ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.options.fair);
   EXPECT_EQ(p.options.seed, 65535);
   EXPECT_EQ(p.options.scale, 3);
   EXPECT_EQ(p.options.data, "/tmp");
@@ -82,6 +83,7 @@ TEST(CommandLine, OptionValues) {
   EXPECT_EQ(q.options.keys_file, "-");
   EXPECT_TRUE(q.options.help && q.options.version);
   EXPECT_FALSE(q.options.seed.has_value());
+  EXPECT_FALSE(q.options.fair);
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
@@ -117,7 +119,7 @@ TEST(CommandLine, HelpGivesTheGamesDefaultPoints) {
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = plat::usage_text();
   for (const char* o : {"--help", "--version", "--data", "--seed", "--headless", "--keys ",
-                        "--keys-file", "--scale", "--fullscreen", "--square-pixels"})
+                        "--keys-file", "--scale", "--fullscreen", "--square-pixels", "--fair"})
     EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
@@ -156,6 +158,54 @@ TEST(CommandLine, AidsClassicAndSettings) {
   EXPECT_EQ(s.options.settings, "my.cfg");
   const std::string help = plat::usage_text();
   for (const char* o : {"--aids", "--classic", "--settings"}) EXPECT_NE(help.find(o), std::string::npos) << o;
+}
+
+}  // namespace
+
+namespace {
+
+// --level sets every side the plain "computer" plays, wherever it stands;
+// "computer:L" sets one side; the normal level keeps the plain name, so
+// that journals and handshakes name it as they always did.
+TEST(CommandLine, LevelsOfTheComputerPlayers) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *dorples, *grumjugs;
+  };
+  const Case cases[] = {
+      {{"--ai", "both"}, "computer", "computer"},
+      {{"--level", "1", "--ai", "both"}, "computer:1", "computer:1"},
+      {{"--ai", "grumjugs", "--level", "best"}, "human", "computer:5"},
+      {{"--level=hard", "--dorples", "computer", "--grumjugs", "greedy"}, "computer:4", "greedy"},
+      {{"--level", "normal", "--ai", "dorples"}, "computer", "human"},
+      {{"--dorples", "computer:2", "--ai", "grumjugs", "--level", "4"}, "computer:2", "computer:4"},
+      {{"--dorples", "computer:3"}, "computer", "human"},
+      {{"--level", "2", "--dorples", "random"}, "random", "human"},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    SCOPED_TRACE(label);
+    const Parsed p = parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.players[0], c.dorples);
+    EXPECT_EQ(p.options.players[1], c.grumjugs);
+  }
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--level", "0"},
+                                       {"--level", "6"}, {"--level", "expert"},
+                                       {"--level", "33"}, {"--dorples", "computer:6"},
+                                       {"--dorples", "computer:"}, {"--grumjugs", "computer:12"}}) {
+    const Parsed p = parse(bad);
+    EXPECT_FALSE(p.ok) << bad[1];
+    EXPECT_NE(p.error.find(bad[0]), std::string::npos) << p.error;
+  }
+  EXPECT_EQ(plat::player_level("computer"), plat::DEFAULT_LEVEL);
+  EXPECT_EQ(plat::player_level("computer:5"), 5);
+  EXPECT_EQ(plat::player_level("greedy"), 0);
+  const std::string help = plat::usage_text();
+  for (int level = 1; level <= plat::LEVELS; ++level)
+    EXPECT_NE(help.find(std::to_string(level) + " " + plat::level_name(level)), std::string::npos)
+        << level;
 }
 
 }  // namespace

@@ -10,14 +10,18 @@
 // a missing result) with the command that replays it.
 //
 //   arena [--games N] [--first SEED] [--jobs J] [--timeout SECONDS]
-//         [--points D G] [--map MAP] [--bin PROGRAM] [--data DIR] [PAIRING ...]
+//         [--points D G] [--level D G] [--map MAP] [--bin PROGRAM] [--data DIR] [PAIRING ...]
 //
-// A PAIRING is DORPLES:GRUMJUGS, e.g. computer:random; without any, the
-// computer meets random and greedy on each side, greedy meets greedy and
-// the computer meets itself. --map plays every game on that map (see the
-// game's --map; "random" generates each game's map from its seed). Exit
-// status 1 when any game failed.
+// A PAIRING is DORPLES:GRUMJUGS, e.g. computer:random, computer:4:greedy
+// (a level) or "exec:python3 bot.py dorples:computer" (an outside program;
+// on the left its command may hold no colon); without any, the computer
+// meets random and greedy on each side, greedy meets greedy and the
+// computer meets itself. `--level D G` plays each side's "computer" at
+// that level (1 to 5). --map plays every game on that map (see the game's
+// --map; "random" generates each game's map from its seed). Exit status 1
+// when any game failed.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +55,7 @@ struct Options {
   double timeout = 120;
   std::vector<std::string> points;
   std::string map;  // --map: the battlefield of every game ("random": one map per seed)
+  int levels[2] = {0, 0};  // --level: each side's "computer" at this level (0: as named)
   std::string bin = ARENA_BIN, data = ARENA_DATA;
   std::vector<std::pair<std::string, std::string>> pairings;
 };
@@ -68,11 +73,17 @@ struct Game {
   fs::path dir;
 };
 
+// The player a side's name gives, at the side's --level.
+std::string at_level(const Options& o, int side, const std::string& name) {
+  if (name != "computer" || o.levels[side] == 0) return name;
+  return "computer:" + std::to_string(o.levels[side]);
+}
+
 std::vector<std::string> command(const Options& o, const std::pair<std::string, std::string>& p,
                                  long seed, const std::string& result) {
-  std::vector<std::string> args = {o.bin,         "--headless", "--seed",   std::to_string(seed),
-                                   "--data",      o.data,       "--dorples", p.first,
-                                   "--grumjugs",  p.second,     "--result", result};
+  std::vector<std::string> args = {o.bin,        "--headless", "--seed",   std::to_string(seed),
+                                   "--data",     o.data,       "--dorples", at_level(o, 0, p.first),
+                                   "--grumjugs", at_level(o, 1, p.second), "--result", result};
   if (!o.map.empty()) args.insert(args.end(), {"--map", o.map});
   args.insert(args.end(), o.points.begin(), o.points.end());
   return args;
@@ -125,7 +136,22 @@ void wilson(int k, int n, double& lo, double& hi) {
   hi = 100 * std::min(1.0, centre + half);
 }
 
-void report(const std::pair<std::string, std::string>& p, const Tally& t) {
+// Splits DORPLES:GRUMJUGS at the first colon that leaves an outside
+// program's "exec:" and a level's digit with their names.
+bool split_pairing(const std::string& a, std::pair<std::string, std::string>& p) {
+  for (size_t colon = a.find(':'); colon != std::string::npos; colon = a.find(':', colon + 1)) {
+    const std::string left = a.substr(0, colon), right = a.substr(colon + 1);
+    if (left.empty() || right.empty() || left == "exec" || std::isdigit(uint8_t(right[0])))
+      continue;
+    p = {left, right};
+    return true;
+  }
+  return false;
+}
+
+void report(const Options& o, const std::pair<std::string, std::string>& pairing, const Tally& t) {
+  const std::pair<std::string, std::string> p = {at_level(o, 0, pairing.first),
+                                                 at_level(o, 1, pairing.second)};
   double lo, hi, glo, ghi;
   wilson(t.dorples, t.games, lo, hi);
   wilson(t.grumjugs, t.games, glo, ghi);
@@ -145,9 +171,9 @@ bool parse_args(int argc, char** argv, Options& o) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
     if (a.rfind("--", 0) != 0) {
-      const size_t colon = a.find(':');
-      if (colon == std::string::npos || colon == 0 || colon + 1 == a.size()) return false;
-      o.pairings.emplace_back(a.substr(0, colon), a.substr(colon + 1));
+      std::pair<std::string, std::string> p;
+      if (!split_pairing(a, p)) return false;
+      o.pairings.push_back(p);
       continue;
     }
     if (!(v = value())) return false;
@@ -159,6 +185,12 @@ bool parse_args(int argc, char** argv, Options& o) {
     else if (a == "--data") o.data = v;
     else if (a == "--map") o.map = v;
     else if (a == "--points" && i + 1 < argc) o.points = {v, argv[++i]};
+    else if (a == "--level" && i + 1 < argc) {
+      o.levels[0] = std::atoi(v);
+      o.levels[1] = std::atoi(argv[++i]);
+      for (int level : o.levels)
+        if (level < 1 || level > 5) return false;
+    }
     else return false;
   }
   if (o.pairings.empty())
@@ -174,7 +206,7 @@ int main(int argc, char** argv) {
   if (!parse_args(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: arena [--games N] [--first SEED] [--jobs J] [--timeout SECONDS]\n"
-                 "             [--points D G] [--map MAP] [--bin PROGRAM] [--data DIR]\n"
+                 "             [--points D G] [--level D G] [--map MAP] [--bin PROGRAM] [--data DIR]\n"
                  "             [DORPLES:GRUMJUGS ...]\n");
     return 2;
   }
@@ -218,7 +250,7 @@ int main(int argc, char** argv) {
   gamerun::run_all(int(queue.size()), o.jobs, o.timeout, launch, finished);
   int failed = 0;
   for (size_t p = 0; p < o.pairings.size(); ++p) {
-    report(o.pairings[p], tallies[p]);
+    report(o, o.pairings[p], tallies[p]);
     failed += int(tallies[p].failures.size());
   }
   const double secs = std::chrono::duration<double>(clock_type::now() - t0).count();
