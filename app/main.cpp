@@ -9,11 +9,13 @@
 #include <string>
 
 #include "ai/players.h"
+#include "app/menuworld.h"
 #include "game/dorple.h"
 #include "game/play.h"
 #include "game/setup.h"
 #include "journal/recorder.h"
 #include "journal/session.h"
+#include "menu/menu.h"
 #include "net/netplay.h"
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
@@ -53,11 +55,18 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_set_state_writer(write_state);
   gamesetup setup = command_line_setup(argc, argv);
   animap* map = open_game();
+  // The start menu fills the setup as the options would; having offered
+  // Continue itself, it leaves the journal no question to ask.
+  const bool menu = plat_menu_shows();
+  if (menu && run_menu(&setup, menu_world()) == menuchoice::quit) {
+    x_text_mode();
+    plat_exit(0);
+  }
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const JournalMode journalled =
-      journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
+      journal_open(&setup, net || menu ? nullptr : resume_question, state_dump_hash);
   start_game(setup);
   // A replay answers every question itself: its players are never asked.
   if (journalled != JournalMode::replay) install_players(setup, keys);

@@ -72,7 +72,8 @@ const char* usage_text() {
          "  --from-menu       as started from the desktop's menu: F12 saves its\n"
          "                    screenshots in the pictures folder, not the current one\n"
          "  --aids            the player aids on for this run (Tab switches them)\n"
-         "  --classic         the player aids off for this run\n"
+         "  --classic         the player aids off for this run, and no start menu\n"
+         "  --menu            show the start menu in any run (headless too)\n"
          "  --settings FILE   keep the settings in FILE (a headless run keeps none\n"
          "                    otherwise; a window run uses ~/.config/dorplewander)\n"
          "  --dorples PLAYER  who plays the Dorples: human (default), computer, random,\n"
@@ -151,6 +152,8 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->fullscreen)) return false;
     } else if (name == "--square-pixels") {
       if (!flag(&o->square_pixels)) return false;
+    } else if (name == "--menu") {
+      if (!flag(&o->menu)) return false;
     } else if (name == "--from-menu") {
       if (!flag(&o->from_menu)) return false;
     } else if (name == "--aids" || name == "--classic") {

@@ -52,6 +52,7 @@ namespace {
 
 std::optional<uint16_t> seed_option;
 Options given;  // the options of plat_init, for the accessors
+int positional = 0;  // arguments that were no options (the two point numbers)
 std::string start_dir = ".";
 
 class Headless final : public FrontEnd {
@@ -185,6 +186,7 @@ void plat_init(int& argc, char** argv) {
     if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
+  positional = argc - 1;
   init_settings(o, start_dir);
   given = o;
   if (o.headless) {
@@ -312,3 +314,20 @@ const NetOptions& plat_net_options() {
   n.wait_seconds = o.net_wait;
   return n;
 }
+
+bool plat_menu_shows() {
+  const plat::Options& o = plat::given;
+  if (o.aids.has_value() && !*o.aids) return false;  // --classic
+  if (o.menu) return true;
+  const bool sets_up = o.players[0] != "human" || o.players[1] != "human" || o.host_port ||
+                       o.join || o.replay || o.resume || plat::positional != 0;
+  return !o.headless && !o.keys && !o.keys_file && !sets_up;
+}
+
+void plat_choose_resume() { plat::given.resume = std::string(); }
+void plat_choose_replay(const char* path) { plat::given.replay = std::string(path); }
+void plat_choose_host(int port, int side) {
+  plat::given.host_port = port;
+  plat::given.side = side;
+}
+void plat_choose_join(const char* address) { plat::given.join = std::string(address); }

@@ -38,6 +38,20 @@ void plat_set_state_writer(bool (*writer)(const char* path));
 
 const char* plat_version();
 
+// True when the start menu shows: always with --menu, never with
+// --classic, otherwise in a window run with no key script and nothing
+// that sets the game up (a side's player, --host, --join, --replay,
+// --resume, the two point numbers).
+bool plat_menu_shows();
+// What the start menu chose beyond the game's setup, as the matching
+// options would have: continue the newest interrupted game (--resume),
+// replay a journal (--replay FILE), host (--host PORT --side SIDE) or
+// join (--join ADDRESS) a network game.
+void plat_choose_resume();
+void plat_choose_replay(const char* path);
+void plat_choose_host(int port, int side);
+void plat_choose_join(const char* address);
+
 // The player aids: what the settings file says, unless --aids or --classic
 // set them for this run. plat_set_aids switches them and keeps the choice in
 // the settings file (a file that cannot be written warns once; the game goes
