@@ -33,7 +33,9 @@ constexpr int MAX_REPLAYS = 8;
 constexpr int LINE_HEIGHT = 11;
 constexpr int TEXT_COLOUR = 15, CHOSEN_BACK = 1, DIM_COLOUR = 7;
 constexpr int LINES_X = 40;
-constexpr int SCAN_BKSP_KEY = 8;
+constexpr int CHAR_WIDTH = 6;  // the game's panel font (6x8b.fnt), which the pages use
+constexpr int BACKSPACE = 8;
+constexpr int SEED_LINE = 3;  // of the game page: digits typed there set the seed
 
 // One line of a page: its text, the letter that chooses it (underlined;
 // 0: none), what Enter does and what Left and Right do (null: nothing).
@@ -225,7 +227,7 @@ class menu {
 
   void build_join() {
     heading_ = "Join a game";
-    note("Type the host's address (HOST or HOST:PORT):");
+    note("The host's address (HOST or HOST:PORT):");
     add("> " + address_ + "_", 0, [this] {
       if (address_.empty()) return;
       plat_choose_join(address_.c_str());
@@ -311,8 +313,8 @@ class menu {
     size_t c = l.text.find(l.hot);
     if (c == std::string::npos) c = l.text.find(char(l.hot | 0x20));
     if (c == std::string::npos) return;
-    const int x = LINES_X + 8 * int(c);
-    x_rect_fill(x, y + 8, x + 7, y + 9, VisiblePageOffs, TEXT_COLOUR);
+    const int x = LINES_X + CHAR_WIDTH * int(c);
+    x_rect_fill(x, y + 8, x + CHAR_WIDTH - 1, y + 9, VisiblePageOffs, TEXT_COLOUR);
   }
 
   void back() {
@@ -328,7 +330,7 @@ class menu {
   // Typing on the join page and the seed line.
   bool typed(int key) {
     if (page_ == page::join) {
-      if (key == SCAN_BKSP_KEY) {
+      if (key == BACKSPACE) {
         if (!address_.empty()) address_.pop_back();
         return true;
       }
@@ -337,7 +339,11 @@ class menu {
         return true;
       }
     }
-    if (page_ == page::game && line_ == 3 && key >= '0' && key <= '9') {
+    if (page_ == page::game && line_ == SEED_LINE && key == BACKSPACE) {
+      setup_->seed = uint16_t(setup_->seed / 10);
+      return true;
+    }
+    if (page_ == page::game && line_ == SEED_LINE && key >= '0' && key <= '9') {
       const long s = long(setup_->seed) * 10 + (key - '0');
       setup_->seed = uint16_t(s <= 65535 ? s : key - '0');
       return true;
