@@ -53,6 +53,7 @@ namespace {
 std::optional<uint16_t> seed_option;
 Options given;  // the options of plat_init, for the accessors
 int positional = 0;  // arguments that were no options (the two point numbers)
+bool any_option = false;  // some option was given (the web page: its query string)
 std::string start_dir = ".";
 
 class Headless final : public FrontEnd {
@@ -163,6 +164,7 @@ void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;
   std::string error;
+  const int all_arguments = argc;
   if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
@@ -187,6 +189,7 @@ void plat_init(int& argc, char** argv) {
   }
   seed_option = o.seed;
   positional = argc - 1;
+  any_option = argc != all_arguments;
   init_settings(o, start_dir);
   given = o;
   if (o.headless) {
@@ -321,6 +324,9 @@ bool plat_menu_shows() {
   if (o.menu) return true;
   const bool sets_up = o.players[0] != "human" || o.players[1] != "human" || o.host_port ||
                        o.join || o.replay || o.resume || plat::positional != 0;
+#ifdef __EMSCRIPTEN__
+  if (plat::any_option) return false;  // the page's query string sets the game up
+#endif
   return !o.headless && !o.keys && !o.keys_file && !sets_up;
 }
 
