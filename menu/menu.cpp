@@ -162,9 +162,12 @@ class menu {
       });
     add("Replays", 'R', [this] { go(page::replays); });
     add("Settings", 'S', [this] { go(page::settings); });
-    add("Rules", 'U', [this] {
+    add("Rules", 'U', [] {
+      // The rules pages are the game's: a key ends them, the mouse does not.
+      plat_want_mouse(false);
       x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, VisiblePageOffs, 0);
       help_screen();
+      plat_want_mouse(true);
     });
     add("Quit", 'Q', [this] { finish(menuchoice::quit); });
   }
@@ -285,7 +288,7 @@ class menu {
     skip_to_choosable(dir);
   }
 
-  void draw() const {
+  void draw() {
     const unsigned pg = VisiblePageOffs;
     x_rect_fill(0, 0, KIT_PAGE_WIDTH, KIT_PAGE_HEIGHT, pg, 0);
     int y = 6;
@@ -295,6 +298,7 @@ class menu {
     }
     x_printf(LINES_X - 16, y, pg, TEXT_COLOUR, "%s", heading_.c_str());
     y += LINE_HEIGHT + 3;
+    lines_top_ = y;
     for (int i = 0; i < int(lines_.size()); ++i, y += LINE_HEIGHT) {
       const menuline& l = lines_[size_t(i)];
       if (i == line_ && choosable(i))
@@ -351,9 +355,40 @@ class menu {
     return false;
   }
 
+  // The choosable line at picture row y, or -1.
+  int line_at(int y) const {
+    if (y < lines_top_ - 1) return -1;
+    const int i = (y - lines_top_ + 1) / LINE_HEIGHT;
+    return i < int(lines_.size()) && choosable(i) ? i : -1;
+  }
+
+  // The pointer's events: pointing marks a line, a click chooses it, the
+  // wheel changes the marked line's value (or moves on a line without one).
+  void pointer() {
+    MouseEvent e;
+    while (!done_ && plat_take_mouse(&e)) {
+      if (e.kind == MOUSE_WHEEL) {
+        menuline* l = line_ < int(lines_.size()) ? &lines_[size_t(line_)] : nullptr;
+        if (l && l->change)
+          l->change(-e.y);
+        else
+          step(e.y);
+        continue;
+      }
+      const int i = line_at(e.y);
+      if (i < 0) continue;
+      line_ = i;
+      if (e.kind == MOUSE_CLICK) {
+        choose(i);
+        return;  // the page may have changed: later events are for the next one
+      }
+    }
+  }
+
   void react() {
     int scan = 0;
     const int key = getkey(&scan);
+    if (key == 0 && scan == SCAN_MOUSE) return pointer();
     if (key == 0) {
       menuline* l = line_ < int(lines_.size()) ? &lines_[size_t(line_)] : nullptr;
       if (scan == SCAN_UP) step(-1);
@@ -388,6 +423,7 @@ class menu {
   page page_ = page::first;
   page back_[size_t(page::count)] = {};
   int line_ = 0;
+  int lines_top_ = 0;  // the picture row of the first line, as last drawn
   std::vector<menuline> lines_;
   std::string heading_;
   bool aids_ = false;
@@ -413,7 +449,9 @@ menuchoice run_menu(gamesetup* setup, const menuworld& world) {
   menu m(setup, world);
   running = &m;
   plat_set_state_writer(write_menu_state);
+  plat_want_mouse(true);
   const menuchoice c = m.run();
+  plat_want_mouse(false);
   plat_set_state_writer(write_state);
   running = nullptr;
   return c;

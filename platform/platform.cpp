@@ -18,6 +18,7 @@ extern "C" void __gcov_dump(void);
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -337,3 +338,24 @@ void plat_choose_host(int port, int side) {
   plat::given.side = side;
 }
 void plat_choose_join(const char* address) { plat::given.join = std::string(address); }
+
+namespace {
+bool mouse_wanted = false;
+std::deque<MouseEvent> mouse_events;
+constexpr size_t MAX_MOUSE_EVENTS = 64;
+}  // namespace
+
+void plat_want_mouse(bool on) {
+  mouse_wanted = on;
+  mouse_events.clear();
+}
+bool plat_mouse_wanted() { return mouse_wanted; }
+void plat_push_mouse(const MouseEvent& e) {
+  if (mouse_wanted && mouse_events.size() < MAX_MOUSE_EVENTS) mouse_events.push_back(e);
+}
+bool plat_take_mouse(MouseEvent* e) {
+  if (mouse_events.empty()) return false;
+  *e = mouse_events.front();
+  mouse_events.pop_front();
+  return true;
+}

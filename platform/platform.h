@@ -115,6 +115,21 @@ enum : uint8_t {
   SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
 };
 
+// The pointer, which only the start menu reads: while it is wanted, each
+// pointer event (the window's mouse, a script's <point>, <click>, <wheel>)
+// is queued and told to the game as the extended key SCAN_MOUSE.
+enum : uint8_t { MOUSE_POINT = 0, MOUSE_CLICK = 1, MOUSE_WHEEL = 2 };
+constexpr uint8_t SCAN_MOUSE = 0x7F;  // below 0x80, as every scan code a script holds
+struct MouseEvent {
+  uint8_t kind = MOUSE_POINT;
+  int x = 0, y = 0;  // in the 360 x 200 picture; a wheel's y: -1 up, 1 down
+};
+void plat_want_mouse(bool on);
+bool plat_mouse_wanted();
+void plat_push_mouse(const MouseEvent& e);
+// The oldest queued pointer event; false when none waits.
+bool plat_take_mouse(MouseEvent* e);
+
 // How often the front end shows a flipped page and keeps the frame rate:
 // every `every`-th flip (1, the default: each one), or never with 0, when
 // frames run as fast as they can without being seen (a journal replayed to

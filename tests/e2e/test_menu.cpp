@@ -107,6 +107,35 @@ TEST(Menu, TheGamePageSaysWhatTheChoiceMeansAndShowsItsValues) {
   EXPECT_EQ(sc.at(41, 33), 1);  // the chosen line's background
 }
 
+TEST(Menu, ThePointerMarksClicksAndWheelsLines) {
+  struct pointing {
+    const char* keys;
+    const char* page;
+    int line;
+    const char* text;
+  };
+  // The fixture's lines start at row 32, 11 rows apart.
+  const pointing cases[] = {
+      {"<point 45 44>", "first", 1, "Two players at this keyboard"},
+      {"<point 45 190>", "first", 0, "Play against the computer"},  // no line there
+      {"<click 45 44>", "game", 0, "Dorples' points: < 35 >"},
+      {"<click 45 44><wheel up><wheel up>", "game", 0, "Dorples' points: < 37 >"},
+      {"<click 45 44><point 50 66><wheel down>", "game", 3, "Seed: < 2 >"},
+      {"<click 45 32><click 45 44>", "game", 0, "Dorples' points: < 35 >"},
+      {"<wheel down><wheel down>", "first", 2, "Network game"},
+  };
+  fixture::dataset data;
+  menurun m{data, {}};
+  for (const pointing& c : cases) {
+    json::value st = m.state({"--menu", "--seed", "3"}, c.keys);
+    EXPECT_EQ(st["page"].s, c.page) << c.keys;
+    EXPECT_EQ(st["line"].i(), c.line) << c.keys;
+    EXPECT_EQ(st["text"].s, c.text) << c.keys;
+  }
+  // A click on Begin starts the game the pointer set up.
+  EXPECT_EQ(m.state({"--menu", "--seed", "3"}, "<click 45 44><click 45 76>")["phase"].s, "title");
+}
+
 TEST(Menu, EscGoesBackFromEveryPage) {
   struct back {
     const char* keys;  // to the page
