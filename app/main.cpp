@@ -29,6 +29,12 @@ namespace {
   plat_exit(1);
 }
 
+// Quit on the start menu: no game was played.
+[[noreturn]] void quit_from_menu() {
+  x_text_mode();
+  plat_exit(0);
+}
+
 // The question of continuing an interrupted game, in the game's style.
 bool resume_question(const JournalSummary& s) {
   return ask_resume(s.date.c_str(), s.turn, s.score);
@@ -55,12 +61,17 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   plat_set_state_writer(write_state);
   gamesetup setup = command_line_setup(argc, argv);
   animap* map = open_game();
-  // The start menu fills the setup as the options would; having offered
-  // Continue itself, it leaves the journal no question to ask.
+  // The start menu fills the setup as the options would. An interrupted
+  // game is offered first, by the resume question; the journal is then
+  // asked nothing more.
   const bool menu = plat_menu_shows();
-  if (menu && run_menu(&setup, menu_world()) == menuchoice::quit) {
-    x_text_mode();
-    plat_exit(0);
+  if (menu) {
+    const menuworld world = menu_world();
+    if (world.can_continue &&
+        ask_resume(world.continue_date.c_str(), world.continue_turn, world.continue_score))
+      plat_choose_resume();
+    else if (run_menu(&setup, world) == menuchoice::quit)
+      quit_from_menu();
   }
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.

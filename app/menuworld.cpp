@@ -39,9 +39,12 @@ menuworld menu_world() {
   const std::string dir = journal_directory();
   if (!dir.empty())
     for (const JournalListing& l : journal_listing(dir, MENU_JOURNALS)) {
-      if (!l.finished && !w.can_continue) {
+      if (!l.finished && !l.held && !w.can_continue) {
         w.can_continue = true;
         w.continue_line = when(l) + ", turn " + std::to_string(l.turns);
+        w.continue_date = l.date;
+        w.continue_turn = l.turns;
+        w.continue_score = l.score;
       }
       w.replays.push_back({l.path, replay_line(l)});
     }

@@ -344,9 +344,13 @@ std::vector<JournalListing> journal_listing(const std::string& dir, size_t most)
     l.winner = j.winner;
     l.turns = j.turns;
     l.score = j.score;
-    if (!j.finished)
+    if (!j.finished) {
       for (const JournalEntry& e : j.entries)
         if (e.kind == JournalEntry::PHASE) l.turns = e.turn, l.score = e.score;
+      const int claimed = journal_claim(l.path, true, &error);
+      l.held = claimed < 0;
+      if (claimed >= 0) ::close(claimed);
+    }
     out.push_back(std::move(l));
   }
   return out;

@@ -36,6 +36,7 @@ struct JournalListing {
   std::string path, date;
   std::string players[2];
   bool finished = false;
+  bool held = false;   // unfinished and open in another game
   std::string winner;  // when finished
   int turns = 0, score = 0;
 };

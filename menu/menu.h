@@ -22,7 +22,9 @@ struct menureplay {
 // What the program's entry knows for the menu.
 struct menuworld {
   bool can_continue = false;        // an interrupted game waits
-  std::string continue_line;        // its date, turn and score
+  std::string continue_line;        // its date and turn, for the Continue line
+  std::string continue_date;        // for the resume question: its date, turn and score
+  int continue_turn = 0, continue_score = 0;
   std::vector<menureplay> replays;  // newest first
   bool network = true;              // host and join are offered
   int port = 0;                     // the port a hosted game listens on

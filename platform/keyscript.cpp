@@ -64,7 +64,7 @@ bool parse_count(std::string_view s, int* out) {
 // Opcodes of the compact form; key codes (all below 128) stand for
 // themselves. A wait is followed by its count in three bytes, a file step by
 // the name's length (seven bits a byte, high bit: more) and the name.
-// A mouse step is followed by its kind, x in two bytes and y in one.
+// A mouse step is followed by its kind, x and y in two bytes each.
 enum : uint8_t { OP_WAIT = 0x80, OP_SHOT = 0x81, OP_STATE = 0x82, OP_MOUSE = 0x83 };
 
 const char* const TOO_LONG = "the script is longer than 64 MB";
@@ -83,8 +83,8 @@ ScriptStep& KeyScript::front() {
     current_.kind = ScriptStep::Mouse;
     current_.value = code_[at];
     current_.x = code_[at + 1] | code_[at + 2] << 8;
-    current_.y = int8_t(code_[at + 3]);
-    at += 4;
+    current_.y = int16_t(code_[at + 3] | code_[at + 4] << 8);
+    at += 5;
   } else if (op == OP_WAIT) {
     current_.kind = ScriptStep::Wait;
     current_.value = code_[at] | code_[at + 1] << 8 | code_[at + 2] << 16;
@@ -185,8 +185,9 @@ bool ScriptReader::mouse(const std::string& word, std::string_view arg, std::str
       return refuse(position, whole, "bad point");
     kind = word == "point" ? MOUSE_POINT : MOUSE_CLICK;
   }
-  const uint8_t bytes[5] = {OP_MOUSE, kind, uint8_t(x), uint8_t(x >> 8), uint8_t(int8_t(y))};
-  script_.code_.insert(script_.code_.end(), bytes, bytes + 5);
+  const auto y16 = static_cast<uint16_t>(int16_t(y));
+  const uint8_t bytes[6] = {OP_MOUSE, kind, uint8_t(x), uint8_t(x >> 8), uint8_t(y16), uint8_t(y16 >> 8)};
+  script_.code_.insert(script_.code_.end(), bytes, bytes + 6);
   key(0);
   key(SCAN_MOUSE);
   return true;

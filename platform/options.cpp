@@ -97,7 +97,8 @@ const char* usage_text() {
          "Key scripts: characters are keys, whitespace is ignored; tokens:\n"
          "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <F1>..<F10>\n"
          "  <Enter> <Space> <Esc> <Tab> <Bksp> <lt>, <wait N> (N frames),\n"
-         "  <shot FILE> (PNG of the screen), <state FILE> (game-state dump).\n";
+         "  <shot FILE> (PNG of the screen), <state FILE> (game-state dump),\n"
+         "  <point X Y>, <click X Y>, <wheel up>, <wheel down> (the menu's mouse).\n";
 }
 
 bool parse_options(int& argc, char** argv, Options* o, std::string* error) {

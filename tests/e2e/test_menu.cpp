@@ -88,8 +88,10 @@ TEST(Menu, EachGameWritesTheJournalHeaderOfItsOptions) {
 
 TEST(Menu, TheGamePageSaysWhatTheChoiceMeansAndShowsItsValues) {
   fixture::dataset data;
+  support::TempDir home;
   session s(data, 3);
   s.options = {"--menu"};
+  s.run_options.env = {"XDG_STATE_HOME=" + home.file("state"), "HOME=" + home.file("home")};
   s.press("PD<Enter>");
   json::value st = s.state();
   EXPECT_EQ(st["phase"].s, "menu");
@@ -200,17 +202,24 @@ TEST(Menu, ReplaysListsJournalsNewestFirstAndReplaysTheOneChosen) {
   EXPECT_EQ(slurp(again), slurp(first));
 }
 
-TEST(Menu, ContinueResumesTheInterruptedGame) {
+TEST(Menu, TheResumeQuestionComesFirstAndContinueResumes) {
   fixture::dataset data;
   menurun m{data, {}};
   std::filesystem::create_directories(m.journal_dir());
   const std::string path = m.journal_dir() + "/2026-05-06T07-08-09.journal";
   // A two-player game left during the buying.
   ASSERT_EQ(m.run({"--seed", "8", "--journal", path, "--keys", "<Enter>aa"}).status, 0);
-  json::value st = m.state({"--menu"}, "C");
-  EXPECT_EQ(st["phase"].s, "allocation");
-  EXPECT_EQ(st["points"]["dorples"].i(), 33);  // two Dorples bought
-  EXPECT_EQ(st["points"]["grumjugs"].i(), 36);
+  // The resume question comes before the menu; after N the menu offers
+  // the game as Continue.
+  const json::value first = m.state({"--menu"}, "N");
+  EXPECT_EQ(first["page"].s, "first");
+  EXPECT_EQ(first["lines"].i(), 9);
+  for (const char* keys : {"C", "NC", "N<Down><Down><Down><Down><Enter>"}) {
+    json::value st = m.state({"--menu"}, keys);
+    EXPECT_EQ(st["phase"].s, "allocation") << keys;
+    EXPECT_EQ(st["points"]["dorples"].i(), 33) << keys;  // two Dorples bought
+    EXPECT_EQ(st["points"]["grumjugs"].i(), 36) << keys;
+  }
 }
 
 }  // namespace
