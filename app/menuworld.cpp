@@ -50,6 +50,7 @@ menuworld menu_world() {
     }
   const int port = plat_net_options().host_port;
   w.port = port >= 0 ? port : NET_DEFAULT_PORT;
+  w.last_join = plat_setting("last-join");
 #ifdef __EMSCRIPTEN__
   w.network = false;  // the page cannot play over the network
 #endif

@@ -2,10 +2,12 @@
 // of the state dump.
 #include "menu/menu.h"
 
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
-#include <netinet/in.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -29,6 +31,7 @@ static_assert(std::size(PAGE_NAMES) == size_t(page::count), "one name a page");
 constexpr int MAX_POINTS = 999;
 constexpr int POINT_STEP = 1;
 constexpr int MAX_ADDRESS = 40;
+constexpr int AI_PAUSE_STEP = 5, MAX_AI_PAUSE = 700;  // frames, as --ai-pause
 constexpr int MAX_REPLAYS = 8;
 constexpr int LINE_HEIGHT = 11;
 constexpr int TEXT_COLOUR = 15, CHOSEN_BACK = 1, DIM_COLOUR = 7;
@@ -49,6 +52,7 @@ struct menuline {
 // This machine's addresses, for the host's page.
 std::string local_addresses() {
   std::string out;
+#ifndef __EMSCRIPTEN__
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return out;
   for (ifaddrs* a = list; a; a = a->ifa_next) {
@@ -62,6 +66,7 @@ std::string local_addresses() {
     out += host;
   }
   freeifaddrs(list);
+#endif
   return out.empty() ? "127.0.0.1" : out;
 }
 
@@ -233,6 +238,7 @@ class menu {
     note("The host's address (HOST or HOST:PORT):");
     add("> " + address_ + "_", 0, [this] {
       if (address_.empty()) return;
+      plat_keep_setting("last-join", address_);
       plat_choose_join(address_.c_str());
       finish(menuchoice::play);
     });
@@ -262,6 +268,11 @@ class menu {
       plat_set_aids(!plat_aids());
       aids_ = plat_aids();
     });
+    add("The computer's pause: < " + std::to_string(plat_ai_pause()) + " > frames", 'C', nullptr,
+        [](int step) {
+          const int p = plat_ai_pause() + step * AI_PAUSE_STEP;
+          plat_set_ai_pause(p < 0 ? 0 : p > MAX_AI_PAUSE ? MAX_AI_PAUSE : p);
+        });
     note("");
     note("Kept in the settings file at once.");
   }

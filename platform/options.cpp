@@ -207,6 +207,7 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
         return *error = "bad value '" + std::string(value) + "' for --ai-pause: a number of frames from 0 to 700",
                false;
       o->ai_pause = static_cast<int>(n);
+      o->ai_pause_given = true;
     } else if (name == "--journal" || name == "--replay" || name == "--export-script") {
       if (!take_value()) return false;
       if (value.empty()) return bad_value();

@@ -26,6 +26,7 @@ struct Options {
   // checks the form).
   std::string players[2] = {"human", "human"};
   int ai_pause = 20;  // frames before each piece of a player that is not a person
+  bool ai_pause_given = false;  // --ai-pause was given (else the settings file's, if any)
   std::optional<std::string> result;  // --result FILE
   // The journal: --journal FILE, --no-journal, --resume [FILE] (resume with
   // an empty name: the newest unfinished journal), --replay FILE, --force,

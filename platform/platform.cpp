@@ -282,7 +282,19 @@ const char* plat_player(int side) {
   return side == 0 || side == 1 ? plat::given.players[side].c_str() : "human";
 }
 
-int plat_ai_pause() { return plat::given.ai_pause; }
+int plat_ai_pause() {
+  if (plat::given.ai_pause_given) return plat::given.ai_pause;
+  const std::string kept = plat_setting("ai-pause");
+  char* end = nullptr;
+  const long n = kept.empty() ? -1 : std::strtol(kept.c_str(), &end, 10);
+  return end && *end == '\0' && n >= 0 && n <= 700 ? int(n) : plat::given.ai_pause;
+}
+
+void plat_set_ai_pause(int frames) {
+  plat::given.ai_pause = frames;
+  plat::given.ai_pause_given = true;
+  plat_keep_setting("ai-pause", std::to_string(frames));
+}
 
 bool plat_headless() { return plat::given.headless; }
 

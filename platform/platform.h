@@ -4,6 +4,7 @@
 // is running: it calls these and the graphics kit (kit.h).
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Takes every option (an argument beginning with "--") out of argv and
 // argc, sets up the front end they ask for and changes into the data
@@ -60,6 +61,16 @@ bool plat_aids();
 void plat_set_aids(bool on);
 // Sets the aids for this run only (a replayed journal's setting).
 void plat_use_aids(bool on);
+
+// A setting of the settings file that this layer does not read itself
+// ("" when the file has none), and keeping one there at once (a value is
+// one line; blanks round it are not kept). The start menu keeps the
+// computer's pause (ai-pause) and the address joined last (last-join).
+std::string plat_setting(const char* name);
+void plat_keep_setting(const char* name, const std::string& value);
+// The computer's pause as the settings file keeps it for runs without
+// --ai-pause, and for this run when it has none.
+void plat_set_ai_pause(int frames);
 
 // True once, in a window run without a key script that found no settings
 // file: the game shows its first-start hint. The settings file is written then, so the hint is

@@ -158,6 +158,28 @@ TEST(Menu, EscGoesBackFromEveryPage) {
   }
 }
 
+TEST(Menu, SettingsAreKeptInTheSettingsFileAtOnce) {
+  fixture::dataset data;
+  menurun m{data, {}};
+  const std::string file = m.home.file("settings");
+  {
+    std::ofstream out(file);
+    out << "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\n";
+  }
+  json::value st = m.state({"--menu", "--settings", file}, "SAC<Right><Right><Right><Left>");
+  EXPECT_EQ(st["page"].s, "settings");
+  EXPECT_EQ(st["text"].s, "The computer's pause: < 30 > frames");
+  EXPECT_EQ(slurp(file),
+            "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\naids = on\nai-pause = 30\n");
+  // The next run starts with them; the Join page offers the address.
+  EXPECT_EQ(m.state({"--menu", "--settings", file}, "SC")["text"].s,
+            "The computer's pause: < 30 > frames");
+  EXPECT_EQ(m.state({"--menu", "--settings", file}, "T")["aids"].b, true);
+  EXPECT_EQ(m.state({"--menu", "--settings", file}, "NJ")["address"].s, "10.0.0.9:4000");
+  EXPECT_EQ(m.state({"--menu", "--settings", file}, "NJ<Bksp><Bksp>1")["address"].s,
+            "10.0.0.9:401");
+}
+
 TEST(Menu, QuitEndsTheRunWithoutAGame) {
   fixture::dataset data;
   menurun m{data, {}};
