@@ -52,7 +52,8 @@ menuworld menu_world() {
   w.port = port >= 0 ? port : NET_DEFAULT_PORT;
   w.last_join = plat_setting("last-join");
 #ifdef __EMSCRIPTEN__
-  w.network = false;  // the page cannot play over the network
+  w.network = false;          // the page cannot play over the network
+  w.window_settings = false;  // the browser sizes the page
 #endif
   return w;
 }

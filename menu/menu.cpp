@@ -32,6 +32,7 @@ constexpr int MAX_POINTS = 999;
 constexpr int POINT_STEP = 1;
 constexpr int MAX_ADDRESS = 40;
 constexpr int AI_PAUSE_STEP = 5, MAX_AI_PAUSE = 700;  // frames, as --ai-pause
+constexpr int MAX_SCALE = 16;  // as --scale
 constexpr int MAX_REPLAYS = 8;
 constexpr int LINE_HEIGHT = 11;
 constexpr int TEXT_COLOUR = 15, CHOSEN_BACK = 1, DIM_COLOUR = 7;
@@ -68,6 +69,10 @@ std::string local_addresses() {
   freeifaddrs(list);
 #endif
   return out.empty() ? "127.0.0.1" : out;
+}
+
+void flip_window_setting(const char* name) {
+  plat_keep_window_setting(name, !plat_window_setting(name));
 }
 
 const char* side_name(int side) { return side == 0 ? "Dorples" : "Grumjugs"; }
@@ -273,8 +278,24 @@ class menu {
           const int p = plat_ai_pause() + step * AI_PAUSE_STEP;
           plat_set_ai_pause(p < 0 ? 0 : p > MAX_AI_PAUSE ? MAX_AI_PAUSE : p);
         });
+    if (world_.window_settings) window_settings();
     note("");
-    note("Kept in the settings file at once.");
+    note("Kept in the settings file at once; the pixels");
+    note("and the scale take effect at the next start.");
+  }
+
+  void window_settings() {
+    add(std::string("Fullscreen: ") + (plat_window_setting("fullscreen") ? "on" : "off"), 'F',
+        [] { flip_window_setting("fullscreen"); }, [](int) { flip_window_setting("fullscreen"); });
+    add(std::string("Pixels: ") + (plat_window_setting("square-pixels") ? "square" : "the 4:3 screen's"),
+        'X', [] { flip_window_setting("square-pixels"); },
+        [](int) { flip_window_setting("square-pixels"); });
+    const int scale = plat_scale_setting();
+    add("Window scale: < " + (scale ? std::to_string(scale) : std::string("largest")) + " >", 'W',
+        nullptr, [](int step) {
+          const int n = plat_scale_setting() + step;
+          plat_keep_scale_setting(n < 0 ? 0 : n > MAX_SCALE ? MAX_SCALE : n);
+        });
   }
 
   void build_quit() {

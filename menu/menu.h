@@ -27,6 +27,7 @@ struct menuworld {
   int continue_turn = 0, continue_score = 0;
   std::vector<menureplay> replays;  // newest first
   bool network = true;              // host and join are offered
+  bool window_settings = true;      // fullscreen, the pixels and the scale are offered
   int port = 0;                     // the port a hosted game listens on
   std::string last_join;            // the address joined last, offered first
   // The computer's strength levels (none yet: 0 hides the strength line).

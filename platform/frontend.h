@@ -20,6 +20,8 @@ class FrontEnd {
   virtual int live_key_read() = 0;  // blocks; -1 when there are no live keys
   // Closes the window, if any (text mode).
   virtual void close() = 0;
+  // Fullscreen on or off now (the start menu's setting); nothing headless.
+  virtual void set_fullscreen(bool /*on*/) {}
 };
 
 // The running front end; null until plat_init (unit tests draw without one).

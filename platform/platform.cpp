@@ -192,6 +192,9 @@ void plat_init(int& argc, char** argv) {
   positional = argc - 1;
   any_option = argc != all_arguments;
   init_settings(o, start_dir);
+  if (plat_window_setting("fullscreen")) o.fullscreen = true;
+  if (plat_window_setting("square-pixels")) o.square_pixels = true;
+  if (o.scale == 0) o.scale = plat_scale_setting();
   given = o;
   if (o.headless) {
     front = make_headless();
@@ -370,4 +373,22 @@ bool plat_take_mouse(MouseEvent* e) {
   *e = mouse_events.front();
   mouse_events.pop_front();
   return true;
+}
+
+bool plat_window_setting(const char* name) { return plat_setting(name) == "on"; }
+
+void plat_keep_window_setting(const char* name, bool on) {
+  plat_keep_setting(name, on ? "on" : "off");
+  if (std::string_view(name) == "fullscreen" && plat::front) plat::front->set_fullscreen(on);
+}
+
+int plat_scale_setting() {
+  const std::string kept = plat_setting("scale");
+  char* end = nullptr;
+  const long n = kept.empty() ? 0 : std::strtol(kept.c_str(), &end, 10);
+  return end && *end == '\0' && n >= 1 && n <= 16 ? int(n) : 0;
+}
+
+void plat_keep_scale_setting(int scale) {
+  plat_keep_setting("scale", scale >= 1 && scale <= 16 ? std::to_string(scale) : "auto");
 }

@@ -68,6 +68,14 @@ void plat_use_aids(bool on);
 // computer's pause (ai-pause) and the address joined last (last-join).
 std::string plat_setting(const char* name);
 void plat_keep_setting(const char* name, const std::string& value);
+// The window's settings the start menu keeps (fullscreen, square-pixels:
+// on or off; scale: 1 to 16, or auto), read at start-up where the command
+// line does not say otherwise; fullscreen also changes at once.
+bool plat_window_setting(const char* name);  // fullscreen or square-pixels
+void plat_keep_window_setting(const char* name, bool on);
+int plat_scale_setting();  // 0: auto
+void plat_keep_scale_setting(int scale);
+
 // The computer's pause as the settings file keeps it for runs without
 // --ai-pause, and for this run when it has none.
 void plat_set_ai_pause(int frames);

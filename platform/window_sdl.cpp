@@ -105,6 +105,10 @@ class Window final : public FrontEnd {
   bool live_key_waiting() override;
   int live_key_read() override;
   void close() override;
+  void set_fullscreen(bool on) override {
+    if (window_ && ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) != on)
+      toggle_fullscreen();
+  }
 
  private:
   void present(bool force = false);
