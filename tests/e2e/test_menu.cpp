@@ -3,6 +3,10 @@
 // header as the options for that game, Esc goes back from every page,
 // Replays lists journals newest first and replays the one chosen, Continue
 // resumes, and --classic keeps the classic flow.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "e2e/session.h"
 
 using namespace e2e;
@@ -243,6 +247,16 @@ TEST(Menu, TheResumeQuestionComesFirstAndContinueResumes) {
   const json::value first = m.state({"--menu"}, "N");
   EXPECT_EQ(first["page"].s, "first");
   EXPECT_EQ(first["lines"].i(), 9);
+  {
+    // One another game holds is neither asked about nor offered.
+    const int held = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const json::value st = m.state({"--menu"}, "");
+    EXPECT_EQ(st["page"].s, "first");
+    EXPECT_EQ(st["lines"].i(), 8);
+    ::close(held);
+  }
   for (const char* keys : {"C", "NC", "N<Down><Down><Down><Down><Enter>"}) {
     json::value st = m.state({"--menu"}, keys);
     EXPECT_EQ(st["phase"].s, "allocation") << keys;
