@@ -10,6 +10,7 @@
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -38,6 +39,7 @@ constexpr int LINE_HEIGHT = 11;
 constexpr int TEXT_COLOUR = 15, CHOSEN_BACK = 1, DIM_COLOUR = 7;
 constexpr int LINES_X = 40;
 constexpr int CHAR_WIDTH = 6;  // the game's panel font (6x8b.fnt), which the pages use
+constexpr int MAX_LINE = (KIT_SCREEN_WIDTH - LINES_X) / CHAR_WIDTH;  // characters a line holds
 constexpr int BACKSPACE = 8;
 constexpr int SEED_LINE = 3;  // of the game page: digits typed there set the seed
 
@@ -63,6 +65,7 @@ std::string local_addresses() {
                     nullptr, 0, NI_NUMERICHOST) != 0)
       continue;
     if (std::string(host) == "127.0.0.1") continue;
+    if (out.size() + 1 + std::strlen(host) > size_t(MAX_LINE)) break;  // as many as the line holds
     if (!out.empty()) out += " ";
     out += host;
   }
