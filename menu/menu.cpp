@@ -39,7 +39,6 @@ constexpr int LINE_HEIGHT = 11;
 constexpr int TEXT_COLOUR = 15, CHOSEN_BACK = 1, DIM_COLOUR = 7;
 constexpr int LINES_X = 40;
 constexpr int CHAR_WIDTH = 6;  // the game's panel font (6x8b.fnt), which the pages use
-constexpr int MAX_LINE = (KIT_SCREEN_WIDTH - LINES_X) / CHAR_WIDTH;  // characters a line holds
 constexpr int BACKSPACE = 8;
 constexpr int SEED_LINE = 3;  // of the game page: digits typed there set the seed
 
@@ -65,7 +64,8 @@ std::string local_addresses() {
                     nullptr, 0, NI_NUMERICHOST) != 0)
       continue;
     if (std::string(host) == "127.0.0.1") continue;
-    if (out.size() + 1 + std::strlen(host) > size_t(MAX_LINE)) break;  // as many as the line holds
+    constexpr size_t MAX_LINE = (KIT_SCREEN_WIDTH - LINES_X) / CHAR_WIDTH;  // characters a line holds
+    if (out.size() + 1 + std::strlen(host) > MAX_LINE) break;
     if (!out.empty()) out += " ";
     out += host;
   }
@@ -290,8 +290,9 @@ class menu {
   void window_settings() {
     add(std::string("Fullscreen: ") + (plat_window_setting("fullscreen") ? "on" : "off"), 'F',
         [] { flip_window_setting("fullscreen"); }, [](int) { flip_window_setting("fullscreen"); });
-    add(std::string("Pixels: ") + (plat_window_setting("square-pixels") ? "square" : "the 4:3 screen's"),
-        'X', [] { flip_window_setting("square-pixels"); },
+    add(std::string("Square pixels: ") +
+            (plat_window_setting("square-pixels") ? "on" : "off (the 4:3 screen's)"),
+        'S', [] { flip_window_setting("square-pixels"); },
         [](int) { flip_window_setting("square-pixels"); });
     const int scale = plat_scale_setting();
     add("Window scale: < " + (scale ? std::to_string(scale) : std::string("largest")) + " >", 'W',

@@ -183,7 +183,7 @@ TEST(Menu, SettingsAreKeptInTheSettingsFileAtOnce) {
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "NJ<Bksp><Bksp>1")["address"].s,
             "10.0.0.9:401");
   // The window's: kept for the next start (a headless run has no window).
-  EXPECT_EQ(m.state({"--menu", "--settings", file}, "SFXW<Right><Right><Right><Left>")["text"].s,
+  EXPECT_EQ(m.state({"--menu", "--settings", file}, "SFSW<Right><Right><Right><Left>")["text"].s,
             "Window scale: < 2 >");
   EXPECT_EQ(slurp(file),
             "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\naids = on\nai-pause = 30\n"
