@@ -1,5 +1,5 @@
-// menu.cpp: the start menu's pages, their lines and keys, and its part
-// of the state dump.
+// menu.cpp: the start menu's pages, their lines and keys, and what it
+// writes for the state dump.
 #include "menu/menu.h"
 
 #ifndef __EMSCRIPTEN__
@@ -103,7 +103,7 @@ class menu {
     return result_;
   }
 
-  // The menu's part of the state dump: the page, the line and the game
+  // The menu's state dump: the page, the line and the game
   // the pages have set up so far.
   std::string state() const {
     std::string s = "{\n  \"phase\": \"menu\",\n";
