@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/players.h"
+#include "app/menuworld.h"
 #include "editor/editor.h"
 #include "game/dorple.h"
 #include "game/aids/aids.h"
@@ -17,6 +18,7 @@
 #include "game/setup.h"
 #include "journal/recorder.h"
 #include "journal/session.h"
+#include "menu/menu.h"
 #include "net/netplay.h"
 #include "platform/keyrouter.h"
 #include "platform/kit.h"
@@ -29,6 +31,12 @@ namespace {
 [[noreturn]] void fail_quietly() {
   x_text_mode();
   plat_exit(1);
+}
+
+// Quit on the start menu: no game was played.
+[[noreturn]] void quit_from_menu() {
+  x_text_mode();
+  plat_exit(0);
 }
 
 // The question of continuing an interrupted game, in the game's style.
@@ -67,11 +75,23 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   // The sound hears the game from the menu and the title on.
   gamesound sound;
   sound.start();
+  // The start menu fills the setup as the options would. An interrupted
+  // game is offered first, by the resume question; the journal is then
+  // asked nothing more.
+  const bool menu = plat_menu_shows();
+  if (menu) {
+    const menuworld world = menu_world();
+    if (world.can_continue &&
+        ask_resume(world.continue_date.c_str(), world.continue_turn, world.continue_score))
+      plat_choose_resume();
+    else if (run_menu(&setup, world) == menuchoice::quit)
+      quit_from_menu();
+  }
   // A network game is set up by its host; a replayed or resumed game as
   // its journal says.
   const std::unique_ptr<NetGame> net = net_open(keys, net_config(), &setup);
   const JournalMode journalled =
-      journal_open(&setup, net ? nullptr : resume_question, state_dump_hash);
+      journal_open(&setup, net || menu ? nullptr : resume_question, state_dump_hash);
   map = use_map(map, setup, net != nullptr);
   start_game(setup);
   if (net) {

@@ -416,3 +416,35 @@ void journal_close(const char* winner, int score, int turns, bool quit) {
   const std::string dir = journal_directory();
   if (!plat_journal_options().journal && !dir.empty()) journal_prune(dir, KEEP_JOURNALS);
 }
+
+std::vector<JournalListing> journal_listing(const std::string& dir, size_t most) {
+  std::vector<JournalListing> out;
+  for (const fs::path& p : game_journals(dir)) {
+    if (out.size() == most) break;
+    std::string error;
+    const int fd = open_journal_file(p.string(), false, true, &error);
+    if (fd < 0) continue;
+    const std::optional<std::string> text = read_journal_text(fd, &error);
+    ::close(fd);
+    Journal j;
+    if (!text || !read_journal(*text, &j, nullptr) || j.abandoned || !journal_written_here(*text, j))
+      continue;
+    JournalListing l;
+    l.path = p.string();
+    l.date = p.stem().string();
+    for (int side = 0; side < 2; ++side) l.players[side] = j.header.game.players[side];
+    l.finished = j.finished;
+    l.winner = j.winner;
+    l.turns = j.turns;
+    l.score = j.score;
+    if (!j.finished) {
+      for (const JournalEntry& e : j.entries)
+        if (e.kind == JournalEntry::PHASE) l.turns = e.turn, l.score = e.score;
+      const int claimed = journal_claim(l.path, true, &error);
+      l.held = claimed < 0;
+      if (claimed >= 0) ::close(claimed);
+    }
+    out.push_back(std::move(l));
+  }
+  return out;
+}

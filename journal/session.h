@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/setup.h"
 
@@ -29,6 +30,19 @@ enum class JournalMode : uint8_t { none, record, resume, replay };
 // outside program is played by the person (resumed) or the journal's keys
 // (replayed) unless the command line names the same program again.
 JournalMode journal_open(gamesetup* setup, bool (*ask)(const JournalSummary&), statehash hash);
+
+// One journal of the directory, for the start menu's lists.
+struct JournalListing {
+  std::string path, date;
+  std::string players[2];
+  bool finished = false;
+  bool held = false;   // unfinished and open in another game
+  std::string winner;  // when finished
+  int turns = 0, score = 0;
+};
+// The journals the game wrote in `dir` that it can read (at most `most`),
+// newest first; none is claimed or changed.
+std::vector<JournalListing> journal_listing(const std::string& dir, size_t most);
 
 // The game has ended: its journal is finished.
 void journal_close(const char* winner, int score, int turns, bool quit);

@@ -23,6 +23,8 @@ class FrontEnd {
   // After a page flip that is not shown (plat_set_presenting): a front end
   // that must give its host a turn now and then (the web page) does it here.
   virtual void unseen() {}
+  // Fullscreen on or off now (the start menu's setting); nothing headless.
+  virtual void set_fullscreen(bool /*on*/) {}
 };
 
 // The running front end; null until plat_init (unit tests draw without one).

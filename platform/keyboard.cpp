@@ -34,6 +34,14 @@ void KeyQueue::set_script(KeyScript steps, bool ends_program) {
 }
 
 void KeyQueue::run_file_step(const ScriptStep& s) {
+  if (s.kind == ScriptStep::Mouse) {
+    MouseEvent e;
+    e.kind = uint8_t(s.value);
+    e.x = s.x;
+    e.y = s.y;
+    plat_push_mouse(e);
+    return;
+  }
   if (s.kind == ScriptStep::Shot) {
     if (!write_screenshot(s.file)) plat_exit(1);
     return;
@@ -64,7 +72,8 @@ void KeyQueue::exhausted() {
 int KeyQueue::from_script(bool blocking, unsigned long frames, bool take) {
   for (;;) {
     while (!script_.empty() && (script_.front().kind == ScriptStep::Shot ||
-                                script_.front().kind == ScriptStep::State)) {
+                                script_.front().kind == ScriptStep::State ||
+                                script_.front().kind == ScriptStep::Mouse)) {
       const ScriptStep s = script_.front();
       script_.pop_front();
       run_file_step(s);

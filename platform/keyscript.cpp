@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/keysource.h"
+#include "platform/kit.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -63,7 +64,8 @@ bool parse_count(std::string_view s, int* out) {
 // Opcodes of the compact form; key codes (all below 128) stand for
 // themselves. A wait is followed by its count in three bytes, a file step by
 // the name's length (seven bits a byte, high bit: more) and the name.
-enum : uint8_t { OP_WAIT = 0x80, OP_SHOT = 0x81, OP_STATE = 0x82 };
+// A mouse step is followed by its kind, x and y in two bytes each.
+enum : uint8_t { OP_WAIT = 0x80, OP_SHOT = 0x81, OP_STATE = 0x82, OP_MOUSE = 0x83 };
 
 const char* const TOO_LONG = "the script is longer than 64 MB";
 
@@ -77,6 +79,12 @@ ScriptStep& KeyScript::front() {
   if (op < OP_WAIT) {
     current_.kind = ScriptStep::Key;
     current_.value = op;
+  } else if (op == OP_MOUSE) {
+    current_.kind = ScriptStep::Mouse;
+    current_.value = code_[at];
+    current_.x = code_[at + 1] | code_[at + 2] << 8;
+    current_.y = int16_t(code_[at + 3] | code_[at + 4] << 8);
+    at += 5;
   } else if (op == OP_WAIT) {
     current_.kind = ScriptStep::Wait;
     current_.value = code_[at] | code_[at + 1] << 8 | code_[at + 2] << 16;
@@ -129,6 +137,7 @@ bool ScriptReader::token(std::string_view whole, size_t position) {
     number(OP_WAIT, uint32_t(n));
     return true;
   }
+  if (word == "point" || word == "click" || word == "wheel") return mouse(word, arg, whole, position);
   if (word == "shot" || word == "state") {
     if (arg.empty()) return refuse(position, whole, "missing file name");
     std::vector<uint8_t>& c = script_.code_;
@@ -157,6 +166,31 @@ bool ScriptReader::token(std::string_view whole, size_t position) {
     }
   }
   return refuse(position, whole, "unknown token");
+}
+
+// <point X Y>, <click X Y> (a point of the 360 x 200 picture) and
+// <wheel up|down>: the event, then the key that tells the game of it.
+bool ScriptReader::mouse(const std::string& word, std::string_view arg, std::string_view whole,
+                         size_t position) {
+  int x = 0, y = 0;
+  uint8_t kind = MOUSE_WHEEL;
+  if (word == "wheel") {
+    const std::string a = lower(arg);
+    if (a != "up" && a != "down") return refuse(position, whole, "wheel up or down, not");
+    y = a == "up" ? -1 : 1;
+  } else {
+    const size_t gap = static_cast<size_t>(std::find_if(arg.begin(), arg.end(), is_space) - arg.begin());
+    if (!parse_count(arg.substr(0, gap), &x) || !parse_count(trim(arg.substr(gap)), &y) ||
+        x >= KIT_SCREEN_WIDTH || y >= KIT_SCREEN_HEIGHT)
+      return refuse(position, whole, "bad point");
+    kind = word == "point" ? MOUSE_POINT : MOUSE_CLICK;
+  }
+  const auto y16 = static_cast<uint16_t>(int16_t(y));
+  const uint8_t bytes[6] = {OP_MOUSE, kind, uint8_t(x), uint8_t(x >> 8), uint8_t(y16), uint8_t(y16 >> 8)};
+  script_.code_.insert(script_.code_.end(), bytes, bytes + 6);
+  key(0);
+  key(SCAN_MOUSE);
+  return true;
 }
 
 bool ScriptReader::refuse(size_t pos, std::string_view token, const std::string& why) {

@@ -1,6 +1,8 @@
 // keyscript.h: key scripts for headless and scripted runs. Whitespace is
 // ignored, every other character is that key, and tokens in angle brackets
-// name special keys, waits, screenshots and state dumps.
+// name special keys, waits, screenshots, state dumps and the mouse
+// (<point X Y>, <click X Y>, <wheel up|down>: a pointer event, then the
+// key that tells the game of it).
 //
 // A script is checked as its text arrives (ScriptReader), so a bad byte is
 // reported at once however long the input, and kept compactly (KeyScript):
@@ -15,9 +17,10 @@
 namespace plat {
 
 struct ScriptStep {
-  enum Kind { Key, Wait, Shot, State } kind;
-  int value = 0;     // key code, or the number of frames to wait
+  enum Kind { Key, Wait, Shot, State, Mouse } kind;
+  int value = 0;     // key code, the number of frames to wait, or the MouseEvent kind
   std::string file;  // <shot FILE>, <state FILE>
+  int x = 0, y = 0;  // a mouse step's point (a wheel's y: -1 up, 1 down)
 };
 
 struct ScriptError {
@@ -62,6 +65,8 @@ class ScriptReader {
 
  private:
   bool token(std::string_view body, size_t position);
+  bool mouse(const std::string& word, std::string_view arg, std::string_view whole,
+             size_t position);
   bool refuse(size_t position, std::string_view token, const std::string& why);
   void key(int code);
   void number(uint8_t op, uint32_t value);

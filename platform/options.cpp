@@ -101,7 +101,8 @@ const char* usage_text() {
          "  --from-menu       as started from the desktop's menu: F12 saves its\n"
          "                    screenshots in the pictures folder, not the current one\n"
          "  --aids            the player aids on for this run (Tab switches them)\n"
-         "  --classic         the player aids off for this run\n"
+         "  --classic         the player aids off for this run, and no start menu\n"
+         "  --menu            show the start menu in any run (headless too)\n"
          "  --settings FILE   keep the settings in FILE (a headless run keeps none\n"
          "                    otherwise; a window run uses ~/.config/dorplewander)\n"
          "  --dorples PLAYER  who plays the Dorples: human (default), computer, random,\n"
@@ -135,7 +136,8 @@ const char* usage_text() {
          "Key scripts: characters are keys, whitespace is ignored; tokens:\n"
          "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <F1>..<F10>\n"
          "  <Enter> <Space> <Esc> <Tab> <Bksp> <lt>, <wait N> (N frames),\n"
-         "  <shot FILE> (PNG of the screen), <state FILE> (game-state dump).\n";
+         "  <shot FILE> (PNG of the screen), <state FILE> (game-state dump),\n"
+         "  <point X Y>, <click X Y>, <wheel up>, <wheel down> (the menu's mouse).\n";
 }
 
 bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
@@ -192,6 +194,8 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->square_pixels)) return false;
     } else if (name == "--fair") {
       if (!flag(&o->fair)) return false;
+    } else if (name == "--menu") {
+      if (!flag(&o->menu)) return false;
     } else if (name == "--from-menu") {
       if (!flag(&o->from_menu)) return false;
     } else if (name == "--aids" || name == "--classic") {

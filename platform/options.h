@@ -16,6 +16,7 @@ struct Options {
   bool headless = false, fullscreen = false, square_pixels = false;
   bool from_menu = false;  // started by the desktop entry: screenshots to the pictures folder
   std::optional<bool> aids;  // --aids (true) or --classic (false): this run only
+  bool menu = false;         // --menu: the start menu in any run (not with --classic)
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;
   std::optional<std::string> data, keys, keys_file;

@@ -18,6 +18,7 @@ extern "C" void __gcov_dump(void);
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ namespace {
 
 std::optional<uint16_t> seed_option;
 Options given;  // the options of plat_init, for the accessors
+int positional = 0;  // arguments that were no options (the two point numbers)
+bool any_option = false;  // some option was given (the web page: its query string)
 std::string start_dir = ".";
 
 class Headless final : public FrontEnd {
@@ -171,6 +174,7 @@ void plat_init(int& argc, char** argv) {
   using namespace plat;
   Options o;
   std::string error;
+  const int all_arguments = argc;
   if (!parse_options(argc, argv, &o, &error)) plat_fatal(2, "%s", error.c_str());
   if (o.help) print_and_exit(usage_text());
   if (o.version) print_and_exit((std::string("dorplewander ") + plat_version() + "\n").c_str());
@@ -197,7 +201,12 @@ void plat_init(int& argc, char** argv) {
     if (ec) plat_fatal(2, "cannot enter --data %s: %s", data.c_str(), ec.message().c_str());
   }
   seed_option = o.seed;
+  positional = argc - 1;
+  any_option = argc != all_arguments;
   init_settings(o, start_dir);
+  if (plat_window_setting("fullscreen")) o.fullscreen = true;
+  if (plat_window_setting("square-pixels")) o.square_pixels = true;
+  if (o.scale == 0) o.scale = plat_scale_setting();
   given = o;
   if (o.headless) {
     front = make_headless();
@@ -288,11 +297,21 @@ const char* plat_player(int side) {
   return side == 0 || side == 1 ? plat::given.players[side].c_str() : "human";
 }
 
-// The classic pause is 20 frames; with the aids 42 (0.6 s), time to follow
-// each piece (Esc skips the rest of the phase's pauses).
+// The pause given, else the one the settings file keeps (the start menu
+// sets it), else the classic 20 frames; with the aids 42 (0.6 s), time to
+// follow each piece (Esc skips the rest of the phase's pauses).
 int plat_ai_pause() {
   if (plat::given.ai_pause >= 0) return plat::given.ai_pause;
+  const std::string kept = plat_setting("ai-pause");
+  char* end = nullptr;
+  const long n = kept.empty() ? -1 : std::strtol(kept.c_str(), &end, 10);
+  if (end && *end == '\0' && n >= 0 && n <= 700) return int(n);
   return plat_aids() ? 42 : 20;
+}
+
+void plat_set_ai_pause(int frames) {
+  plat::given.ai_pause = frames;
+  plat_keep_setting("ai-pause", std::to_string(frames));
 }
 
 bool plat_fair() { return plat::given.fair; }
@@ -339,4 +358,63 @@ const NetOptions& plat_net_options() {
   n.side = o.side;
   n.wait_seconds = o.net_wait;
   return n;
+}
+
+bool plat_menu_shows() {
+  const plat::Options& o = plat::given;
+  if (o.aids.has_value() && !*o.aids) return false;  // --classic
+  if (o.menu) return true;
+  const bool sets_up = o.players[0] != "human" || o.players[1] != "human" || o.host_port ||
+                       o.join || o.replay || o.resume || plat::positional != 0;
+#ifdef __EMSCRIPTEN__
+  if (plat::any_option) return false;  // the page's query string sets the game up
+#endif
+  return !o.headless && !o.keys && !o.keys_file && !sets_up;
+}
+
+void plat_choose_resume() { plat::given.resume = std::string(); }
+void plat_choose_replay(const char* path) { plat::given.replay = std::string(path); }
+void plat_choose_host(int port, int side) {
+  plat::given.host_port = port;
+  plat::given.side = side;
+}
+void plat_choose_join(const char* address) { plat::given.join = std::string(address); }
+
+namespace {
+bool mouse_wanted = false;
+std::deque<MouseEvent> mouse_events;
+constexpr size_t MAX_MOUSE_EVENTS = 64;
+}  // namespace
+
+void plat_want_mouse(bool on) {
+  mouse_wanted = on;
+  mouse_events.clear();
+}
+bool plat_mouse_wanted() { return mouse_wanted; }
+void plat_push_mouse(const MouseEvent& e) {
+  if (mouse_wanted && mouse_events.size() < MAX_MOUSE_EVENTS) mouse_events.push_back(e);
+}
+bool plat_take_mouse(MouseEvent* e) {
+  if (mouse_events.empty()) return false;
+  *e = mouse_events.front();
+  mouse_events.pop_front();
+  return true;
+}
+
+bool plat_window_setting(const char* name) { return plat_setting(name) == "on"; }
+
+void plat_keep_window_setting(const char* name, bool on) {
+  plat_keep_setting(name, on ? "on" : "off");
+  if (std::string_view(name) == "fullscreen" && plat::front) plat::front->set_fullscreen(on);
+}
+
+int plat_scale_setting() {
+  const std::string kept = plat_setting("scale");
+  char* end = nullptr;
+  const long n = kept.empty() ? 0 : std::strtol(kept.c_str(), &end, 10);
+  return end && *end == '\0' && n >= 1 && n <= 16 ? int(n) : 0;
+}
+
+void plat_keep_scale_setting(int scale) {
+  plat_keep_setting("scale", scale >= 1 && scale <= 16 ? std::to_string(scale) : "auto");
 }

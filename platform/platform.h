@@ -4,6 +4,7 @@
 // is running: it calls these and the graphics kit (kit.h).
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Takes every option (an argument beginning with "--") out of argv and
 // argc, sets up the front end they ask for and changes into the data
@@ -44,6 +45,20 @@ void plat_set_state_writer(bool (*writer)(const char* path));
 
 const char* plat_version();
 
+// True when the start menu shows: always with --menu, never with
+// --classic, otherwise in a window run with no key script and nothing
+// that sets the game up (a side's player, --host, --join, --replay,
+// --resume, the two point numbers).
+bool plat_menu_shows();
+// What the start menu chose beyond the game's setup, as the matching
+// options would have: continue the newest interrupted game (--resume),
+// replay a journal (--replay FILE), host (--host PORT --side SIDE) or
+// join (--join ADDRESS) a network game.
+void plat_choose_resume();
+void plat_choose_replay(const char* path);
+void plat_choose_host(int port, int side);
+void plat_choose_join(const char* address);
+
 // The player aids: what the settings file says, unless --aids or --classic
 // set them for this run. plat_set_aids switches them and keeps the choice in
 // the settings file (a file that cannot be written warns once; the game goes
@@ -52,6 +67,24 @@ bool plat_aids();
 void plat_set_aids(bool on);
 // Sets the aids for this run only (a replayed journal's setting).
 void plat_use_aids(bool on);
+
+// A setting of the settings file that this layer does not read itself
+// ("" when the file has none), and keeping one there at once (a value is
+// one line; blanks round it are not kept). The start menu keeps the
+// computer's pause (ai-pause) and the address joined last (last-join).
+std::string plat_setting(const char* name);
+void plat_keep_setting(const char* name, const std::string& value);
+// The window's settings the start menu keeps (fullscreen, square-pixels:
+// on or off; scale: 1 to 16, or auto), read at start-up where the command
+// line does not say otherwise; fullscreen also changes at once.
+bool plat_window_setting(const char* name);  // fullscreen or square-pixels
+void plat_keep_window_setting(const char* name, bool on);
+int plat_scale_setting();  // 0: auto
+void plat_keep_scale_setting(int scale);
+
+// The computer's pause as the settings file keeps it for runs without
+// --ai-pause, and for this run when it has none.
+void plat_set_ai_pause(int frames);
 
 // True once, in a window run without a key script that found no settings
 // file: the game shows its first-start hint. The settings file is written then, so the hint is
@@ -114,6 +147,21 @@ enum : uint8_t {
   SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D,
   SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
 };
+
+// The pointer, which only the start menu reads: while it is wanted, each
+// pointer event (the window's mouse, a script's <point>, <click>, <wheel>)
+// is queued and told to the game as the extended key SCAN_MOUSE.
+enum : uint8_t { MOUSE_POINT = 0, MOUSE_CLICK = 1, MOUSE_WHEEL = 2 };
+constexpr uint8_t SCAN_MOUSE = 0x7F;  // below 0x80, as every scan code a script holds
+struct MouseEvent {
+  uint8_t kind = MOUSE_POINT;
+  int x = 0, y = 0;  // in the 360 x 200 picture; a wheel's y: -1 up, 1 down
+};
+void plat_want_mouse(bool on);
+bool plat_mouse_wanted();
+void plat_push_mouse(const MouseEvent& e);
+// The oldest queued pointer event; false when none waits.
+bool plat_take_mouse(MouseEvent* e);
 
 // How often the front end shows a flipped page and keeps the frame rate:
 // every `every`-th flip (1, the default: each one), or never with 0, when

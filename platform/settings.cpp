@@ -31,6 +31,9 @@ struct run_settings {
   int volume = 70;
   bool first_start = false;
   bool write_failed = false;  // said once: the game goes on without the file
+  // The names this layer does not check, as the file had them (the start
+  // menu's: ai-pause, last-join), and as this run set them since.
+  std::vector<std::pair<std::string, std::string>> others;
 };
 run_settings run;
 
@@ -295,6 +298,7 @@ void init_settings(const Options& o, const std::string& start) {
     run.saved_aids = saved.aids || run.first_start;
     run.saved_sound = saved.sound;
     run.volume = saved.volume;
+    run.others = saved.others;
   }
   run.aids = o.aids.value_or(run.saved_aids);
   run.sound = run.saved_sound && !o.mute;
@@ -342,4 +346,18 @@ bool plat_take_first_start() {
   // The file a first start makes, unless another program made one meanwhile.
   keep_settings({{"aids", switch_text(plat::run.saved_aids)}}, true);
   return true;
+}
+
+std::string plat_setting(const char* name) {
+  for (const auto& [n, v] : plat::run.others)
+    if (n == name) return v;
+  return {};
+}
+
+void plat_keep_setting(const char* name, const std::string& value) {
+  bool found = false;
+  for (auto& [n, v] : plat::run.others)
+    if (n == name) v = value, found = true;
+  if (!found) plat::run.others.emplace_back(name, value);
+  keep_settings({{name, value}}, false);
 }

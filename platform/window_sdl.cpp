@@ -108,6 +108,10 @@ class Window final : public FrontEnd {
   bool live_key_waiting() override;
   int live_key_read() override;
   void close() override;
+  void set_fullscreen(bool on) override {
+    if (window_ && ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) != on)
+      toggle_fullscreen();
+  }
 
  private:
   void present(bool force = false);
@@ -122,6 +126,7 @@ class Window final : public FrontEnd {
   bool wait_event(SDL_Event* e);
   void handle(const SDL_Event& e);
   void key_down(const SDL_KeyboardEvent& k);
+  void mouse(uint8_t kind, int wx, int wy);
   void toggle_fullscreen();
   void output_size(int* w, int* h);
   void push(int code);
@@ -491,6 +496,18 @@ void Window::handle(const SDL_Event& e) {
     case SDL_KEYUP:
       if (e.key.keysym.scancode == toggled_by_) toggled_by_ = SDL_SCANCODE_UNKNOWN;
       break;
+    case SDL_MOUSEMOTION:
+      mouse(MOUSE_POINT, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) mouse(MOUSE_CLICK, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.y != 0 && plat_mouse_wanted()) {
+        plat_push_mouse({MOUSE_WHEEL, 0, e.wheel.y > 0 ? -1 : 1});
+        push_extended(SCAN_MOUSE);
+      }
+      break;
     case SDL_TEXTINPUT: {
       const bool drop = drop_text_;
       drop_text_ = false;
@@ -501,6 +518,28 @@ void Window::handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// A pointer event at window point (wx, wy), while the game wants the
+// mouse: the point of the picture it falls on (none on the black bars).
+void Window::mouse(uint8_t kind, int wx, int wy) {
+  if (!plat_mouse_wanted() || !window_) return;
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    ow = surface->w;
+    oh = surface->h;
+  }
+  output_size(&ow, &oh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  const int px = int(long(wx) * ow / ww), py = int(long(wy) * oh / wh);
+  const SDL_Rect r = picture_rect(ow, oh);
+  if (r.w <= 0 || r.h <= 0 || px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) return;
+  plat_push_mouse({kind, int(long(px - r.x) * KIT_SCREEN_WIDTH / r.w),
+                   int(long(py - r.y) * KIT_SCREEN_HEIGHT / r.h)});
+  push_extended(SCAN_MOUSE);
 }
 
 void Window::push(int code) {

@@ -28,6 +28,7 @@ std::vector<int> keys_of(const char* text, plat::ScriptError* error = nullptr) {
     if (s.kind == ScriptStep::Wait) codes.push_back(1000 + s.value);
     if (s.kind == ScriptStep::Shot) codes.push_back(-10);
     if (s.kind == ScriptStep::State) codes.push_back(-20);
+    if (s.kind == ScriptStep::Mouse) codes.insert(codes.end(), {-30 - s.value, s.x, s.y});
   }
   return codes;
 }
@@ -48,6 +49,9 @@ TEST(KeyScript, EveryToken) {
       {"a>b", {'a', '>', 'b'}},
       {"<wait 0><WAIT 8><wait\t12>", {1000, 1008, 1012}},
       {"<shot a.png>x<state s.txt>", {-10, 'x', -20}},
+      // A pointer event, then the key that tells of it.
+      {"<point 0 0><click 359 199>", {-30, 0, 0, 0, 0x7F, -31, 359, 199, 0, 0x7F}},
+      {"<wheel up><Wheel DOWN>", {-32, 0, -1, 0, 0x7F, -32, 0, 1, 0, 0x7F}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keys_of(c.text), c.codes) << c.text;
@@ -70,6 +74,9 @@ TEST(KeyScript, ErrorsNamePositionAndToken) {
       {"<wait 99999999>", 1, "<wait 99999999>"}, {"<shot>", 1, "<shot>"},
       {"<state   >", 1, "<state   >"}, {"abc<Up", 4, "<Up"},      {"<Up x>", 1, "<Up x>"},
       {"<>", 1, "<>"},               {"a\x01", 2, "0x01"},         {"\xc3\xa9", 1, "0xC3"},
+      {"<click 360 0>", 1, "<click 360 0>"}, {"a<point 1>", 2, "<point 1>"},
+      {"<point 1 200>", 1, "<point 1 200>"}, {"<wheel left>", 1, "<wheel left>"},
+      {"<click -1 3>", 1, "<click -1 3>"},
   };
   for (const Case& c : cases) {
     plat::ScriptError e;
