@@ -170,14 +170,15 @@ TEST(Menu, SettingsAreKeptInTheSettingsFileAtOnce) {
     std::ofstream out(file);
     out << "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\n";
   }
+  // With the aids on the pause starts at the aids' 42 frames.
   json::value st = m.state({"--menu", "--settings", file}, "SAC<Right><Right><Right><Left>");
   EXPECT_EQ(st["page"].s, "settings");
-  EXPECT_EQ(st["text"].s, "The computer's pause: < 30 > frames");
+  EXPECT_EQ(st["text"].s, "The computer's pause: < 52 > frames");
   EXPECT_EQ(slurp(file),
-            "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\naids = on\nai-pause = 30\n");
+            "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\naids = on\nai-pause = 52\n");
   // The next run starts with them; the Join page offers the address.
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "SC")["text"].s,
-            "The computer's pause: < 30 > frames");
+            "The computer's pause: < 52 > frames");
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "T")["aids"].b, true);
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "NJ")["address"].s, "10.0.0.9:4000");
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "NJ<Bksp><Bksp>1")["address"].s,
@@ -186,7 +187,7 @@ TEST(Menu, SettingsAreKeptInTheSettingsFileAtOnce) {
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "SFSW<Right><Right><Right><Left>")["text"].s,
             "Window scale: < 2 >");
   EXPECT_EQ(slurp(file),
-            "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\naids = on\nai-pause = 30\n"
+            "# mine\nlast-join = 10.0.0.9:4000\nsomething = else\naids = on\nai-pause = 52\n"
             "fullscreen = on\nsquare-pixels = on\nscale = 2\n");
   EXPECT_EQ(m.state({"--menu", "--settings", file}, "SF")["text"].s, "Fullscreen: off");
 }
