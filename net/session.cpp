@@ -97,6 +97,7 @@ NetSession::NetSession(plat::KeyRouter& keys, NetConfig config)
 }
 
 NetSession::~NetSession() {
+  keys_.while_waiting(nullptr);
   close();
   if (exiting_session == this) exiting_session = nullptr;
 }
@@ -234,7 +235,6 @@ int NetSession::remote_answer(const KeyQuestion& q) {
   const auto start = Clock::now();
   bool shown = false;
   for (;;) {
-    if (told_.covers(number)) return told_.key_at(number);
     service(0);
     int key = KEY_NONE;
     const Inbox::Take taken = inbox_.take(number, &key);
@@ -278,8 +278,13 @@ int NetSession::replayed_answer(const KeyQuestion& q) {
 // The network is read after the question is done (and its key logged, in
 // took), so that a guest welcomed then gets the game up to it.
 void NetSession::asked(const KeyQuestion& q, int key, const KeySource* by) {
-  const bool sent = by != &remote_ && by != &catch_up_ && !screen_question(q.asker);
+  const bool sent = by != &remote_ && by != &catch_up_ && !screen_question(q.asker) &&
+                    !replays(q.number);
   log_.asked(uint32_t(q.number));
+  // The history holds each answer as its answerer gave it: a guest that
+  // catches up gives it to the same buying turns (a Q that ends one turn
+  // is no key to the game).
+  if (hosting_ && key != KEY_NONE) log_.took(uint32_t(q.number), int16_t(key));
   if (replay_through_ && q.number == replay_through_) {
     keys_.set_presenting(1);
     if (state_ == NetState::catching_up) enter(NetState::playing);
@@ -288,10 +293,7 @@ void NetSession::asked(const KeyQuestion& q, int key, const KeySource* by) {
   if (key == KEY_NONE) service(0);
 }
 
-void NetSession::took(const KeyQuestion& q, int key) {
-  if (hosting_) log_.took(uint32_t(q.number), int16_t(key));
-  service(0);
-}
+void NetSession::took(const KeyQuestion&, int) { service(0); }
 
 void NetSession::phase_began(KeyAsker asker, unsigned long questions) {
   if (asker == KeyAsker::ending) {
@@ -350,7 +352,10 @@ void NetSession::at_door(const NetEvent& e) {
   if (m.kind != MSG_HELLO) return show_out(e.link, "spoke before saying hello");
   const std::string why = net_check_hello(m, config_.program, data_print_);
   if (!why.empty()) return refuse(e.link, why);
-  if (seat_token_ != 0 && m.token != seat_token_)
+  // A guest whose welcome was lost comes back without its token: the
+  // seat is still its own while nothing has come from it.
+  const bool lost_welcome = m.token == 0 && !seat_heard_;
+  if (seat_token_ != 0 && m.token != seat_token_ && !lost_welcome)
     return refuse(e.link, "this game already has its other player");
   if (!log_.tellable()) return refuse(e.link, "the game so far is too long to be sent");
   seat(e.link, m);
@@ -382,12 +387,21 @@ void NetSession::seat(NetLink link, const NetMessage& hello) {
   remote_person_ = (hello.persons >> remote_side_) & 1;
   remote_player_ = hello.players[size_t(remote_side_)];
   inbox_.restart(log_.done());
-  outbox_.discard();  // those questions are in the history
+  seat_heard_ = false;
   NetMessage w = welcome_;
   w.token = seat_token_;
   log_.count_into(&w);
   send(w);
   log_.tell([this](const NetMessage& m) { send(m); });
+  // A guest that joins again goes on from its own game: it is sent this
+  // machine's answers from the first it lacks. One that joins for the
+  // first time plays the history, which holds them all.
+  if (hello.lacks_from == 0) {
+    outbox_.discard();
+    outbox_.confirm(log_.done());
+  } else {
+    outbox_.resend_after(hello.lacks_from - 1);
+  }
   if (state_ != NetState::playing) enter(NetState::playing);
 }
 
@@ -402,15 +416,20 @@ void NetSession::drop_guest(const std::string& why) {
 
 // An answer or a phase hash of the other machine's, taken into the
 // lockstep; false for any other message.
+// Either says the other game has reached its question, and so has taken
+// every answer of this machine's before it.
 bool NetSession::lockstep_message(const NetMessage& m) {
-  if (m.kind == MSG_ANSWER) return accept_answer(m), true;
-  if (m.kind == MSG_HASH) return their_phase({m.question, m.phase, m.hash}), true;
-  return false;
+  if (m.kind != MSG_ANSWER && m.kind != MSG_HASH) return false;
+  outbox_.confirm(m.question - 1);
+  if (m.kind == MSG_ANSWER) accept_answer(m);
+  else their_phase({m.question, m.phase, m.hash});
+  return true;
 }
 
 void NetSession::from_guest(const NetEvent& e) {
   if (e.type == NetEvent::Type::bad_message) return drop_guest("sent " + e.error);
   const NetMessage& m = e.message;
+  seat_heard_ = true;
   if (lockstep_message(m)) return;
   if (m.kind != MSG_BYE) return drop_guest("sent a message out of place");
   if (game_over_) return;
@@ -457,6 +476,7 @@ void NetSession::join(gamesetup* setup) {
 void NetSession::attempt() {
   attempt_at_ = heard_at_ = Clock::now();
   hello_.token = token_;
+  hello_.lacks_from = ever_welcomed_ ? inbox_.last() + 1 : 0;
   welcomed_now_ = false;
   attempt_ = net_.connect(host_address_);
   if (attempt_) enter(NetState::hello);
@@ -498,9 +518,15 @@ void NetSession::welcomed(const NetMessage& w) {
   token_ = w.token;
   keep_seat(seat_file_, token_);
   peer_ = attempt_;
-  inbox_.restart(w.done);
+  // The first time, the host's answers follow the history; after that they
+  // go on from the first this machine lacked (its hello said which).
+  if (!ever_welcomed_) inbox_.restart(w.done);
   told_.begin(w);
   phases_.allow(w.hashes);
+  // The host's game has taken this machine's answers up to its last
+  // question: the rest, and the phases begun since, go again.
+  outbox_.resend_after(w.done);
+  phases_.own_after(w.done, [this](const PhaseMark& o) { send(net_hash(o.question, o.phase, o.hash)); });
   if (told_.complete()) handshake_done();
 }
 
@@ -538,6 +564,9 @@ void NetSession::from_host(const NetEvent& e) {
 void NetSession::open(gamesetup* setup) {
   data_print_ = hex64(fingerprint_hash(setup->data));
   lost_at_ = Clock::now();
+  // A person may think as long as they like: the connection is served
+  // while their read waits.
+  keys_.while_waiting([this] { service(0); });
   if (config_.host_port >= 0)
     host(*setup);
   else
@@ -551,7 +580,7 @@ void NetSession::install() {
   keys_.set_source(KeySide(remote_side_), &remote_);
   observation_ = keys_.observe(reporter_);
   if (replay_through_ > 0) {
-    keys_.set_override(&catch_up_, false);
+    keys_.follow_override(&catch_up_, true);
     keys_.set_presenting(0);
   }
 }

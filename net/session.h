@@ -58,6 +58,7 @@ class NetSession final : public NetGame, private Lockstep {
   bool remote_person() const override { return remote_person_; }
   int replayed_answer(const KeyQuestion& q) override;
   bool replays(unsigned long number) const override { return number <= replay_through_; }
+  int history_key(unsigned long number) const override { return told_.key_at(number); }
   void asked(const KeyQuestion& q, int key, const KeySource* by) override;
   void took(const KeyQuestion& q, int key) override;
   void phase_began(KeyAsker asker, unsigned long questions) override;
@@ -112,6 +113,7 @@ class NetSession final : public NetGame, private Lockstep {
   GameLog log_;
   Door door_;
   uint64_t seat_token_ = 0;  // 0 until the first guest is welcomed
+  bool seat_heard_ = false;  // the seated guest has sent something since its welcome
   NetMessage welcome_;
 
   // Guest: where the host is, the seat, the handshake and the history.
@@ -132,7 +134,7 @@ class NetSession final : public NetGame, private Lockstep {
   Clock::time_point progress_at_;
 
   RemotePlayer remote_{*this};
-  CatchingUp catch_up_{*this, keys_};
+  CatchingUp catch_up_{*this};
   Reporter reporter_{*this};
   plat::KeyObservation observation_;
 };

@@ -133,11 +133,22 @@ int KeyQueue::test() {
   return KEY_NONE;
 }
 
+// With a hook to run while waiting, the wait for a live key goes tick by
+// tick; the front end's blocking read then finds the key there.
+void KeyQueue::wait_live() {
+  if (!while_waiting_) return;
+  while (has_live() && !live()) {
+    while_waiting_();
+    front->idle();
+  }
+}
+
 int KeyQueue::read() {
   last_test_empty_ = false;
   const int r = from_script(true, take_flips(), true);
   if (r >= 0) return join_extended(r, false);
   if (!has_live()) exhausted();
+  wait_live();
   return join_extended(front->live_key_read(), true);
 }
 

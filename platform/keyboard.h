@@ -2,6 +2,9 @@
 // front end's live keys. The key router (keyrouter.h) owns one and asks it
 // when the person is to answer; nothing else uses it.
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "platform/keyscript.h"
 
 class KeySource;
@@ -42,6 +45,10 @@ class KeyQueue {
   // Shows the picture, lets one tick pass; a live key pressed meanwhile, or
   // KEY_NONE (key_hold_tick).
   int hold_tick();
+  // Runs at every tick a read waits for a live key (a network game keeps
+  // its connection served while the person thinks); none: the front end's
+  // own blocking wait.
+  void while_waiting(std::function<void()> each_tick) { while_waiting_ = std::move(each_tick); }
   // Ticks let pass by key tests that saw no flip (they count as frames).
   unsigned long idle_ticks() const { return idle_ticks_; }
 
@@ -52,6 +59,7 @@ class KeyQueue {
   unsigned long take_flips();
   unsigned long test_frames();
   int join_extended(int code, bool from_live);
+  void wait_live();
 
   KeyScript script_;
   bool ends_program_ = false;
@@ -61,6 +69,7 @@ class KeyQueue {
   unsigned present_every_ = 1;
   void (*exhausted_handler_)() = nullptr;
   bool (*state_writer_)(const char*) = nullptr;
+  std::function<void()> while_waiting_;
 };
 
 // Replaces the script of the router the free functions reach (plat_init).
