@@ -7,7 +7,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 
-.PHONY: play test setup bench fuzz randplay coverage clean web web-build
+.PHONY: play test setup bench fuzz randplay coverage clean web web-build install deb dist
 
 # The game and its data only. ARGS is split into words at blanks outside
 # quotes and outside <...> key-script tokens; nothing else in it is special
@@ -63,5 +63,25 @@ web-build:
 	@sh tools/build.sh $(PRESET) $(JOBS) gamedata
 	@sh tools/build.sh web $(JOBS)
 
+# Installing: the game into PREFIX (make install PREFIX=~/.local, or as root
+# the default /usr/local); a Debian package in build/ (make deb, then
+# sudo apt install ./build-deb/dorplewander_*.deb); a source tarball of the
+# tracked files (make dist: dorplewander-VERSION.tar.gz).
+PREFIX ?= /usr/local
+VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+
+install: setup
+	@sh tools/build.sh $(PRESET) $(JOBS) dorplewander gamedata packaging
+	cmake --install build --prefix '$(PREFIX)'
+
+deb:
+	@sh tools/setup.sh package
+	@sh tools/build.sh deb $(JOBS) dorplewander gamedata packaging
+	cd build-deb && cpack -G DEB
+
+dist:
+	git archive --format=tar.gz --prefix=dorplewander-$(VERSION)/ -o dorplewander-$(VERSION).tar.gz HEAD
+	@echo "dorplewander-$(VERSION).tar.gz: the tracked files of $$(git rev-parse --short HEAD)"
+
 clean:
-	rm -rf build build-debug build-asan build-clang build-fuzz build-web build-coverage
+	rm -rf build build-deb build-debug build-asan build-clang build-fuzz build-web build-coverage

@@ -69,6 +69,8 @@ const char* usage_text() {
          "  --scale N         window scale 1 to 16 (default: the largest that fits)\n"
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles)\n"
          "  --square-pixels   show square pixels instead of the 4:3 screen's tall ones\n"
+         "  --from-menu       as started from the desktop's menu: F12 saves its\n"
+         "                    screenshots in the pictures folder, not the current one\n"
          "  --aids            the player aids on for this run (Tab switches them)\n"
          "  --classic         the player aids off for this run\n"
          "  --settings FILE   keep the settings in FILE (a headless run keeps none\n"
@@ -149,6 +151,8 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
       if (!flag(&o->fullscreen)) return false;
     } else if (name == "--square-pixels") {
       if (!flag(&o->square_pixels)) return false;
+    } else if (name == "--from-menu") {
+      if (!flag(&o->from_menu)) return false;
     } else if (name == "--aids" || name == "--classic") {
       bool set = false;
       if (!flag(&set)) return false;

@@ -14,6 +14,7 @@ namespace plat {
 struct Options {
   bool help = false, version = false;
   bool headless = false, fullscreen = false, square_pixels = false;
+  bool from_menu = false;  // started by the desktop entry: screenshots to the pictures folder
   std::optional<bool> aids;  // --aids (true) or --classic (false): this run only
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   std::optional<uint16_t> seed;

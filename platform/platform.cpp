@@ -6,7 +6,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef DORPLE_COVERAGE
+// gcov's runtime writes its counters; its header declares it without C linkage.
+extern "C" void __gcov_dump(void);
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
@@ -30,7 +36,10 @@
 #define DORPLE_BUILD_DATA ""
 #endif
 #ifndef DORPLE_INSTALL_DATA
-#define DORPLE_INSTALL_DATA ""
+#define DORPLE_INSTALL_DATA ""  // the data's fixed place (the web page's file system)
+#endif
+#ifndef DORPLE_DATA_FROM_PROGRAM
+#define DORPLE_DATA_FROM_PROGRAM ""  // the installed data's place from the program's folder
 #endif
 
 namespace fs = std::filesystem;
@@ -102,6 +111,27 @@ bool holds_map(const fs::path& dir) {
   return !dir.empty() && fs::is_regular_file(dir / "dorple.map", ec);
 }
 
+// Where installed data may be, in order: beside the program (an installed
+// tree finds its own data wherever it was installed or moved to), the XDG
+// data folders, the data's fixed place.
+std::vector<fs::path> installed_data() {
+  std::vector<fs::path> dirs;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && *DORPLE_DATA_FROM_PROGRAM)
+    dirs.push_back((program.parent_path() / DORPLE_DATA_FROM_PROGRAM).lexically_normal());
+  const char* xdg = std::getenv("XDG_DATA_DIRS");
+  std::string_view list = xdg && *xdg ? xdg : "/usr/local/share:/usr/share";
+  while (!list.empty()) {
+    const size_t colon = std::min(list.find(':'), list.size());
+    const fs::path dir(list.substr(0, colon));
+    if (dir.is_absolute()) dirs.push_back(dir / "dorplewander");
+    list.remove_prefix(std::min(colon + 1, list.size()));
+  }
+  if (*DORPLE_INSTALL_DATA) dirs.push_back(DORPLE_INSTALL_DATA);
+  return dirs;
+}
+
 // --data DIR, else the current directory when it holds dorple.map, else the
 // installed data, else the build tree's data; empty: stay where we are.
 fs::path data_directory(const Options& o) {
@@ -112,7 +142,8 @@ fs::path data_directory(const Options& o) {
     return *o.data;
   }
   if (holds_map(".")) return {};
-  if (holds_map(DORPLE_INSTALL_DATA)) return DORPLE_INSTALL_DATA;
+  for (const fs::path& dir : installed_data())
+    if (holds_map(dir)) return dir;
   if (holds_map(DORPLE_BUILD_DATA)) return DORPLE_BUILD_DATA;
   return {};
 }
@@ -180,6 +211,9 @@ void (*before_ending_signal)() = nullptr;
 
 void ending_signal(int sig) {
   if (before_ending_signal) before_ending_signal();
+#ifdef DORPLE_COVERAGE
+  __gcov_dump();  // a run the signal ends still counts in the coverage report
+#endif
   signal(sig, SIG_DFL);
   raise(sig);  // held until the handler returns, then ends the program
 }

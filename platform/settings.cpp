@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -118,6 +119,39 @@ std::string settings_path() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/')
     return (fs::path(home) / ".config" / "dorplewander" / "settings").string();
+  return {};
+}
+
+namespace {
+
+// The pictures folder the desktop's user-dirs.dirs names ("$HOME/..." or
+// an absolute path, in double quotes), or empty.
+std::string user_dirs_pictures(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path file = config && config[0] == '/' ? fs::path(config) / "user-dirs.dirs"
+                        : !home.empty()            ? fs::path(home) / ".config" / "user-dirs.dirs"
+                                                   : fs::path();
+  std::ifstream in(file);
+  std::string line;
+  while (in && std::getline(in, line)) {
+    const std::string_view key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0 && !home.empty()) value = home + value.substr(5);
+    if (value.empty() || value[0] != '/') return {};
+    return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string pictures_folder() {
+  const char* env_home = std::getenv("HOME");
+  const std::string home = env_home && env_home[0] == '/' ? env_home : "";
+  std::error_code ec;
+  for (const std::string& dir : {user_dirs_pictures(home), home})
+    if (!dir.empty() && fs::is_directory(dir, ec)) return dir;
   return {};
 }
 

@@ -37,6 +37,11 @@ using SettingValues = std::vector<std::pair<std::string, std::string>>;
 // XDG_CONFIG_HOME nor HOME names a directory.
 std::string settings_path();
 
+// The folder for the player's pictures (screenshots of a game started from
+// the desktop's menu): the desktop's pictures folder (XDG_PICTURES_DIR in
+// user-dirs.dirs), else the home folder; empty when neither is there.
+std::string pictures_folder();
+
 // Reads `text` into *s, every line that can be read. False with a one-line
 // reason in *error naming the first line that cannot (not "name = value",
 // a known value wrong): its setting keeps its default. Text holding a zero

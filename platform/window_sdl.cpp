@@ -30,6 +30,7 @@
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/scaler.h"
+#include "platform/settings.h"
 #include "platform/x11_display.h"
 
 namespace plat {
@@ -150,12 +151,14 @@ class Window final : public FrontEnd {
   static constexpr size_t kShownBytes = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + 768;
   std::array<uint8_t, kShownBytes> shown_{};  // the last picture shown, and its palette
   bool shown_valid_ = false;
+  std::string shots_dir_;  // where F12's screenshots go: empty for the start directory
   Clock::time_point pumped_at_{};  // when the events were last taken
   Clock::time_point deadline_ = Clock::now();
 };
 
 bool Window::open(const Options& o, std::string* error) {
   square_ = o.square_pixels;
+  if (o.from_menu && !pictures_folder().empty()) shots_dir_ = pictures_folder() + "/";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // The window surface is our own memory shown by the driver, never a
@@ -569,15 +572,17 @@ void Window::toggle_fullscreen() {
   present(true);
 }
 
-// F12: dorplewander-001.png, -002, ... in the start directory, never
-// replacing a file that is there.
+// F12: dorplewander-001.png, -002, ... in the start directory (the pictures
+// folder for a game started from the menu), never replacing a file that
+// is there.
 void Window::screenshot() {
   for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "dorplewander-%03d.png", n);
+    char number[32];
+    std::snprintf(number, sizeof number, "dorplewander-%03d.png", n);
+    const std::string name = shots_dir_ + number;
     errno = 0;
     if (write_screenshot(name, true)) {
-      plat_message("saved %s", name);
+      plat_message("saved %s", name.c_str());
       return;
     }
     if (errno != EEXIST) return;  // the writer said why

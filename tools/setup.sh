@@ -6,6 +6,8 @@
 #   tools/setup.sh fuzz     that, clang's libFuzzer runtime and its symbolizer (the fuzz preset)
 #   tools/setup.sh web      that, and Emscripten for the web page (make web)
 #   tools/setup.sh coverage that, and gcovr (the coverage preset, make coverage)
+#   tools/setup.sh package  that, and what the manual page, the Debian package
+#                           and their checks need (make deb, the install tests)
 #   tools/setup.sh browser  that, and Chromium and puppeteer-core (npm, into
 #                           tests/web/node_modules) for the browser tests
 # The clang version is the one CMakePresets.json names (clang++-N).
@@ -24,11 +26,12 @@ case "${1:-}" in
   # node-acorn: Emscripten's optimizer needs it (found through NODE_PATH).
   web) pkgs="$pkgs emscripten node-acorn" ;;
   coverage) pkgs="$pkgs gcovr" ;;
+  package) pkgs="$pkgs help2man dpkg-dev file lintian desktop-file-utils appstream man-db" ;;
   browser)
     pkgs="$pkgs chromium"
     command -v npm >/dev/null 2>&1 || pkgs="$pkgs npm"
     ;;
-  *) echo "usage: tools/setup.sh [clang|fuzz|web|browser|coverage]" >&2; exit 2 ;;
+  *) echo "usage: tools/setup.sh [clang|fuzz|web|browser|coverage|package]" >&2; exit 2 ;;
 esac
 command -v dpkg-query >/dev/null 2>&1 || {
   echo "setup: not a Debian or Ubuntu system; install a C++20 compiler, CMake 3.25+, libpng, SDL2, GoogleTest and Google Benchmark yourself." >&2

@@ -4,7 +4,8 @@
 # never meets an old one in a cache), the icon, the web manifest and the
 # service worker that keeps all of them for an offline start. Nothing else
 # goes there. Run by web.cmake after each link:
-#   cmake -DBUILD=<build-web> -DPAGE=<platform/web> -DSITE=<folder> [-DICON=<png>] -P publish.cmake
+#   cmake -DBUILD=<build-web> -DPAGE=<platform/web> -DSITE=<folder> -DVERSION=<x.y.z>
+#         [-DICON=<png>] -P publish.cmake
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 

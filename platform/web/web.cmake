@@ -27,6 +27,7 @@ set_property(TARGET dorplewander APPEND PROPERTY LINK_DEPENDS
 set(DW_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 add_custom_command(TARGET dorplewander POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPAGE=${DW_WEB_DIR} -DSITE=${DW_WEB_SITE}
+          -DVERSION=${PROJECT_VERSION}
           -DICON=${DORPLE_WEB_DATA}/../web-icon.png -P ${DW_WEB_DIR}/publish.cmake
   COMMENT "Writing the site to publish in ${DW_WEB_SITE}"
   VERBATIM)

@@ -334,6 +334,34 @@ TEST_F(Journals, TheWindowAsksToContinueAnInterruptedGame) {
   EXPECT_NE(slurp(waiting).find("\nabandoned\n"), std::string::npos);
 }
 
+// --resume with no file takes the newest unfinished journal of the game's
+// directory by the time in its name: an ended journal, a link and a name
+// the game did not make are passed over, however new.
+TEST_F(Journals, ResumeWithoutAFileTakesTheNewestInterruptedGame) {
+  const std::string whole = slurp(record("whole.journal"));
+  auto cut_after = [&](int keys) {  // the journal up to its `keys`th key
+    size_t at = 0;
+    for (int k = 0; k < keys; ++k) at = whole.find("\nkey ", at) + 1;
+    return whole.substr(0, whole.find('\n', at) + 1);
+  };
+  const std::string folder = dir.file("state") + "/dorplewander/";
+  std::filesystem::create_directories(folder);
+  const std::string newest = folder + "2026-12-20T11-00-00.journal";
+  ASSERT_TRUE(support::write_text(folder + "2026-12-20T09-00-00.journal", cut_after(10)));
+  ASSERT_TRUE(support::write_text(newest, cut_after(30)));
+  ASSERT_TRUE(support::write_text(folder + "2026-12-20T10-00-00.journal", cut_after(20)));
+  const std::string ended = folder + "2026-12-20T12-00-00.journal";
+  ASSERT_EQ(game({"--headless", "--seed", "11", "--journal", ended, "--keys", "<Enter>QQ"}).status, 0);
+  ASSERT_NE(slurp(ended).find("\nend "), std::string::npos);
+  ASSERT_TRUE(support::write_text(folder + "my-game.journal", cut_after(5)));
+  std::filesystem::create_symlink(folder + "my-game.journal", folder + "2026-12-20T13-00-00.journal");
+  const std::string expected = state_after_keys(newest);
+  const std::string dump = dir.file("resumed.json");
+  const RunResult r = game({"--headless", "--resume", "--keys", "<state " + dump + ">"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(slurp(dump) == expected);
+}
+
 TEST_F(Journals, AnUnwritableJournalDirectoryOnlyWarns) {
   ASSERT_TRUE(support::write_text(dir.file("file"), "not a directory\n"));
   support::RunOptions o;

@@ -113,6 +113,45 @@ TEST(Settings, PathFromXdgConfigHomeThenHome) {
   if (home) setenv("HOME", saved_home.c_str(), 1);
 }
 
+// A game started from the desktop's menu saves its screenshots in the
+// pictures folder that user-dirs.dirs names, else the home folder; a
+// folder that does not exist is passed over.
+TEST(Settings, PicturesFolderFromUserDirsThenHome) {
+  support::TempDir dir;
+  const std::string home = dir.path().string();
+  std::filesystem::create_directories(dir.path() / ".config");
+  std::filesystem::create_directories(dir.path() / "Pics");
+  std::filesystem::create_directories(dir.path() / "abs");
+  const struct {
+    const char* what;
+    bool file;  // false: no user-dirs.dirs
+    std::string user_dirs;
+    std::string expected;
+  } cases[] = {
+      {"no user-dirs.dirs", false, "", home},
+      {"$HOME/Pics", true, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pics\"\n", home + "/Pics"},
+      {"an absolute folder", true, "XDG_PICTURES_DIR=\"" + home + "/abs\"\n", home + "/abs"},
+      {"a folder that is not there", true, "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", home},
+      {"a relative folder", true, "XDG_PICTURES_DIR=\"Pics\"\n", home},
+      {"no closing quote", true, "XDG_PICTURES_DIR=\"$HOME/Pics\n", home},
+  };
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* env_home = std::getenv("HOME");
+  const std::string saved_xdg = xdg ? xdg : "", saved_home = env_home ? env_home : "";
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", home.c_str(), 1);
+  for (const auto& c : cases) {
+    const std::string file = dir.file(".config/user-dirs.dirs");
+    std::filesystem::remove(file);
+    if (c.file) std::ofstream(file) << c.user_dirs;
+    EXPECT_EQ(plat::pictures_folder(), c.expected) << c.what;
+  }
+  setenv("HOME", "relative", 1);  // no usable home: no folder at all
+  EXPECT_EQ(plat::pictures_folder(), "");
+  if (xdg) setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+  if (env_home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
+}
+
 using support::slurp;
 
 TEST(Settings, FilesMissingDamagedWrittenAndUnwritable) {

@@ -508,10 +508,14 @@ async function publishedFolder(t) {
     await navigator.serviceWorker.ready;
     const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
     const icon = await fetch(document.querySelector('link[rel=icon]').href);
-    return { manifest: manifest.name, icon: icon.ok && icon.headers.get('content-type') };
+    return { manifest: manifest.name, version: manifest.version, icon: icon.ok && icon.headers.get('content-type') };
   });
-  t.report(offline.manifest === 'Dorplewander' && offline.icon === 'image/png',
-           'the page names its manifest and icon, and the service worker runs', JSON.stringify(offline));
+  // The one version number is the project's (CMakeLists.txt).
+  const cmake = fs.readFileSync(path.join(__dirname, '..', '..', 'CMakeLists.txt'), 'utf8');
+  const version = (cmake.match(/^project\([^)]* VERSION ([0-9.]+)/m) || [])[1];
+  t.report(offline.manifest === 'Dorplewander' && offline.version === version && offline.icon === 'image/png',
+           'the page names its manifest (with the version) and icon, and the service worker runs',
+           JSON.stringify(offline));
   await page.browserContext().close();
 }
 

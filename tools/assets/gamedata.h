@@ -77,9 +77,10 @@ MapSource read_map(const std::string& path);
 void check_map(const MapSource& map, const std::string& path);
 std::vector<uint8_t> encode_map(const MapSource& map);
 
-// The web page's icon, size x size: a Dorple (the first frame of "dorple")
-// on a square of grass (of "grass"), scaled up by whole pixels.
-IndexedImage web_icon(const std::vector<Animation>& animations, const Palette& palette, int size);
+// The game's icon, size x size (the web page's, the desktop's): a Dorple
+// (the first frame of "dorple") on a square of grass (of "grass"), scaled
+// by whole pixels; below 20 pixels the Dorple at half size.
+IndexedImage game_icon(const std::vector<Animation>& animations, const Palette& palette, int size);
 
 // The review sheet: every animation frame by frame with its name.
 IndexedImage contact_sheet(const std::vector<Animation>& animations, const Palette& palette,

@@ -1,7 +1,7 @@
 // main.cpp: dorple_assets, which checks every source in assets/ and writes the
 // game's data files: palette, font, title logo, animation frames, terrain
-// frames and the map, plus the contact sheet of all the art and the web
-// page's icon.
+// frames and the map, plus the contact sheet of all the art and the icons
+// of the web page and the desktop.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,7 @@ using namespace assets;
 namespace {
 
 struct Options {
-  std::string source, out, sheet, icon;
+  std::string source, out, sheet, icon, icons;
 };
 
 Options parse(int argc, char** argv) {
@@ -31,10 +31,11 @@ Options parse(int argc, char** argv) {
     else if (flag == "--out") o.out = argv[i + 1];
     else if (flag == "--sheet") o.sheet = argv[i + 1];
     else if (flag == "--icon") o.icon = argv[i + 1];
+    else if (flag == "--icons") o.icons = argv[i + 1];
     else throw Failure("unknown option " + flag);
   }
   if (o.source.empty() || o.out.empty() || argc % 2 == 0)
-    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>]");
+    throw Failure("usage: dorple_assets --source <assets dir> --out <data dir> [--sheet <png>] [--icon <png>] [--icons <dir>]");
   return o;
 }
 
@@ -126,7 +127,15 @@ int run(const Options& o) {
   write(out / "6x8b.fnt", font);
   write(out / "dorple.map", encode_map(map));
   if (!o.sheet.empty()) write_indexed_png(o.sheet, contact_sheet(animations, palette, font));
-  if (!o.icon.empty()) write_indexed_png(o.icon, web_icon(animations, palette, 192));
+  if (!o.icon.empty()) write_indexed_png(o.icon, game_icon(animations, palette, 192));
+  // The desktop's icons, in the folders of an icon theme.
+  if (!o.icons.empty())
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const std::string n = std::to_string(size);
+      const fs::path dir = fs::path(o.icons) / (n + "x" + n) / "apps";
+      fs::create_directories(dir);
+      write_indexed_png((dir / "dorplewander.png").string(), game_icon(animations, palette, size));
+    }
   std::printf("dorple_assets: %zu animations, %zu image files written to %s\n", animations.size(),
               files.size(), out.string().c_str());
   return 0;

@@ -1,6 +1,8 @@
 // sheet.cpp: the contact sheet, every animation frame by frame at twice the
 // game's size, each row headed by its base name in the game's own font.
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "tools/assets/gamedata.h"
 
@@ -102,7 +104,31 @@ IndexedImage contact_sheet(const std::vector<Animation>& animations, const Palet
   return sheet;
 }
 
-IndexedImage web_icon(const std::vector<Animation>& animations, const Palette& palette, int size) {
+namespace {
+
+// A picture at half its size for icons too small for it: each 2 x 2 block
+// becomes its most common opaque colour (transparent when none is), so
+// the small icon stays crisp pixel art rather than a blur.
+std::vector<uint8_t> half_size(const std::vector<uint8_t>& pixels, int w, int h, int* hw, int* hh) {
+  *hw = (w + 1) / 2, *hh = (h + 1) / 2;
+  std::vector<uint8_t> half(size_t(*hw) * size_t(*hh), 0);
+  for (int y = 0; y < *hh; ++y)
+    for (int x = 0; x < *hw; ++x) {
+      std::map<uint8_t, int> count;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          if (2 * x + dx < w && 2 * y + dy < h)
+            if (const uint8_t p = pixels[size_t((2 * y + dy) * w + 2 * x + dx)]) ++count[p];
+      int best = 0;
+      for (const auto& [colour, n] : count)
+        if (n > best) best = n, half[size_t(y * *hw + x)] = colour;
+    }
+  return half;
+}
+
+}  // namespace
+
+IndexedImage game_icon(const std::vector<Animation>& animations, const Palette& palette, int size) {
   auto find = [&animations](const char* base) -> const Animation& {
     for (const Animation& a : animations)
       if (a.entry.base == base && !a.frames.empty()) return a;
@@ -110,10 +136,14 @@ IndexedImage web_icon(const std::vector<Animation>& animations, const Palette& p
   };
   const Animation& piece = find("dorple");
   const Animation& ground = find("grass");
-  const int pw = piece.entry.frame_width, ph = piece.entry.frame_height;
+  int pw = piece.entry.frame_width, ph = piece.entry.frame_height;
+  std::vector<uint8_t> picture = piece.frames[0];
   const int gw = ground.entry.frame_width, gh = ground.entry.frame_height;
-  // The piece with a quarter of its size as a margin all round, in whole pixels.
-  const int cells = std::max(pw, ph) * 3 / 2, scale = std::max(1, size / cells);
+  // Too small for the piece with two pixels to spare: the piece at half size.
+  if (std::max(pw, ph) + 2 > size) picture = half_size(picture, pw, ph, &pw, &ph);
+  // The piece with a quarter of its size as a margin all round, in whole
+  // pixels; an icon smaller than that is the piece on its ground, edge to edge.
+  const int cells = std::min(size, std::max(pw, ph) * 3 / 2), scale = std::max(1, size / cells);
   IndexedImage icon;
   icon.palette.assign(palette.begin(), palette.end());
   icon.width = icon.height = size;
@@ -124,7 +154,7 @@ IndexedImage web_icon(const std::vector<Animation>& animations, const Palette& p
       const uint8_t g = ground.frames[0][size_t((y % gh) * gw + x % gw)];
       const int ox = (cells - pw) / 2, oy = (cells - ph) / 2;
       const bool inside = x >= ox && x < ox + pw && y >= oy && y < oy + ph;
-      const uint8_t p = inside ? piece.frames[0][size_t((y - oy) * pw + (x - ox))] : 0;
+      const uint8_t p = inside ? picture[size_t((y - oy) * pw + (x - ox))] : 0;
       for (int sy = 0; sy < scale; ++sy)
         for (int sx = 0; sx < scale; ++sx)
           icon.pixels[size_t(y0 + y * scale + sy) * size_t(size) + size_t(x0 + x * scale + sx)] = p ? p : g;
