@@ -60,6 +60,7 @@ class KeyQueue {
   unsigned long test_frames();
   int join_extended(int code, bool from_live);
   void wait_live();
+  void think(int ms);
 
   KeyScript script_;
   bool ends_program_ = false;

@@ -15,8 +15,8 @@
 namespace plat {
 
 struct ScriptStep {
-  enum Kind { Key, Wait, Shot, State } kind;
-  int value = 0;     // key code, or the number of frames to wait
+  enum Kind { Key, Wait, Shot, State, Think } kind;
+  int value = 0;     // key code, the number of frames to wait, or a think's milliseconds
   std::string file;  // <shot FILE>, <state FILE>
 };
 

@@ -1,8 +1,9 @@
 // The fault plan: games between two real processes through the relay
 // (relay.h) while the link breaks: cut for seconds at a chosen question
 // while either side is in command and during the buying, or losing a
-// share of its datagrams for a whole game. Each must end in the same
-// journal and the same result on both machines.
+// share of its datagrams for a whole game; or a player who thinks for
+// seconds on a screen that blocks. Each must end in the same journal and
+// the same result on both machines.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,6 +93,47 @@ TEST_P(LinkFaults, EndInTheSameGameOnBothMachines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plan, LinkFaults, ::testing::ValuesIn(FAULTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A player who thinks (<think MS>) on each screen that waits for a key
+// alone: the buying, the phase in command, the tactical map, the help.
+// The connection is served meanwhile: it outlives the think (no join
+// again, though 8 s of silence end an unserved one).
+struct Think {
+  const char* name;
+  std::string host_keys, guest_keys;
+};
+
+std::string with_think(std::string keys, const std::string& after, const std::string& insert) {
+  const size_t at = keys.find(after);
+  return keys.insert(at + after.size(), insert);
+}
+
+const std::string THINK = "<think 8000>";
+const Think THINKS[] = {
+    {"HostBuying", with_think(HOST_KEYS, "<Enter>", THINK), GUEST_KEYS},
+    {"GuestBuying", HOST_KEYS, with_think(GUEST_KEYS, "<Enter>", THINK)},
+    {"HostInCommand", with_think(HOST_KEYS, "aabcQ", THINK), GUEST_KEYS},
+    {"GuestInCommand", HOST_KEYS, with_think(GUEST_KEYS, "1123Q", THINK)},
+    {"HostTacticalMap", with_think(HOST_KEYS, "aabcQ", "T" + THINK + "<Space>"), GUEST_KEYS},
+    {"GuestHelp", HOST_KEYS, with_think(GUEST_KEYS, "1123Q", "?" + THINK + "<Space>")},
+};
+
+class LongThinks : public NetGames, public ::testing::WithParamInterface<Think> {};
+
+TEST_P(LongThinks, NeverEndTheConnection) {
+  const Think& t = GetParam();
+  Relay r(port, 0, 0);
+  auto h = host(t.host_keys, {}, 60);
+  const RunResult g = guest(t.guest_keys, {}, 60, r.port);
+  const RunResult hr = h.get();
+  EXPECT_EQ(hr.status, 0) << hr.err;
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_EQ(r.hellos(), 1) << "the guest joined again";
+  expect_same_game();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, LongThinks, ::testing::ValuesIn(THINKS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,7 @@ std::vector<int> keys_of(const char* text, plat::ScriptError* error = nullptr) {
     if (s.kind == ScriptStep::Wait) codes.push_back(1000 + s.value);
     if (s.kind == ScriptStep::Shot) codes.push_back(-10);
     if (s.kind == ScriptStep::State) codes.push_back(-20);
+    if (s.kind == ScriptStep::Think) codes.push_back(2000 + s.value);
   }
   return codes;
 }
@@ -47,6 +48,7 @@ TEST(KeyScript, EveryToken) {
       {"<uP><ENTER>< esc >", {0, 0x48, 13, 27}},
       {"a>b", {'a', '>', 'b'}},
       {"<wait 0><WAIT 8><wait\t12>", {1000, 1008, 1012}},
+      {"a<think 45>b<Think 0>", {'a', 2045, 'b', 2000}},
       {"<shot a.png>x<state s.txt>", {-10, 'x', -20}},
   };
   for (const Case& c : cases) {
