@@ -112,6 +112,17 @@ void Inbox::restart(uint32_t last) {
   last_ = last;
 }
 
+// ---- Pace -----------------------------------------------------------------------
+
+unsigned Pace::every(uint32_t question, uint32_t last) {
+  const uint32_t behind = last > question ? last - question : 0;
+  if (behind > BEHIND)
+    hurrying_ = true;
+  else if (behind <= 1)
+    hurrying_ = false;
+  return hurrying_ ? 0 : 1;
+}
+
 // ---- PhaseCheck -------------------------------------------------------------------
 
 // This machine's mark of the same phase, or null when it has none (yet).

@@ -90,6 +90,22 @@ class Inbox {
   uint32_t last_ = 0;  // the question of the newest answer received
 };
 
+// The watching machine's pace. The other's answers its game has not
+// reached yet are a backlog (after a stall, a drop, a slow machine): past
+// BEHIND questions the game plays it unpaced and unseen, as a resume does,
+// until it is one question behind, then at the game's speed again.
+class Pace {
+ public:
+  static constexpr uint32_t BEHIND = 4;
+  // How often a flip is shown (plat_set_presenting) at `question`, the
+  // other machine having answered up to `last` (0: a question of this
+  // machine's: no backlog).
+  unsigned every(uint32_t question, uint32_t last);
+
+ private:
+  bool hurrying_ = false;
+};
+
 // The phases' hashes of both games, compared phase by phase: a phase is its
 // first question and which phase it is (several may begin at one question:
 // an empty Grumjug phase, the next Dorple phase, the ending). This

@@ -290,6 +290,11 @@ void NetSession::asked(const KeyQuestion& q, int key, const KeySource* by) {
     if (state_ == NetState::catching_up) enter(NetState::playing);
   }
   if (sent) outbox_.answer(uint32_t(q.number), key);
+  // A backlog of the other's answers is played unpaced (Pace).
+  if (!replays(q.number)) {
+    const unsigned every = pace_.every(uint32_t(q.number), by == &remote_ ? inbox_.last() : 0);
+    if (every != shown_every_) keys_.set_presenting(shown_every_ = every);
+  }
   if (key == KEY_NONE) service(0);
 }
 

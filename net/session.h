@@ -108,6 +108,8 @@ class NetSession final : public NetGame, private Lockstep {
   Inbox inbox_;
   PhaseCheck phases_;
   Outbox outbox_;
+  Pace pace_;
+  unsigned shown_every_ = 1;  // as last given to the key router
 
   // Host: the game so far, the seat and the game as a guest is told it.
   GameLog log_;
