@@ -594,6 +594,18 @@ void NetSession::name_players(std::string players[2]) const {
   players[remote_side_] = remote_player_;
 }
 
+// The other machine confirms this one's answers by going past them (its
+// answers and phases, its hello or welcome when it joins again).
+void NetSession::finish() {
+  outbox_.flush();
+  while (outbox_.kept() > 0) {
+    service(10);
+    if (!connected() && ms_since(lost_at_) > config_.give_up_ms)
+      stop("the other player has not come back to take the end of the game");
+    if (keys_.hold_tick() == KEY_ESC) stop("the game was stopped before the other player had its end");
+  }
+}
+
 // The last answers may still wait for their acknowledgement (a datagram
 // lost, a peer busy catching up): the connection ends once they are
 // through, or after CONNECT_MS.

@@ -47,6 +47,7 @@ class NetSession final : public NetGame, private Lockstep {
   void open(gamesetup* setup);
   void install() override;
   void name_players(std::string players[2]) const override;
+  void finish() override;
   NetState state() const { return state_; }
   // The connection ends: what was sent goes through first, and the other
   // machine is told when the game has not ended. Also at the program's exit.

@@ -6,6 +6,7 @@
 // the same result on both machines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,8 @@ constexpr int UP = KEY_EXTENDED | SCAN_UP, RIGHT = KEY_EXTENDED | SCAN_RIGHT;
 // The moments (the questions of the scripted game): the guest's step, with
 // the guest in command; the host's step, with the host in command; the
 // host's purchases (the first goes out with the guest's welcome, which is
-// lost with it) and the guest's, both buying. A cut of 5 s is outlived by
+// lost with it) and the guest's, both buying; the host's quit (its game
+// ends first and must wait until the guest's has the quit). A cut of 5 s is outlived by
 // the connection; 8 s is past it, which is all a join again needs (one
 // cut of 20 s shows the length does not matter).
 const Fault FAULTS[] = {
@@ -52,6 +54,7 @@ const Fault FAULTS[] = {
     {"WelcomeLost8s", 2, 'a', false, 8000, 0, true},
     {"HostBuying8s", 4, 'b', false, 8000, 0, true},
     {"GuestBuying8s", 8, '1', true, 8000, 0, true},
+    {"HostQuitsWhileGuestLags8s", 78, 'Q', false, 8000, 0, true},
     {"Loss20PercentWholeGame", 0, 0, false, 0, 0.20, false},
     {"Loss30PercentWholeGame", 0, 0, false, 0, 0.30, false},
 };
@@ -88,7 +91,7 @@ TEST_P(LinkFaults, EndInTheSameGameOnBothMachines) {
     // few milliseconds of headless play.
     const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(ended - r.healed_at());
     std::printf("both games ended %ld ms after the link came back; %s", long(after.count()),
-                hr.out.substr(hr.out.find("network:")).c_str());
+                hr.out.substr(std::min(hr.out.size(), hr.out.find("network:"))).c_str());
   }
 }
 
