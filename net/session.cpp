@@ -106,7 +106,9 @@ void NetSession::enter(NetState next) {
   if (!MOVES[size_t(state_)][size_t(next)])
     plat_fatal(1, "the network session cannot go from %s to %s", net_state_name(state_),
                net_state_name(next));
-  if (next == NetState::lost) lost_at_ = Clock::now();
+  // A lost connection counts from the game's last connection: a failed
+  // attempt to join again does not start the count anew.
+  if (next == NetState::lost && state_ != NetState::hello) lost_at_ = Clock::now();
   state_ = next;
 }
 
@@ -135,6 +137,7 @@ void NetSession::handle(const NetEvent& e) {
     const bool handshaking = state_ == NetState::hello && e.link == attempt_;
     if (e.type == NetEvent::Type::connected && handshaking) {
       heard_at_ = Clock::now();
+      attempt_up_ = true;
       net_.send(attempt_, hello_);
     } else if (e.type == NetEvent::Type::disconnected && handshaking) {
       if (e.code == NetTransport::DROPPED) stop("the host ended the connection");
@@ -177,7 +180,10 @@ void NetSession::tick() {
     for (NetLink l : out) net_.drop(l);
     return;
   }
-  if (state_ == NetState::hello && ms_since(heard_at_) > CONNECT_MS) {
+  // A connection not up within CONNECT_TRY_MS is tried anew: one begun
+  // while the link was down would wait for ENet's slowing resends.
+  const bool stuck = !attempt_up_ && ms_since(attempt_at_) > CONNECT_TRY_MS;
+  if (state_ == NetState::hello && (stuck || ms_since(heard_at_) > CONNECT_MS)) {
     net_.drop(attempt_);
     attempt_ = peer_ = {};
     enter(ever_welcomed_ ? NetState::lost : NetState::waiting);
@@ -233,7 +239,7 @@ int NetSession::remote_answer(const KeyQuestion& q) {
   outbox_.flush();
   const uint32_t number = uint32_t(q.number);
   const auto start = Clock::now();
-  bool shown = false;
+  long shown = -1;
   for (;;) {
     service(0);
     int key = KEY_NONE;
@@ -250,14 +256,25 @@ int NetSession::remote_answer(const KeyQuestion& q) {
       service(1);
       continue;
     }
-    if (waited > SHOW_WAITING_MS && !shown) {
-      show_net_waiting();
-      shown = true;
-    }
+    if (waited > SHOW_WAITING_MS) show_waiting(&shown);
     service(2);
     if (keys_.hold_tick() == KEY_ESC)
       stop("the game was stopped while waiting for the other player");
   }
+}
+
+// The line over the game while it waits: the other side thinking while
+// the connection is up, else the seconds the connection has been lost;
+// drawn when it changes (*shown: what was drawn, -1 none, 0 thinking, else
+// the seconds lost plus one).
+void NetSession::show_waiting(long* shown) {
+  const long now = connected() ? 0 : ms_since(lost_at_) / 1000 + 1;
+  if (now == *shown) return;
+  *shown = now;
+  if (now == 0)
+    show_net_thinking(remote_side_ == 0 ? "Dorples" : "Grumjugs");
+  else
+    show_net_lost(now - 1);
 }
 
 // The game so far, unseen: now and then a line says how far it has come,
@@ -445,6 +462,9 @@ void NetSession::from_guest(const NetEvent& e) {
 
 void NetSession::join(gamesetup* setup) {
   parse_join(config_.join, &join_name_, &join_port_);
+  // ENet speaks IPv4 only; an IPv6 address would not be found as a name.
+  if (join_name_.find(':') != std::string::npos)
+    plat_fatal(1, "IPv6 is not supported; use an IPv4 address or a name");
   if (!net_.open_guest()) plat_fatal(1, "cannot open a network connection");
   if (!NetTransport::resolve(join_name_, uint16_t(join_port_), &host_address_))
     plat_fatal(1, "cannot find the host %s (names and IPv4 addresses only)", join_name_.c_str());
@@ -483,6 +503,7 @@ void NetSession::attempt() {
   hello_.token = token_;
   hello_.lacks_from = ever_welcomed_ ? inbox_.last() + 1 : 0;
   welcomed_now_ = false;
+  attempt_up_ = false;
   attempt_ = net_.connect(host_address_);
   if (attempt_) enter(NetState::hello);
 }
@@ -571,7 +592,11 @@ void NetSession::open(gamesetup* setup) {
   lost_at_ = Clock::now();
   // A person may think as long as they like: the connection is served
   // while their read waits.
-  keys_.while_waiting([this] { service(0); });
+  keys_.while_waiting([this] {
+    service(0);
+    if (!connected() && state_ != NetState::closed) show_waiting(&lost_shown_);
+    if (connected()) lost_shown_ = -1;
+  });
   if (config_.host_port >= 0)
     host(*setup);
   else

@@ -33,9 +33,10 @@ const char* net_state_name(NetState state);
 class NetSession final : public NetGame, private Lockstep {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr long SHOW_WAITING_MS = 2000;  // "waiting for the other player" after this
+  static constexpr long SHOW_WAITING_MS = 2000;  // the line of a wait for the other player after this
   static constexpr long CONNECT_MS = 5000;       // a handshake's silence before it is given up
   static constexpr long REJOIN_MS = 1000;        // a guest's attempts to join, at most this often
+  static constexpr long CONNECT_TRY_MS = 1500;   // a connection not up by then is tried anew
   static constexpr size_t LINKS = Door::MAX_LINKS + 4;  // the door, the seat and its successor
 
   NetSession(plat::KeyRouter& keys, NetConfig config);
@@ -74,6 +75,7 @@ class NetSession final : public NetGame, private Lockstep {
   void accept_answer(const NetMessage& m);
   void their_phase(const PhaseMark& m);
   void fault(const std::string& why);
+  void show_waiting(long* shown);
   [[noreturn]] void stop(const std::string& why);
 
   // host
@@ -103,6 +105,7 @@ class NetSession final : public NetGame, private Lockstep {
   uint64_t data_print_ = 0;
   NetLink peer_;  // the connection to the other machine, once it has shaken hands
   Clock::time_point lost_at_;
+  long lost_shown_ = -1;  // the outage line over a person's own read (show_waiting)
   bool game_over_ = false;  // the ending is shown: the other machine may go
 
   // What the other machine has said, in order.
@@ -129,6 +132,7 @@ class NetSession final : public NetGame, private Lockstep {
   NetLink attempt_;
   Clock::time_point attempt_at_, heard_at_;
   bool welcomed_now_ = false;  // this attempt has its welcome
+  bool attempt_up_ = false;    // this attempt's connection is up
   bool ever_welcomed_ = false;
   NetMessage first_welcome_;
   HistoryTold told_;

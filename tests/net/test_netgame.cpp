@@ -88,6 +88,18 @@ TEST_F(NetGames, AKilledGuestJoinsAgainAndCatchesUp) {
   expect_same_game();
 }
 
+// An IPv6 address is refused in one line that says so, in either form.
+TEST_F(NetGames, AnIPv6AddressIsRefusedSayingSo) {
+  for (const char* join : {"::1", "[::1]:47470", "fe80::1"}) {
+    const RunResult g = support::run_program(
+        support::dorple_bin(),
+        {"--headless", "--data", support::dorple_data(), "--no-journal", "--join", join}, options(20));
+    EXPECT_EQ(g.status, 1) << join;
+    EXPECT_NE(g.err.find("IPv6 is not supported; use an IPv4 address or a name"), std::string::npos)
+        << join << ": " << g.err;
+  }
+}
+
 // The host killed in its phase: the guest waits for it, then stops.
 TEST_F(NetGames, AHostThatIsGoneEndsTheGuestsGameWithItsJournalKept) {
   auto h = host("<Enter>aabcQ<Right><wait 1000000>", {}, 5);
