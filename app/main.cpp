@@ -106,6 +106,7 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   if (journalled != JournalMode::replay) install_players(setup, keys);
   if (net) net->install();
   play_game(map, setup);
+  if (net) net->finish();
   // The game is decided: the result is written before the ending is shown,
   // naming the player each side really had.
   std::string played[2] = {setup.players[0], setup.players[1]};

@@ -11,8 +11,13 @@ void show_net_lobby(unsigned port, const char* host_name) {
   x_printf(40, 116, VisiblePageOffs, 15, "Esc: give up");
 }
 
-void show_net_waiting() {
-  x_bgprintf(78, 96, VisiblePageOffs, 15, 0, " waiting for the other player (Esc: stop) ");
+void show_net_thinking(const char* side) {
+  x_bgprintf(78, 96, VisiblePageOffs, 15, 0, "       The %s are thinking       ", side);
+}
+
+void show_net_lost(long seconds) {
+  x_bgprintf(78, 96, VisiblePageOffs, 15, 0, " Connection lost: retrying (%ld s, Esc to stop) ",
+             seconds);
 }
 
 void show_net_catching_up(int percent) {

@@ -1,5 +1,6 @@
 // history.h: the game so far, for a guest that joins a game under way. The
-// host keeps every key its game took and the hash of every phase (GameLog);
+// host keeps every key its players answered (before the buying screen's
+// rules) and the hash of every phase (GameLog);
 // a guest is told them after the welcome, in order, and plays the game back
 // from them (HistoryTold), with every count and number held to what the
 // welcome said and the welcome to what a game can have (protocol.h).
@@ -19,7 +20,7 @@ struct PhaseMark {
   bool same_phase(const PhaseMark& o) const { return question == o.question && phase == o.phase; }
 };
 
-// A key the game took: its question and the key.
+// An answer of a key, as its answerer gave it: its question and the key.
 using TakenKey = std::pair<uint32_t, int16_t>;
 
 // The host's record of its game.
@@ -27,6 +28,7 @@ class GameLog {
  public:
   // A question was asked (and answered): the newest is `done`.
   void asked(uint32_t question) { done_ = question; }
+  // A key answered to `question` (KeyObserver::asked).
   void took(uint32_t question, int16_t key) { keys_.emplace_back(question, key); }
   void began(const PhaseMark& m) { phases_.push_back(m); }
 

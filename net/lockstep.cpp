@@ -38,16 +38,21 @@ bool screen_question(KeyAsker a) {
 
 // ---- Outbox ---------------------------------------------------------------------
 
+void Outbox::send(const Sent& a) {
+  kept_.push_back(a);
+  send_(net_answer(a.question, a.key, a.count));
+}
+
 void Outbox::flush() {
   if (run_ == 0) return;
-  send_(net_answer(run_from_, -1, run_));
+  send({run_from_, -1, run_});
   run_ = 0;
 }
 
 void Outbox::answer(uint32_t question, int key) {
   if (key != KEY_NONE) {
     flush();
-    send_(net_answer(question, int16_t(key)));
+    send({question, int16_t(key), 1});
     return;
   }
   if (run_ && (run_from_ + run_ != question || run_ == NET_MAX_RUN)) flush();
@@ -57,6 +62,27 @@ void Outbox::answer(uint32_t question, int key) {
   }
   ++run_;
   if (ms_since(run_since_) >= RUN_MS) flush();
+}
+
+void Outbox::confirm(uint32_t question) {
+  while (!kept_.empty()) {
+    Sent& a = kept_.front();
+    if (a.question > question) return;
+    const uint32_t last = a.question + a.count - 1;
+    if (last > question) {  // a run confirmed in part
+      a.count = uint16_t(last - question);
+      a.question = question + 1;
+      return;
+    }
+    kept_.pop_front();
+  }
+}
+
+void Outbox::resend_after(uint32_t last) {
+  if (run_) kept_.push_back({run_from_, -1, run_});  // sent below with the rest
+  run_ = 0;
+  confirm(last);
+  for (const Sent& a : kept_) send_(net_answer(a.question, a.key, a.count));
 }
 
 // ---- Inbox ----------------------------------------------------------------------
@@ -84,6 +110,17 @@ Inbox::Take Inbox::take(uint32_t question, int* key) {
 void Inbox::restart(uint32_t last) {
   answers_.clear();
   last_ = last;
+}
+
+// ---- Pace -----------------------------------------------------------------------
+
+unsigned Pace::every(uint32_t question, uint32_t last) {
+  const uint32_t behind = last > question ? last - question : 0;
+  if (behind > BEHIND)
+    hurrying_ = true;
+  else if (behind <= 1)
+    hurrying_ = false;
+  return hurrying_ ? 0 : 1;
 }
 
 // ---- PhaseCheck -------------------------------------------------------------------
@@ -131,7 +168,9 @@ PhaseCheck::Result PhaseCheck::own(const PhaseMark& m, uint32_t* at) {
 // ---- the sources and the reporter ---------------------------------------------------
 
 // The screens between phases are each player's own: dismissed here at once.
+// While a guest catches up, the history's key: the other machine gave it.
 int RemotePlayer::answer(const KeyQuestion& q) {
   if (screen_question(q.asker)) return ' ';
+  if (session_.replays(q.number)) return session_.history_key(q.number);
   return session_.remote_answer(q);
 }

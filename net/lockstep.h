@@ -25,7 +25,10 @@ uint8_t net_phase_of(KeyAsker asker);
 
 // This machine's answers on their way out: a key at once; answers of no key
 // as one run, sent when a key is answered, when this machine waits for the
-// other, after RUN_MS or at NET_MAX_RUN questions.
+// other, after RUN_MS or at NET_MAX_RUN questions. Every answer sent is kept
+// until the other machine confirms it by number (its game has gone past
+// it), and is sent again after a reconnect from the first one the other
+// has not taken.
 class Outbox {
  public:
   static constexpr int RUN_MS = 10;
@@ -36,12 +39,26 @@ class Outbox {
   // Forgets the run not sent yet (a guest welcomed now is told those
   // questions in the history).
   void discard() { run_ = 0; }
+  // The other machine has taken every answer up to `question`.
+  void confirm(uint32_t question);
+  // A new connection to a machine that has taken the answers up to `last`:
+  // the rest are sent again, in order.
+  void resend_after(uint32_t last);
+  size_t kept() const { return kept_.size(); }
 
  private:
+  struct Sent {
+    uint32_t question;
+    int16_t key;
+    uint16_t count;
+  };
+  void send(const Sent& a);
+
   Send send_;
   uint32_t run_from_ = 1;
   uint16_t run_ = 0;  // 0: no run yet
   std::chrono::steady_clock::time_point run_since_;
+  std::deque<Sent> kept_;  // sent and not confirmed, in order
 };
 
 // The other machine's answers, kept in order until the game asks for them:
@@ -73,6 +90,22 @@ class Inbox {
   uint32_t last_ = 0;  // the question of the newest answer received
 };
 
+// The watching machine's pace. The other's answers its game has not
+// reached yet are a backlog (after a stall, a drop, a slow machine): past
+// BEHIND questions the game plays it unpaced and unseen, as a resume does,
+// until it is one question behind, then at the game's speed again.
+class Pace {
+ public:
+  static constexpr uint32_t BEHIND = 4;
+  // How often a flip is shown (plat_set_presenting) at `question`, the
+  // other machine having answered up to `last` (0: a question of this
+  // machine's: no backlog).
+  unsigned every(uint32_t question, uint32_t last);
+
+ private:
+  bool hurrying_ = false;
+};
+
 // The phases' hashes of both games, compared phase by phase: a phase is its
 // first question and which phase it is (several may begin at one question:
 // an empty Grumjug phase, the next Dorple phase, the ending). This
@@ -96,6 +129,12 @@ class PhaseCheck {
   // `more` of the other's hashes may wait on top of MAX_AHEAD (a history).
   void allow(size_t more) { allowed_ = MAX_AHEAD + more; }
   size_t waiting() const { return theirs_.size(); }
+  // This machine's phases that began after `question`, in order.
+  template <class Each>
+  void own_after(uint32_t question, Each&& each) const {
+    for (const PhaseMark& m : own_)
+      if (m.question > question) each(m);
+  }
 
  private:
   const PhaseMark* own_mark(const PhaseMark& m) const;
@@ -117,6 +156,8 @@ class Lockstep {
   virtual int replayed_answer(const KeyQuestion& q) = 0;
   // True while questions up to `number` are answered from the history.
   virtual bool replays(unsigned long number) const = 0;
+  // The key the history holds at question `number` (-1: none).
+  virtual int history_key(unsigned long number) const = 0;
   // Every question, its answer and who gave it (null: the person here).
   virtual void asked(const KeyQuestion& q, int key, const KeySource* by) = 0;
   // A key the game took.
@@ -137,18 +178,22 @@ class RemotePlayer : public KeySource {
 };
 
 // A guest that joins a game under way: every question up to the host's is
-// answered as the host's game answered it.
+// answered as the host's game answered it. It is followed (the questions
+// still go their way, KeyRouter::follow_override), so that the buying
+// turns and this machine's players stand where the host's game left them.
 class CatchingUp : public KeySource {
  public:
-  CatchingUp(Lockstep& session, const plat::KeyRouter& keys) : session_(session), keys_(keys) {}
-  int answer(const KeyQuestion& q) override { return session_.replayed_answer(q); }
-  // Asked when the question is already counted: gone from the first
-  // question after the host's.
-  bool gone() const override { return !session_.replays(keys_.questions()); }
+  explicit CatchingUp(Lockstep& session) : session_(session) {}
+  int answer(const KeyQuestion& q) override {
+    answered_ = q.number;
+    return session_.replayed_answer(q);
+  }
+  // Gone once it has answered the host's last question.
+  bool gone() const override { return !session_.replays(answered_ + 1); }
 
  private:
   Lockstep& session_;
-  const plat::KeyRouter& keys_;
+  unsigned long answered_ = 0;
 };
 
 // Tells the session of every question.

@@ -48,6 +48,10 @@ class NetGame {
   virtual void name_players(std::string players[2]) const = 0;
   // The side the other machine plays.
   virtual int remote_side() const = 0;
+  // The game is over: waits until the other machine's game has taken this
+  // machine's last answers (a side that ends first waits, up to the
+  // config's give_up_ms of a lost connection, joining again meanwhile).
+  virtual void finish() = 0;
 };
 
 // Sets a network game up before the title when the config asks for one

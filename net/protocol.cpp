@@ -72,6 +72,7 @@ void write_hello(Writer& w, const NetMessage& m) {
   w.n(m.token, 8);
   w.text(m.players[0]);
   w.text(m.players[1]);
+  w.n(m.lacks_from, 4);
 }
 
 const char* read_hello(Reader& r, NetMessage* m) {
@@ -87,6 +88,8 @@ const char* read_hello(Reader& r, NetMessage* m) {
   m->token = r.n(8);
   m->players[0] = r.text();
   m->players[1] = r.text();
+  m->lacks_from = uint32_t(r.n(4));
+  if (r.ok && m->lacks_from > NET_MAX_QUESTION) return "a bad question";
   return r.ok && m->persons > 3 ? "a bad player kind" : nullptr;
 }
 

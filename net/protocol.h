@@ -7,7 +7,9 @@
 //                            whether a person plays each side it may get, the
 //                            seat's token when it joins again (0 the first
 //                            time), the names of the players it would give
-//                            each side
+//                            each side, and the first question whose host's
+//                            answer it still lacks (0: it has none and plays
+//                            the game so far from the history)
 //   WELCOME  host -> guest   the game: seed, points, the host's side, whether a
 //                            person plays it, the settings that change what keys
 //                            do (the aids), how many questions are done, the
@@ -15,7 +17,10 @@
 //                            map other than the classic one its name and
 //                            fingerprint (a classic welcome ends before); the keys and
 //                            phase hashes of those questions follow (a guest
-//                            that joins again catches up with them)
+//                            that joins for the first time catches up with
+//                            them; one that joins again is sent the host's
+//                            answers from the first it lacks, and sends its
+//                            own after the welcome's count of questions)
 //   REFUSE   host -> guest   why the guest cannot play (one line)
 //   ANSWER   both            the answer of numbered keyboard questions that the
 //                            sender's side answered: a key, or none to a run of
@@ -30,7 +35,8 @@
 // that the host can tell its guest which protocol it speaks.
 //
 // Protocol 2 (after 1) added the HELLO's token and players, the WELCOME's
-// token and host player, and the HASH's phase.
+// token and host player, and the HASH's phase; protocol 3 the HELLO's first
+// question it lacks.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -41,7 +47,7 @@
 #include "game/setup.h"
 
 constexpr uint32_t NET_MAGIC = 0x504e5744;  // "DWNP"
-constexpr uint16_t NET_PROTOCOL = 2;
+constexpr uint16_t NET_PROTOCOL = 3;
 constexpr size_t NET_MAX_TEXT = 120;  // REFUSE and BYE reasons, versions, player names
 constexpr uint32_t NET_MAX_QUESTION = 0x7fffffff;
 // The most questions one ANSWER of none covers (the sender's runs).
@@ -76,6 +82,7 @@ struct NetMessage {
                             // Dorples, Grumjugs (the side is the host's choice)
   uint64_t token = 0;       // HELLO: the seat it held (0: none); WELCOME: its seat
   std::array<std::string, 2> players = {"human", "human"};  // HELLO: the guest's players by side
+  uint32_t lacks_from = 0;  // HELLO: the first question whose host's answer it lacks (0: all)
   // WELCOME
   gamesetup game;           // its seed, points and settings (the players and
                             // the data are each machine's own)

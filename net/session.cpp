@@ -98,6 +98,7 @@ NetSession::NetSession(plat::KeyRouter& keys, NetConfig config)
 }
 
 NetSession::~NetSession() {
+  keys_.while_waiting(nullptr);
   close();
   if (exiting_session == this) exiting_session = nullptr;
 }
@@ -106,7 +107,9 @@ void NetSession::enter(NetState next) {
   if (!MOVES[size_t(state_)][size_t(next)])
     plat_fatal(1, "the network session cannot go from %s to %s", net_state_name(state_),
                net_state_name(next));
-  if (next == NetState::lost) lost_at_ = Clock::now();
+  // A lost connection counts from the game's last connection: a failed
+  // attempt to join again does not start the count anew.
+  if (next == NetState::lost && state_ != NetState::hello) lost_at_ = Clock::now();
   state_ = next;
 }
 
@@ -135,6 +138,7 @@ void NetSession::handle(const NetEvent& e) {
     const bool handshaking = state_ == NetState::hello && e.link == attempt_;
     if (e.type == NetEvent::Type::connected && handshaking) {
       heard_at_ = Clock::now();
+      attempt_up_ = true;
       net_.send(attempt_, hello_);
     } else if (e.type == NetEvent::Type::disconnected && handshaking) {
       if (e.code == NetTransport::DROPPED) stop("the host ended the connection");
@@ -177,7 +181,10 @@ void NetSession::tick() {
     for (NetLink l : out) net_.drop(l);
     return;
   }
-  if (state_ == NetState::hello && ms_since(heard_at_) > CONNECT_MS) {
+  // A connection not up within CONNECT_TRY_MS is tried anew: one begun
+  // while the link was down would wait for ENet's slowing resends.
+  const bool stuck = !attempt_up_ && ms_since(attempt_at_) > CONNECT_TRY_MS;
+  if (state_ == NetState::hello && (stuck || ms_since(heard_at_) > CONNECT_MS)) {
     net_.drop(attempt_);
     attempt_ = peer_ = {};
     enter(ever_welcomed_ ? NetState::lost : NetState::waiting);
@@ -233,9 +240,8 @@ int NetSession::remote_answer(const KeyQuestion& q) {
   outbox_.flush();
   const uint32_t number = uint32_t(q.number);
   const auto start = Clock::now();
-  bool shown = false;
+  long shown = -1;
   for (;;) {
-    if (told_.covers(number)) return told_.key_at(number);
     service(0);
     int key = KEY_NONE;
     const Inbox::Take taken = inbox_.take(number, &key);
@@ -251,14 +257,25 @@ int NetSession::remote_answer(const KeyQuestion& q) {
       service(1);
       continue;
     }
-    if (waited > SHOW_WAITING_MS && !shown) {
-      show_net_waiting();
-      shown = true;
-    }
+    if (waited > SHOW_WAITING_MS) show_waiting(&shown);
     service(2);
     if (keys_.hold_tick() == KEY_ESC)
       stop("the game was stopped while waiting for the other player");
   }
+}
+
+// The line over the game while it waits: the other side thinking while
+// the connection is up, else the seconds the connection has been lost;
+// drawn when it changes (*shown: what was drawn, -1 none, 0 thinking, else
+// the seconds lost plus one).
+void NetSession::show_waiting(long* shown) {
+  const long now = connected() ? 0 : ms_since(lost_at_) / 1000 + 1;
+  if (now == *shown) return;
+  *shown = now;
+  if (now == 0)
+    show_net_thinking(remote_side_ == 0 ? "Dorples" : "Grumjugs");
+  else
+    show_net_lost(now - 1);
 }
 
 // The game so far, unseen: now and then a line says how far it has come,
@@ -279,20 +296,27 @@ int NetSession::replayed_answer(const KeyQuestion& q) {
 // The network is read after the question is done (and its key logged, in
 // took), so that a guest welcomed then gets the game up to it.
 void NetSession::asked(const KeyQuestion& q, int key, const KeySource* by) {
-  const bool sent = by != &remote_ && by != &catch_up_ && !screen_question(q.asker);
+  const bool sent = by != &remote_ && by != &catch_up_ && !screen_question(q.asker) &&
+                    !replays(q.number);
   log_.asked(uint32_t(q.number));
+  // The history holds each answer as its answerer gave it: a guest that
+  // catches up gives it to the same buying turns (a Q that ends one turn
+  // is no key to the game).
+  if (hosting_ && key != KEY_NONE) log_.took(uint32_t(q.number), int16_t(key));
   if (replay_through_ && q.number == replay_through_) {
     keys_.set_presenting(1);
     if (state_ == NetState::catching_up) enter(NetState::playing);
   }
   if (sent) outbox_.answer(uint32_t(q.number), key);
+  // A backlog of the other's answers is played unpaced (Pace).
+  if (!replays(q.number)) {
+    const unsigned every = pace_.every(uint32_t(q.number), by == &remote_ ? inbox_.last() : 0);
+    if (every != shown_every_) keys_.set_presenting(shown_every_ = every);
+  }
   if (key == KEY_NONE) service(0);
 }
 
-void NetSession::took(const KeyQuestion& q, int key) {
-  if (hosting_) log_.took(uint32_t(q.number), int16_t(key));
-  service(0);
-}
+void NetSession::took(const KeyQuestion&, int) { service(0); }
 
 void NetSession::phase_began(KeyAsker asker, unsigned long questions) {
   if (asker == KeyAsker::ending) {
@@ -351,7 +375,10 @@ void NetSession::at_door(const NetEvent& e) {
   if (m.kind != MSG_HELLO) return show_out(e.link, "spoke before saying hello");
   const std::string why = net_check_hello(m, config_.program, data_print_);
   if (!why.empty()) return refuse(e.link, why);
-  if (seat_token_ != 0 && m.token != seat_token_)
+  // A guest whose welcome was lost comes back without its token: the
+  // seat is still its own while nothing has come from it.
+  const bool lost_welcome = m.token == 0 && !seat_heard_;
+  if (seat_token_ != 0 && m.token != seat_token_ && !lost_welcome)
     return refuse(e.link, "this game already has its other player");
   if (!log_.tellable()) return refuse(e.link, "the game so far is too long to be sent");
   seat(e.link, m);
@@ -387,12 +414,21 @@ void NetSession::seat(NetLink link, const NetMessage& hello) {
   if (state_ == NetState::waiting && (!remote_person_ || !welcome_.person))
     welcome_.game.settings = settings_without_questions(welcome_.game.settings);
   inbox_.restart(log_.done());
-  outbox_.discard();  // those questions are in the history
+  seat_heard_ = false;
   NetMessage w = welcome_;
   w.token = seat_token_;
   log_.count_into(&w);
   send(w);
   log_.tell([this](const NetMessage& m) { send(m); });
+  // A guest that joins again goes on from its own game: it is sent this
+  // machine's answers from the first it lacks. One that joins for the
+  // first time plays the history, which holds them all.
+  if (hello.lacks_from == 0) {
+    outbox_.discard();
+    outbox_.confirm(log_.done());
+  } else {
+    outbox_.resend_after(hello.lacks_from - 1);
+  }
   if (state_ != NetState::playing) enter(NetState::playing);
 }
 
@@ -407,15 +443,20 @@ void NetSession::drop_guest(const std::string& why) {
 
 // An answer or a phase hash of the other machine's, taken into the
 // lockstep; false for any other message.
+// Either says the other game has reached its question, and so has taken
+// every answer of this machine's before it.
 bool NetSession::lockstep_message(const NetMessage& m) {
-  if (m.kind == MSG_ANSWER) return accept_answer(m), true;
-  if (m.kind == MSG_HASH) return their_phase({m.question, m.phase, m.hash}), true;
-  return false;
+  if (m.kind != MSG_ANSWER && m.kind != MSG_HASH) return false;
+  outbox_.confirm(m.question - 1);
+  if (m.kind == MSG_ANSWER) accept_answer(m);
+  else their_phase({m.question, m.phase, m.hash});
+  return true;
 }
 
 void NetSession::from_guest(const NetEvent& e) {
   if (e.type == NetEvent::Type::bad_message) return drop_guest("sent " + e.error);
   const NetMessage& m = e.message;
+  seat_heard_ = true;
   if (lockstep_message(m)) return;
   if (m.kind != MSG_BYE) return drop_guest("sent a message out of place");
   if (game_over_) return;
@@ -426,6 +467,9 @@ void NetSession::from_guest(const NetEvent& e) {
 
 void NetSession::join(gamesetup* setup) {
   parse_join(config_.join, &join_name_, &join_port_);
+  // ENet speaks IPv4 only; an IPv6 address would not be found as a name.
+  if (join_name_.find(':') != std::string::npos)
+    plat_fatal(1, "IPv6 is not supported; use an IPv4 address or a name");
   if (!net_.open_guest()) plat_fatal(1, "cannot open a network connection");
   if (!NetTransport::resolve(join_name_, uint16_t(join_port_), &host_address_))
     plat_fatal(1, "cannot find the host %s (names and IPv4 addresses only)", join_name_.c_str());
@@ -462,7 +506,9 @@ void NetSession::join(gamesetup* setup) {
 void NetSession::attempt() {
   attempt_at_ = heard_at_ = Clock::now();
   hello_.token = token_;
+  hello_.lacks_from = ever_welcomed_ ? inbox_.last() + 1 : 0;
   welcomed_now_ = false;
+  attempt_up_ = false;
   attempt_ = net_.connect(host_address_);
   if (attempt_) enter(NetState::hello);
 }
@@ -503,9 +549,15 @@ void NetSession::welcomed(const NetMessage& w) {
   token_ = w.token;
   keep_seat(seat_file_, token_);
   peer_ = attempt_;
-  inbox_.restart(w.done);
+  // The first time, the host's answers follow the history; after that they
+  // go on from the first this machine lacked (its hello said which).
+  if (!ever_welcomed_) inbox_.restart(w.done);
   told_.begin(w);
   phases_.allow(w.hashes);
+  // The host's game has taken this machine's answers up to its last
+  // question: the rest, and the phases begun since, go again.
+  outbox_.resend_after(w.done);
+  phases_.own_after(w.done, [this](const PhaseMark& o) { send(net_hash(o.question, o.phase, o.hash)); });
   if (told_.complete()) handshake_done();
 }
 
@@ -543,6 +595,13 @@ void NetSession::from_host(const NetEvent& e) {
 void NetSession::open(gamesetup* setup) {
   data_print_ = hex64(fingerprint_hash(setup->data));
   lost_at_ = Clock::now();
+  // A person may think as long as they like: the connection is served
+  // while their read waits.
+  keys_.while_waiting([this] {
+    service(0);
+    if (!connected() && state_ != NetState::closed) show_waiting(&lost_shown_);
+    if (connected()) lost_shown_ = -1;
+  });
   if (config_.host_port >= 0) {
     host(*setup);
     setup->settings = welcome_.game.settings;
@@ -558,13 +617,25 @@ void NetSession::install() {
   keys_.set_source(KeySide(remote_side_), &remote_);
   observation_ = keys_.observe(reporter_);
   if (replay_through_ > 0) {
-    keys_.set_override(&catch_up_, false);
+    keys_.follow_override(&catch_up_, true);
     keys_.set_presenting(0);
   }
 }
 
 void NetSession::name_players(std::string players[2]) const {
   players[remote_side_] = remote_player_;
+}
+
+// The other machine confirms this one's answers by going past them (its
+// answers and phases, its hello or welcome when it joins again).
+void NetSession::finish() {
+  outbox_.flush();
+  while (outbox_.kept() > 0) {
+    service(10);
+    if (!connected() && ms_since(lost_at_) > config_.give_up_ms)
+      stop("the other player has not come back to take the end of the game");
+    if (keys_.hold_tick() == KEY_ESC) stop("the game was stopped before the other player had its end");
+  }
 }
 
 // The last answers may still wait for their acknowledgement (a datagram

@@ -33,9 +33,10 @@ const char* net_state_name(NetState state);
 class NetSession final : public NetGame, private Lockstep {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr long SHOW_WAITING_MS = 2000;  // "waiting for the other player" after this
+  static constexpr long SHOW_WAITING_MS = 2000;  // the line of a wait for the other player after this
   static constexpr long CONNECT_MS = 5000;       // a handshake's silence before it is given up
   static constexpr long REJOIN_MS = 1000;        // a guest's attempts to join, at most this often
+  static constexpr long CONNECT_TRY_MS = 1500;   // a connection not up by then is tried anew
   static constexpr size_t LINKS = Door::MAX_LINKS + 4;  // the door, the seat and its successor
 
   NetSession(plat::KeyRouter& keys, NetConfig config);
@@ -48,6 +49,7 @@ class NetSession final : public NetGame, private Lockstep {
   void install() override;
   void name_players(std::string players[2]) const override;
   int remote_side() const override { return remote_side_; }
+  void finish() override;
   NetState state() const { return state_; }
   // The connection ends: what was sent goes through first, and the other
   // machine is told when the game has not ended. Also at the program's exit.
@@ -59,6 +61,7 @@ class NetSession final : public NetGame, private Lockstep {
   bool remote_person() const override { return remote_person_; }
   int replayed_answer(const KeyQuestion& q) override;
   bool replays(unsigned long number) const override { return number <= replay_through_; }
+  int history_key(unsigned long number) const override { return told_.key_at(number); }
   void asked(const KeyQuestion& q, int key, const KeySource* by) override;
   void took(const KeyQuestion& q, int key) override;
   void phase_began(KeyAsker asker, unsigned long questions) override;
@@ -73,6 +76,7 @@ class NetSession final : public NetGame, private Lockstep {
   void accept_answer(const NetMessage& m);
   void their_phase(const PhaseMark& m);
   void fault(const std::string& why);
+  void show_waiting(long* shown);
   [[noreturn]] void stop(const std::string& why);
 
   // host
@@ -102,17 +106,21 @@ class NetSession final : public NetGame, private Lockstep {
   uint64_t data_print_ = 0;
   NetLink peer_;  // the connection to the other machine, once it has shaken hands
   Clock::time_point lost_at_;
+  long lost_shown_ = -1;  // the outage line over a person's own read (show_waiting)
   bool game_over_ = false;  // the ending is shown: the other machine may go
 
   // What the other machine has said, in order.
   Inbox inbox_;
   PhaseCheck phases_;
   Outbox outbox_;
+  Pace pace_;
+  unsigned shown_every_ = 1;  // as last given to the key router
 
   // Host: the game so far, the seat and the game as a guest is told it.
   GameLog log_;
   Door door_;
   uint64_t seat_token_ = 0;  // 0 until the first guest is welcomed
+  bool seat_heard_ = false;  // the seated guest has sent something since its welcome
   NetMessage welcome_;
 
   // Guest: where the host is, the seat, the handshake and the history.
@@ -125,6 +133,7 @@ class NetSession final : public NetGame, private Lockstep {
   NetLink attempt_;
   Clock::time_point attempt_at_, heard_at_;
   bool welcomed_now_ = false;  // this attempt has its welcome
+  bool attempt_up_ = false;    // this attempt's connection is up
   bool ever_welcomed_ = false;
   NetMessage first_welcome_;
   HistoryTold told_;
@@ -133,7 +142,7 @@ class NetSession final : public NetGame, private Lockstep {
   Clock::time_point progress_at_;
 
   RemotePlayer remote_{*this};
-  CatchingUp catch_up_{*this, keys_};
+  CatchingUp catch_up_{*this};
   Reporter reporter_{*this};
   plat::KeyObservation observation_;
 };

@@ -93,6 +93,7 @@ bool NetTransport::poll(uint32_t ms, NetEvent* event) {
     case ENET_EVENT_TYPE_CONNECT:
       // An incoming connection gets its id here; an outgoing one has it.
       if (hosting_) new_id(e.peer);
+      enet_peer_timeout(e.peer, 0, 0, SILENT_MS);
       event->type = NetEvent::Type::connected;
       break;
     case ENET_EVENT_TYPE_RECEIVE: {

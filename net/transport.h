@@ -39,6 +39,10 @@ class NetTransport {
   // and what a connection may hold of packets not yet taken.
   static constexpr size_t MAX_PACKET = 1024;
   static constexpr size_t MAX_WAITING = size_t{256} * 1024;
+  // A connection that hears nothing this long is ended (the game joins
+  // again): ENet's resends, slowing as they fail, would otherwise leave a
+  // link that came back unused for seconds.
+  static constexpr uint32_t SILENT_MS = 3000;
 
   NetTransport() = default;
   ~NetTransport();

@@ -9,8 +9,10 @@
 // for the person's next question.
 #include "platform/keyboard.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "platform/frontend.h"
@@ -81,6 +83,12 @@ int KeyQueue::from_script(bool blocking, unsigned long frames, bool take) {
     }
     if (script_.empty()) return -2;
     ScriptStep& s = script_.front();
+    if (s.kind == ScriptStep::Think) {
+      think(s.value);
+      script_.pop_front();
+      frames = 0;
+      continue;
+    }
     if (s.kind == ScriptStep::Wait) {
       const long left = static_cast<long>(s.value) - static_cast<long>(frames);
       frames = 0;
@@ -142,11 +150,33 @@ int KeyQueue::test() {
   return KEY_NONE;
 }
 
+// A person who thinks `ms` milliseconds (<think MS>): the picture shown,
+// the waiting hook run, tick by tick.
+void KeyQueue::think(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (while_waiting_) while_waiting_();
+    if (front) front->idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// With a hook to run while waiting, the wait for a live key goes tick by
+// tick; the front end's blocking read then finds the key there.
+void KeyQueue::wait_live() {
+  if (!while_waiting_) return;
+  while (has_live() && !live()) {
+    while_waiting_();
+    front->idle();
+  }
+}
+
 int KeyQueue::read() {
   last_test_empty_ = false;
   const int r = from_script(true, take_flips(), true);
   if (r >= 0) return join_extended(r, false);
   if (!has_live()) exhausted();
+  wait_live();
   return join_extended(front->live_key_read(), true);
 }
 

@@ -2,6 +2,9 @@
 // front end's live keys. The key router (keyrouter.h) owns one and asks it
 // when the person is to answer; nothing else uses it.
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "platform/keyscript.h"
 
 class KeySource;
@@ -44,6 +47,10 @@ class KeyQueue {
   // KEY_NONE (key_hold_tick). `with_script`: the script's next key too, once
   // its waits are over (a hold that ends the program takes the script's key).
   int hold_tick(bool with_script = false);
+  // Runs at every tick a read waits for a live key (a network game keeps
+  // its connection served while the person thinks); none: the front end's
+  // own blocking wait.
+  void while_waiting(std::function<void()> each_tick) { while_waiting_ = std::move(each_tick); }
   // Ticks let pass by key tests that saw no flip (they count as frames).
   unsigned long idle_ticks() const { return idle_ticks_; }
 
@@ -54,6 +61,8 @@ class KeyQueue {
   unsigned long take_flips();
   unsigned long test_frames();
   int join_extended(int code, bool from_live);
+  void wait_live();
+  void think(int ms);
 
   KeyScript script_;
   bool ends_program_ = false;
@@ -63,6 +72,7 @@ class KeyQueue {
   unsigned present_every_ = 1;
   void (*exhausted_handler_)() = nullptr;
   bool (*state_writer_)(const char*) = nullptr;
+  std::function<void()> while_waiting_;
 };
 
 // Replaces the script of the router the free functions reach (plat_init).

@@ -78,10 +78,11 @@ void KeyRouter::set_override(KeySource* source, bool with_script) {
   override_followed_ = false;
 }
 
-void KeyRouter::follow_override(KeySource* source) {
+void KeyRouter::follow_override(KeySource* source, bool raw) {
   override_ = source;
   override_with_script_ = false;
   override_followed_ = source != nullptr;
+  override_raw_ = raw;
 }
 
 void KeyRouter::start_game() {
@@ -113,7 +114,9 @@ int KeyRouter::ask_source(KeySource* source, const KeyQuestion& q) {
   else
     person_.beside(source);
   answered_by_ = source;
-  return answered_raw_ = source->answer(q);
+  const int key = source->answer(q);
+  // A raw override's answer stands in for the source's (which keeps step).
+  return answered_raw_ = override_followed_ && override_raw_ ? forced_ : key;
 }
 
 // A followed override answers for the person: the keyboard only counts the
@@ -197,9 +200,9 @@ int KeyRouter::route(const KeyQuestion& q) {
     // The override answers; the question still goes its way so that its
     // answerer keeps step (the sides' own answers are dropped).
     forced_ = override_->answer(q);
-    route_to_sides(q);
+    const int routed = route_to_sides(q);
     override_followed_ = override_ && !override_->gone();
-    return forced_;
+    return override_raw_ ? routed : forced_;
   }
   if (override_) {
     if (override_with_script_) return ask_source(override_, q);

@@ -67,8 +67,10 @@ class KeyRouter {
   // usual way (key_follow_override): the sides' sources are asked and their
   // answers dropped, the person's part only counted, so that the players,
   // the buying screen and the frame count stand where they stood when the
-  // answers were first given. Null: none.
-  void follow_override(KeySource* source);
+  // answers were first given. Null: none. A `raw` override gives the
+  // answers as their answerers gave them (KeyObserver::asked), and the
+  // buying screen's rules make the game's key of each, as they did then.
+  void follow_override(KeySource* source, bool raw = false);
   // Tells `observer` of every question and answer until the handle goes.
   [[nodiscard]] KeyObservation observe(KeyObserver& observer);
   // Questions asked so far in this game.
@@ -77,6 +79,10 @@ class KeyRouter {
   void start_game();
   // For a source that holds the game while it waits (key_hold_tick).
   int hold_tick(bool with_script = false) { return person_.hold_tick(with_script); }
+  // Runs at every tick the person's read waits (KeyQueue::while_waiting).
+  void while_waiting(std::function<void()> each_tick) {
+    person_.while_waiting(std::move(each_tick));
+  }
 
   // The person at the keyboard: the key script and its helpers.
   void set_script(KeyScript script, bool ends_program);
@@ -128,6 +134,7 @@ class KeyRouter {
   KeySource* override_ = nullptr;
   bool override_with_script_ = true;
   bool override_followed_ = false;  // follow_override: routed as usual, answered by the override
+  bool override_raw_ = false;       // follow_override's raw
   int forced_ = KEY_NONE;           // the override's answer to the question being routed
   std::vector<KeyObserver*> observers_;
   unsigned long questions_ = 0;

@@ -62,10 +62,10 @@ bool parse_count(std::string_view s, int* out) {
 }
 
 // Opcodes of the compact form; key codes (all below 128) stand for
-// themselves. A wait is followed by its count in three bytes, a file step by
-// the name's length (seven bits a byte, high bit: more) and the name.
-// A mouse step is followed by its kind, x and y in two bytes each.
-enum : uint8_t { OP_WAIT = 0x80, OP_SHOT = 0x81, OP_STATE = 0x82, OP_MOUSE = 0x83 };
+// themselves. A wait or a think is followed by its count in three bytes, a
+// file step by the name's length (seven bits a byte, high bit: more) and the
+// name, a mouse step by its kind, x and y in two bytes each.
+enum : uint8_t { OP_WAIT = 0x80, OP_SHOT = 0x81, OP_STATE = 0x82, OP_MOUSE = 0x83, OP_THINK = 0x84 };
 
 const char* const TOO_LONG = "the script is longer than 64 MB";
 
@@ -85,8 +85,8 @@ ScriptStep& KeyScript::front() {
     current_.x = code_[at + 1] | code_[at + 2] << 8;
     current_.y = int16_t(code_[at + 3] | code_[at + 4] << 8);
     at += 5;
-  } else if (op == OP_WAIT) {
-    current_.kind = ScriptStep::Wait;
+  } else if (op == OP_WAIT || op == OP_THINK) {
+    current_.kind = op == OP_WAIT ? ScriptStep::Wait : ScriptStep::Think;
     current_.value = code_[at] | code_[at + 1] << 8 | code_[at + 2] << 16;
     at += 3;
   } else {
@@ -131,10 +131,10 @@ bool ScriptReader::token(std::string_view whole, size_t position) {
   const size_t gap = static_cast<size_t>(std::find_if(t.begin(), t.end(), is_space) - t.begin());
   const std::string word = lower(t.substr(0, gap));
   const std::string_view arg = trim(t.substr(gap));
-  if (word == "wait") {
+  if (word == "wait" || word == "think") {
     int n = 0;
     if (!parse_count(arg, &n)) return refuse(position, whole, "bad number");
-    number(OP_WAIT, uint32_t(n));
+    number(word == "wait" ? OP_WAIT : OP_THINK, uint32_t(n));
     return true;
   }
   if (word == "point" || word == "click" || word == "wheel") return mouse(word, arg, whole, position);

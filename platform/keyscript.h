@@ -17,8 +17,10 @@
 namespace plat {
 
 struct ScriptStep {
-  enum Kind { Key, Wait, Shot, State, Mouse } kind;
-  int value = 0;     // key code, the number of frames to wait, or the MouseEvent kind
+  enum Kind { Key, Wait, Shot, State, Mouse, Think } kind;
+  // key code, the number of frames to wait, the MouseEvent kind, or a
+  // think's milliseconds
+  int value = 0;
   std::string file;  // <shot FILE>, <state FILE>
   int x = 0, y = 0;  // a mouse step's point (a wheel's y: -1 up, 1 down)
 };

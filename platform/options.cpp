@@ -285,6 +285,7 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
         return *error = "bad value '" + std::string(value) + "' for --side: dorples or grumjugs",
                false;
       o->side = value == "dorples" ? 0 : 1;
+      o->side_given = true;
     } else if (name == "--no-journal") {
       if (!flag(&o->no_journal)) return false;
     } else if (name == "--force") {
@@ -334,6 +335,11 @@ bool parse_options(int& argc, char** argv, Options* o, std::string* error) {
   }
   if (o->host_port && o->join) {
     *error = "give either --host or --join, not both (see --help)";
+    return false;
+  }
+  // The guest plays the host's game: a positional argument is a point.
+  if (o->join && (o->seed || o->side_given || out > 1)) {
+    *error = "a guest plays the host's game: the host chooses --seed, --side and the points (see --help)";
     return false;
   }
   if ((o->host_port || o->join) && (o->replay || o->resume)) {

@@ -46,6 +46,7 @@ struct Options {
   std::optional<int> host_port;
   std::optional<std::string> join;
   int side = 0;
+  bool side_given = false;
   int net_wait = 60;  // --net-wait SECONDS (1 to 3600)
   // Sound: --mute (none this run), --sound-log FILE, --sound-wav FILE.
   bool mute = false;

@@ -1,7 +1,8 @@
 // The network game's costs: the delay one answer adds on loopback (ENet,
 // one reliable message from one host to the other, as the lockstep sends
 // each question's answer), and the bytes a whole scripted game between two
-// real processes sends, per game turn.
+// real processes sends, per game turn, and how long it takes with no loss
+// and with a share of the datagrams lost each way (the test relay).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "../net/relay.h"
 #include "net/protocol.h"
 #include "support/support.h"
 
@@ -73,11 +75,15 @@ long sent_bytes(const std::string& out) {
 }
 
 // A scripted game of two random players, host against guest on loopback,
-// to the turn limit or a win: the bytes each side sent, per game turn.
+// to the turn limit or a win: the bytes each side sent, per game turn. The
+// argument is the share of datagrams (percent) the relay between them
+// loses each way.
 void BM_NetGameBytesPerTurn(benchmark::State& state) {
   double per_turn = 0, turns = 0, wall = 0;
   for (auto _ : state) {
-    const std::string port = std::to_string(support::free_udp_port());
+    const int host_port = support::free_udp_port();
+    const std::string port = std::to_string(host_port);
+    netgame::Relay relay(host_port, double(state.range(0)) / 100, 0);
     support::TempDir dir;
     const std::string result = dir.file("r.json");
     support::RunOptions o;
@@ -94,7 +100,7 @@ void BM_NetGameBytesPerTurn(benchmark::State& state) {
     const support::RunResult g = support::run_program(
         support::dorple_bin(),
         {"--headless", "--data", support::dorple_data(), "--no-journal", "--join",
-         "127.0.0.1:" + port, "--grumjugs", "random"},
+         "127.0.0.1:" + std::to_string(relay.port), "--grumjugs", "random"},
         o);
     const support::RunResult h = host.get();
     wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -110,6 +116,6 @@ void BM_NetGameBytesPerTurn(benchmark::State& state) {
   state.counters["turns"] = turns;
   state.counters["seconds"] = wall;
 }
-BENCHMARK(BM_NetGameBytesPerTurn)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_NetGameBytesPerTurn)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -285,4 +285,52 @@ TEST(Outbox, SendsRunsOfNoKey) {
   EXPECT_EQ(sent.back().question, 5000u);
 }
 
+// What was sent stays until the other machine confirms it by number, a
+// run confirmed in part keeps its rest; a new connection gets again what
+// the other lacks, in order, the run not yet sent with it.
+TEST(Outbox, KeepsWhatIsNotConfirmedAndSendsItAgain) {
+  std::vector<NetMessage> sent;
+  Outbox out([&](const NetMessage& m) { sent.push_back(m); });
+  out.answer(1, 'a');
+  for (uint32_t q = 2; q <= 5; ++q) out.answer(q, -1);
+  out.answer(6, 'b');
+  out.answer(7, -1);
+  out.confirm(1);
+  out.confirm(3);  // the run in part: 4-5 left (the clock may have cut it)
+  sent.clear();
+  out.resend_after(4);
+  struct Want {
+    uint32_t question;
+    int key;
+    uint16_t count;
+  };
+  const Want want[] = {{5, -1, 1}, {6, 'b', 1}, {7, -1, 1}};
+  ASSERT_EQ(sent.size(), std::size(want));
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].question, want[i].question) << i;
+    EXPECT_EQ(sent[i].key, want[i].key) << i;
+    EXPECT_EQ(sent[i].count, want[i].count) << i;
+  }
+  out.confirm(7);
+  EXPECT_EQ(out.kept(), 0u);
+  sent.clear();
+  out.resend_after(7);
+  EXPECT_TRUE(sent.empty());
+}
+
+// A backlog past Pace::BEHIND is played unseen until the game is one
+// question behind; this machine's own questions are always paced.
+TEST(Pace, HurriesThroughABacklogOnly) {
+  Pace pace;
+  struct Step {
+    uint32_t question, last;
+    unsigned every;
+  };
+  const Step steps[] = {
+      {10, 11, 1}, {11, 11 + Pace::BEHIND, 1}, {12, 30, 0}, {25, 30, 0},
+      {29, 30, 1}, {30, 33, 1}, {31, 0, 1},    {32, 50, 0}, {33, 0, 1},
+  };
+  for (const Step& s : steps) EXPECT_EQ(pace.every(s.question, s.last), s.every) << s.question;
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "net/protocol.h"
 #include "netgame.h"
+#include "relay.h"
 #include "support/support.h"
 
 namespace {
@@ -87,6 +88,18 @@ TEST_F(NetGames, AKilledGuestJoinsAgainAndCatchesUp) {
   expect_same_game();
 }
 
+// An IPv6 address is refused in one line that says so, in either form.
+TEST_F(NetGames, AnIPv6AddressIsRefusedSayingSo) {
+  for (const char* join : {"::1", "[::1]:47470", "fe80::1"}) {
+    const RunResult g = support::run_program(
+        support::dorple_bin(),
+        {"--headless", "--data", support::dorple_data(), "--no-journal", "--join", join}, options(20));
+    EXPECT_EQ(g.status, 1) << join;
+    EXPECT_NE(g.err.find("IPv6 is not supported; use an IPv4 address or a name"), std::string::npos)
+        << join << ": " << g.err;
+  }
+}
+
 // The host killed in its phase: the guest waits for it, then stops.
 TEST_F(NetGames, AHostThatIsGoneEndsTheGuestsGameWithItsJournalKept) {
   auto h = host("<Enter>aabcQ<Right><wait 1000000>", {}, 5);
@@ -100,77 +113,10 @@ TEST_F(NetGames, AHostThatIsGoneEndsTheGuestsGameWithItsJournalKept) {
   EXPECT_NE(slurp(dir.file("guest.journal")).find("\nkey "), std::string::npos);
 }
 
-// A UDP relay between the two that drops 10 % of the packets each way and
-// delays the rest by 200 ms.
-class relay {
- public:
-  relay(int to_port, double loss, int delay_ms) : to_(to_port), loss_(loss), delay_(delay_ms) {
-    sock_ = support::loopback_udp_socket(&port);
-    back_ = socket(AF_INET, SOCK_DGRAM, 0);
-    timeval tv{0, 2000};
-    setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(back_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    worker_ = std::thread([this] { run(); });
-  }
-  ~relay() {
-    stop_ = true;
-    worker_.join();
-    close(sock_);
-    close(back_);
-  }
-  int port = 0;
-
- private:
-  struct held {
-    std::chrono::steady_clock::time_point due;
-    bool to_host;
-    std::string bytes;
-  };
-  void run() {
-    std::mt19937 pick(7);
-    std::vector<held> queue;
-    sockaddr_in guest{}, host{};
-    host.sin_family = AF_INET;
-    host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    host.sin_port = htons(uint16_t(to_));
-    char buf[4096];
-    while (!stop_) {
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      ssize_t n = recvfrom(sock_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-      if (n > 0) {
-        guest = from;
-        if (pick() % 1000 >= loss_ * 1000) queue.push_back({due(), true, std::string(buf, size_t(n))});
-      }
-      n = recv(back_, buf, sizeof buf, 0);
-      if (n > 0 && pick() % 1000 >= loss_ * 1000) queue.push_back({due(), false, std::string(buf, size_t(n))});
-      const auto now = std::chrono::steady_clock::now();
-      for (size_t i = 0; i < queue.size();) {
-        if (queue[i].due > now) {
-          ++i;
-          continue;
-        }
-        const held& h = queue[i];
-        if (h.to_host)
-          sendto(back_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<sockaddr*>(&host), sizeof host);
-        else
-          sendto(sock_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<sockaddr*>(&guest), sizeof guest);
-        queue.erase(queue.begin() + long(i));
-      }
-    }
-  }
-  std::chrono::steady_clock::time_point due() const {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_);
-  }
-  int to_, sock_ = -1, back_ = -1;
-  double loss_;
-  int delay_;
-  std::atomic<bool> stop_{false};
-  std::thread worker_;
-};
-
+// The relay (relay.h) drops 10 % of the packets each way and delays the
+// rest by 200 ms.
 TEST_F(NetGames, PacketsLostAndDelayedChangeNothing) {
-  relay r(port, 0.10, 200);
+  netgame::Relay r(port, 0.10, 200);
   auto h = host(HOST_KEYS, {}, 120);
   const RunResult g = guest(GUEST_KEYS, {}, 120, r.port);
   const RunResult hr = h.get();

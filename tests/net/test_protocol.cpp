@@ -26,6 +26,7 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   hello.persons = 2;
   hello.token = 0x8877665544332211ULL;
   hello.players[1] = "exec:python3 bot.py grumjugs";
+  hello.lacks_from = 4321;
   all.push_back(hello);
   NetMessage w = of(MSG_WELCOME);
   w.game.seed = 65535;
@@ -76,6 +77,7 @@ TEST(NetProtocol, EveryKindHasItsWireBytes) {
   hello.token = 0x1112131415161718ULL;
   hello.players[0] = "human";
   hello.players[1] = "greedy";
+  hello.lacks_from = 0x31323334;
   NetMessage w = of(MSG_WELCOME);
   w.game.seed = 0x1234;
   w.game.points[0] = 35;
@@ -100,9 +102,9 @@ TEST(NetProtocol, EveryKindHasItsWireBytes) {
   };
   const Case cases[] = {
       {"hello", hello,
-       {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 2, 0, 3, '0', '.', '1', 8, 7, 6, 5, 4, 3, 2, 1, 2,
+       {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 3, 0, 3, '0', '.', '1', 8, 7, 6, 5, 4, 3, 2, 1, 2,
         0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 5, 'h', 'u', 'm', 'a', 'n', 6, 'g', 'r',
-        'e', 'e', 'd', 'y'}},
+        'e', 'e', 'd', 'y', 0x34, 0x33, 0x32, 0x31}},
       {"welcome", w,
        {MSG_WELCOME, 0x34, 0x12, 35, 0, 0xfe, 0xff, 1, 1, 4, 3, 2, 1, 5, 0, 0, 0, 6, 0, 0, 0, 7,
         'a', 'i', 'd', 's', '=', 'o', 'n', 0x28, 0x27, 0x26, 0x25, 0x24, 0x23, 0x22, 0x21, 6, 'r',
@@ -188,7 +190,7 @@ TEST(NetProtocol, AHelloIsCheckedAgainstTheHost) {
   const Case cases[] = {
       {"the same game", [](NetMessage&) {}, ""},
       {"another magic", [](NetMessage& m) { m.magic = 1; }, "not a Dorplewander game"},
-      {"another protocol", [](NetMessage& m) { m.protocol = 9; }, "network protocol 9, the host speaks 2"},
+      {"another protocol", [](NetMessage& m) { m.protocol = 9; }, "network protocol 9, the host speaks 3"},
       {"another version", [](NetMessage& m) { m.program = "0.2.0"; },
        "program version 0.2.0, the host runs 0.1.0"},
       {"other data", [](NetMessage& m) { m.data = 43; }, "the data files differ from the host's"},
@@ -223,6 +225,10 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
       {"hello player 120 long", MSG_HELLO,
        [&](NetMessage& m) { m.players[1] = text_of(120, 'p'); }, true},
       {"hello token any", MSG_HELLO, [](NetMessage& m) { m.token = ~0ULL; }, true},
+      {"hello lacks the last question", MSG_HELLO,
+       [](NetMessage& m) { m.lacks_from = NET_MAX_QUESTION; }, true},
+      {"hello lacks one past it", MSG_HELLO,
+       [](NetMessage& m) { m.lacks_from = NET_MAX_QUESTION + 1; }, false},
       {"welcome host_side 1", MSG_WELCOME, [](NetMessage& m) { m.host_side = 1; }, true},
       {"welcome host_side 2", MSG_WELCOME, [](NetMessage& m) { m.host_side = 2; }, false},
       {"welcome person 1", MSG_WELCOME, [](NetMessage&) {}, true,
@@ -368,7 +374,7 @@ TEST(NetProtocol, AHelloOfAnotherProtocolIsReadNoFurther) {
   std::string error;
   ASSERT_TRUE(net_decode(first.data(), first.size(), &m, &error)) << error;
   EXPECT_TRUE(net_foreign_hello(m));
-  EXPECT_EQ(net_check_hello(m, "0.1.0", 42), "network protocol 1, the host speaks 2");
+  EXPECT_EQ(net_check_hello(m, "0.1.0", 42), "network protocol 1, the host speaks 3");
   const std::vector<uint8_t> other_game = {MSG_HELLO, 1, 2, 3, 4, 2, 0, 0xff};
   ASSERT_TRUE(net_decode(other_game.data(), other_game.size(), &m, &error)) << error;
   EXPECT_EQ(net_check_hello(m, "0.1.0", 42), "not a Dorplewander game");

@@ -29,6 +29,7 @@ std::vector<int> keys_of(const char* text, plat::ScriptError* error = nullptr) {
     if (s.kind == ScriptStep::Shot) codes.push_back(-10);
     if (s.kind == ScriptStep::State) codes.push_back(-20);
     if (s.kind == ScriptStep::Mouse) codes.insert(codes.end(), {-30 - s.value, s.x, s.y});
+    if (s.kind == ScriptStep::Think) codes.push_back(2000 + s.value);
   }
   return codes;
 }
@@ -48,6 +49,7 @@ TEST(KeyScript, EveryToken) {
       {"<uP><ENTER>< esc >", {0, 0x48, 13, 27}},
       {"a>b", {'a', '>', 'b'}},
       {"<wait 0><WAIT 8><wait\t12>", {1000, 1008, 1012}},
+      {"a<think 45>b<Think 0>", {'a', 2045, 'b', 2000}},
       {"<shot a.png>x<state s.txt>", {-10, 'x', -20}},
       // A pointer event, then the key that tells of it.
       {"<point 0 0><click 359 199>", {-30, 0, 0, 0, 0x7F, -31, 359, 199, 0, 0x7F}},

@@ -473,6 +473,36 @@ TEST_F(Sources, LiveKeysWhileASourceIsAskedAreToldToIt) {
   plat::front = nullptr;
 }
 
+// A person who thinks: the key comes after some ticks. The read runs the
+// hook at each tick it waits (a network game serves its connection), and
+// without a hook waits in the front end as before.
+class thinking : public typing {
+ public:
+  thinking(int key, int ticks) : typing({}), key_(key), ticks_(ticks) {}
+  void idle() override {
+    typing::idle();
+    if (idles == ticks_) type(key_);
+  }
+
+ private:
+  int key_, ticks_;
+};
+
+TEST_F(Sources, APersonsReadRunsTheWaitingHookAtEveryTick) {
+  thinking slow('k', 5);
+  plat::front = &slow;
+  int served = 0;
+  keys.while_waiting([&] { ++served; });
+  keys.set_asker(KeyAsker::dorple_phase);
+  EXPECT_EQ(keys.read(), 'k');
+  EXPECT_EQ(served, 5);
+  keys.while_waiting(nullptr);
+  slow.type('j');
+  EXPECT_EQ(keys.read(), 'j');
+  EXPECT_EQ(served, 5);
+  plat::front = nullptr;
+}
+
 TEST_F(Sources, TheFreeFunctionsReachTheInstalledRouter) {
   plat::KeyRouter other;
   other.on_exhausted(script_done);

@@ -99,6 +99,9 @@ TEST(CommandLine, BadOptionsAreNamed) {
       {{"--scale", "0"}, "--scale"},     {{"--scale", "17"}, "17"},
       {{"--scale=x"}, "--scale"},        {{"--data", ""}, "--data"},
       {{"--headless=yes"}, "--headless"}, {{"--keys", "a", "--keys-file", "f"}, "--keys-file"},
+      // A guest takes the host's game.
+      {{"--join", "h", "--seed", "3"}, "--seed"}, {{"--side", "grumjugs", "--join", "h"}, "--side"},
+      {{"--join", "h", "30", "40"}, "the points"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);
