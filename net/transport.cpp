@@ -131,10 +131,6 @@ void NetTransport::drop(NetLink link) {
   if (ENetPeer* p = peer(link)) enet_peer_disconnect_now(p, 0);
 }
 
-void NetTransport::flush() {
-  if (host_) enet_host_flush(host_);
-}
-
 void NetTransport::wait_closed(NetLink link, uint32_t ms) {
   using clock = std::chrono::steady_clock;
   const auto end = clock::now() + std::chrono::milliseconds(ms);

@@ -76,8 +76,6 @@ class NetTransport {
   // The other end's IPv4 address (0 for a link that is gone).
   uint32_t address_of(NetLink link) const;
 
-  // Lets what was sent leave now.
-  void flush();
   // Takes and drops every event until `link` has closed or `ms` passed.
   void wait_closed(NetLink link, uint32_t ms);
 

@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build-coverage}
 gcovr --root . --object-directory "$build" \
-  --filter '(ai|anim|app|game|journal|net|platform)/' \
+  --filter '(ai|anim|app|editor|game|journal|mapgen|menu|net|platform|sound)/' \
   --exclude-unreachable-branches --exclude-throw-branches \
   --json "$build/coverage.json" >/dev/null
 python3 tools/coverage_summary.py "$build/coverage.json"

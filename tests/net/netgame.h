@@ -2,6 +2,7 @@
 // loopback: a host and a guest of the game's own binary, their journals
 // and results in a fresh directory, and the comparison of the two games.
 #pragma once
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,6 +56,7 @@ class NetGames : public ::testing::Test {
   int port = support::free_udp_port();
   std::function<void(int pid)> guest_started;  // told the guest's process id
   std::function<bool()> host_stop_when;        // true: the host is ended now
+  int host_stop_signal = SIGKILL;              // how: at once, or as a person's Ctrl-C
 
   support::RunOptions options(double timeout = 60) const {
     support::RunOptions o;
@@ -70,6 +72,7 @@ class NetGames : public ::testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     support::RunOptions o = options(timeout);
     o.stop_when = host_stop_when;
+    o.kill_signal = host_stop_signal;
     auto f = std::async(std::launch::async, [args, o] {
       return support::run_program(support::dorple_bin(), args, o);
     });

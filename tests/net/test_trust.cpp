@@ -229,6 +229,7 @@ TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
     port = support::free_udp_port();
     std::atomic<bool> seen{false};
     host_stop_when = [&] { return seen.load(); };
+    host_stop_signal = SIGTERM;  // the host ends as on Ctrl-C, its journal and counters written
     auto h = host(idle, {}, 300);
     Rogue rogue;
     ASSERT_TRUE(rogue.connect(port)) << row.name;
