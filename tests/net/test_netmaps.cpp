@@ -95,6 +95,13 @@ TEST_F(NetGames, AGuestWithoutTheHostsMapGetsItFromTheHost) {
     const std::string bytes = slurp(support::dorple_data() + "/" + c.file);
     EXPECT_EQ(kept[0].filename().string(), hash_bytes(bytes) + ".map");
     EXPECT_EQ(slurp(kept[0].string()), bytes);
+    // The guest's journal plays back on the map it kept.
+    support::RunOptions o = options();
+    o.env[1] = "HOME=" + c.home;
+    const RunResult replay = support::run_program(
+        support::dorple_bin(),
+        {"--headless", "--data", c.data, "--replay", dir.file("guest.journal")}, o);
+    EXPECT_EQ(replay.status, 0) << c.home << ": " << replay.err;
     fs::remove(dir.file("host.journal"));
     fs::remove(dir.file("guest.journal"));
   }
