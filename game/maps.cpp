@@ -45,6 +45,19 @@ std::vector<fs::path> map_folders() {
   return folders;
 }
 
+// A fingerprint as hash_bytes writes it: sixteen lowercase hex digits.
+bool fingerprint_name(const std::string& s) {
+  return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Where a map received from a host with this fingerprint is kept ("" when
+// the player has no maps folder).
+fs::path received_map(const std::string& hash) {
+  const std::vector<fs::path> folders = map_folders();
+  if (folders.size() < 2 || !fingerprint_name(hash)) return {};
+  return folders.back() / "received" / (hash + ".map");
+}
+
 bool read_map_file(const std::string& path, const std::string& shown, std::string* bytes,
                    std::string* error) {
   FILE* f = plat::open_regular(path.c_str());
@@ -143,6 +156,8 @@ bool map_by_name(const std::string& name) {
   return name.empty() || plain_name(name) || name.rfind(std::string(RANDOM) + ":", 0) == 0;
 }
 
+bool plain_map_name(const std::string& name) { return plain_name(name) && name != "classic"; }
+
 std::vector<std::string> map_names() {
   std::vector<std::string> names;
   for (const fs::path& folder : map_folders()) {
@@ -157,6 +172,28 @@ std::vector<std::string> map_names() {
       if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
   }
   return names;
+}
+
+bool keep_received_map(const gamesetup& setup, const std::string& bytes, std::string* error) {
+  if (!fingerprint_name(setup.map_hash) || hash_bytes(bytes) != setup.map_hash)
+    return *error = "the host's map does not match its fingerprint", false;
+  std::string name, mine, why;
+  if (find_map(setup.map, setup.seed, &name, &mine, &why) && hash_bytes(mine) == setup.map_hash)
+    return true;
+  const fs::path file = received_map(setup.map_hash);
+  if (file.empty()) return *error = "no maps folder to keep the host's map in (HOME is not set)", false;
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::string kept;
+    if (read_map_file(file.string(), file.string(), &kept, &why) && hash_bytes(kept) == setup.map_hash)
+      return true;
+  }
+  fs::create_directories(file.parent_path(), ec);
+  if (!plat::write_file(file.string().c_str(), "the host's map", [&](FILE* f) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+      }))
+    return *error = "cannot keep the host's map in " + file.parent_path().string(), false;
+  return true;
 }
 
 void use_edited_map(const std::string& path, gamesetup* setup) {
@@ -190,7 +227,18 @@ animap* use_map(animap* classic, const gamesetup& setup, bool network) {
   if (network && !map_by_name(setup.map))
     plat_fatal(1, "the host's map is a file of its own, not a map's name: %.60s", setup.map.c_str());
   std::string name, bytes, error;
-  if (!find_map(setup.map, setup.seed, &name, &bytes, &error)) plat_fatal(1, "%s", error.c_str());
+  bool found = find_map(setup.map, setup.seed, &name, &bytes, &error);
+  // A map of that name that is not the setup's, or none: the one a host
+  // sent, kept under its fingerprint.
+  if ((!found || hash_bytes(bytes) != setup.map_hash) && map_by_name(setup.map)) {
+    const fs::path kept = received_map(setup.map_hash);
+    std::string other, why;
+    std::error_code ec;
+    if (!kept.empty() && fs::exists(kept, ec) && read_map_file(kept.string(), setup.map, &other, &why) &&
+        hash_bytes(other) == setup.map_hash)
+      bytes = other, found = true;
+  }
+  if (!found) plat_fatal(1, "%s", error.c_str());
   const std::string shown = setup.map.substr(0, 60);
   if (!setup.map_hash.empty() && hash_bytes(bytes) != setup.map_hash)
     plat_fatal(1, "the map %s is not the one this game was set up with (its fingerprint differs)",

@@ -27,6 +27,17 @@ bool find_map(const std::string& value, uint16_t seed, std::string* name, std::s
 // plays maps by name only, so that a peer never names a file to open.
 bool map_by_name(const std::string& name);
 
+// A map a network game's host sent, its bytes checked against the setup's
+// fingerprint: kept, unless this machine has it by its name already, in the
+// player's maps folder as received/FINGERPRINT.map (the fingerprint, sixteen
+// hex digits, is the only name taken from the peer), so that the game and
+// its journal find it again. False with a one-line reason in *error.
+bool keep_received_map(const gamesetup& setup, const std::string& bytes, std::string* error);
+
+// True for the name of a shipped or player's map (neither the classic
+// map, nor a generated one, nor a file's path).
+bool plain_map_name(const std::string& name);
+
 // The names of the maps chosen by name: the shipped ones, then the
 // player's own, each once, in order.
 std::vector<std::string> map_names();

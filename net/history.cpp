@@ -53,3 +53,10 @@ int HistoryTold::key_at(uint64_t question) const {
                                    [](const TakenKey& k, uint64_t q) { return k.first < q; });
   return at != keys_.end() && at->first == question ? at->second : -1;
 }
+
+MapTold::Take MapTold::take(const NetMessage& m) {
+  if (m.kind != MSG_MAP || m.offset != bytes_.size() || complete()) return Take::out_of_order;
+  if (m.piece.size() > want_ - bytes_.size()) return Take::too_long;
+  bytes_ += m.piece;
+  return complete() ? Take::complete : Take::more;
+}

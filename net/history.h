@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,4 +77,23 @@ class HistoryTold {
   uint32_t phases_ = 0;
   uint32_t last_phase_question_ = 0;
   std::vector<TakenKey> keys_;
+};
+
+// The map's file a guest is sent after the welcome: its pieces in order,
+// none past the size the welcome said (itself at most NET_MAX_MAP).
+class MapTold {
+ public:
+  enum class Take : uint8_t { more, complete, out_of_order, too_long };
+
+  void begin(uint32_t size) {
+    want_ = size;
+    bytes_.clear();
+  }
+  Take take(const NetMessage& m);
+  bool complete() const { return bytes_.size() == want_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  uint32_t want_ = 0;
+  std::string bytes_;
 };

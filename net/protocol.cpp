@@ -2,6 +2,7 @@
 #include "net/protocol.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,7 @@ void write_welcome(Writer& w, const NetMessage& m) {
   if (!m.game.map.empty()) {
     w.text(m.game.map);
     w.text(m.game.map_hash);
+    w.n(m.map_size, 4);
   }
 }
 
@@ -127,14 +129,43 @@ const char* read_welcome(Reader& r, NetMessage* m) {
   if (r.ok && r.left > 0) {
     m->game.map = r.text();
     m->game.map_hash = r.text();
+    m->map_size = uint32_t(r.n(4));
     if (m->game.map.empty() || m->game.map_hash.size() != 16) r.ok = false;
+    if (r.ok && m->map_size > NET_MAX_MAP) return "a map larger than the largest a game sends";
   }
   m->person = person == 1;
   if (r.ok && (m->host_side > 1 || person > 1 || !valid_history(*m))) return "a bad welcome";
   return nullptr;
 }
 
+void write_map(Writer& w, const NetMessage& m) {
+  w.n(m.offset, 4);
+  w.n(m.piece.size(), 2);
+  for (char c : m.piece) w.u8(uint8_t(c));
+}
+
+const char* read_map(Reader& r, NetMessage* m) {
+  m->offset = uint32_t(r.n(4));
+  const size_t len = size_t(r.n(2));
+  if (!r.ok) return nullptr;
+  if (len == 0 || len > NET_MAP_PIECE || uint64_t(m->offset) + len > NET_MAX_MAP)
+    return "a map piece past the largest map a game sends";
+  if (len > r.left) return r.ok = false, nullptr;
+  m->piece.assign(reinterpret_cast<const char*>(r.p), len);
+  r.p += len;
+  r.left -= len;
+  return nullptr;
+}
+
 }  // namespace
+
+NetMessage net_map_piece(uint32_t offset, std::string bytes) {
+  NetMessage m;
+  m.kind = MSG_MAP;
+  m.offset = offset;
+  m.piece = std::move(bytes);
+  return m;
+}
 
 NetMessage net_answer(uint32_t question, int16_t key, uint16_t count) {
   NetMessage m;
@@ -189,6 +220,9 @@ std::vector<uint8_t> net_encode(const NetMessage& m) {
       w.n(m.hash, 8);
       w.u8(m.phase);
       break;
+    case MSG_MAP:
+      write_map(w, m);
+      break;
   }
   return w.out;
 }
@@ -226,6 +260,9 @@ bool net_decode(const uint8_t* bytes, size_t size, NetMessage* m, std::string* e
       m->phase = uint8_t(r.n(1));
       if (r.ok && (m->question == 0 || m->question > NET_MAX_QUESTION || m->phase >= NUM_PHASES))
         bad = "a bad hash";
+      break;
+    case MSG_MAP:
+      bad = read_map(r, m);
       break;
     default:
       return fail("an unknown kind of message");

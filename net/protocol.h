@@ -15,13 +15,19 @@
 //                            do (the aids), how many questions are done, the
 //                            seat's token and the host's player, and for a
 //                            map other than the classic one its name and
-//                            fingerprint (a classic welcome ends before); the keys and
-//                            phase hashes of those questions follow (a guest
+//                            fingerprint and the size of the map's file that
+//                            follows (0: none; a classic welcome ends before);
+//                            then the map's pieces, and the keys and
+//                            phase hashes of those questions (a guest
 //                            that joins for the first time catches up with
 //                            them; one that joins again is sent the host's
 //                            answers from the first it lacks, and sends its
 //                            own after the welcome's count of questions)
 //   REFUSE   host -> guest   why the guest cannot play (one line)
+//   MAP      host -> guest   a piece of the map's file: where it begins in the
+//                            file, its bytes (the welcome said the file's size,
+//                            at most NET_MAX_MAP; the pieces come in order and
+//                            the whole is checked against the fingerprint)
 //   ANSWER   both            the answer of numbered keyboard questions that the
 //                            sender's side answered: a key, or none to a run of
 //                            `count` questions from `question` on
@@ -36,7 +42,7 @@
 //
 // Protocol 2 (after 1) added the HELLO's token and players, the WELCOME's
 // token and host player, and the HASH's phase; protocol 3 the HELLO's first
-// question it lacks.
+// question it lacks; protocol 4 the WELCOME's map size and the MAP.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -47,7 +53,7 @@
 #include "game/setup.h"
 
 constexpr uint32_t NET_MAGIC = 0x504e5744;  // "DWNP"
-constexpr uint16_t NET_PROTOCOL = 3;
+constexpr uint16_t NET_PROTOCOL = 4;
 constexpr size_t NET_MAX_TEXT = 120;  // REFUSE and BYE reasons, versions, player names
 constexpr uint32_t NET_MAX_QUESTION = 0x7fffffff;
 // The most questions one ANSWER of none covers (the sender's runs).
@@ -63,7 +69,17 @@ constexpr uint32_t NET_MAX_GAME_KEYS = 1u << 19;
 constexpr uint32_t NET_MAX_GAME_PHASES = 1u << 16;
 constexpr uint32_t NET_PHASES_PER_QUESTION = 3;
 
-enum NetKind : uint8_t { MSG_HELLO = 1, MSG_WELCOME, MSG_REFUSE, MSG_ANSWER, MSG_HASH, MSG_BYE };
+// The largest map file a host sends: one of the largest map the game's
+// maps may be (mapgen's MAX_WIDTH x MAX_HEIGHT squares, 255 terrain names of
+// 64 bytes) fits, with room to spare (session.cpp checks it). A host whose
+// map is larger sends none; a guest refuses a larger one.
+constexpr uint32_t NET_MAX_MAP = 24 * 1024;
+// The bytes of one MAP message, well inside a packet.
+constexpr uint16_t NET_MAP_PIECE = 768;
+
+enum NetKind : uint8_t {
+  MSG_HELLO = 1, MSG_WELCOME, MSG_REFUSE, MSG_ANSWER, MSG_HASH, MSG_BYE, MSG_MAP
+};
 
 // The phases a HASH names, as on the wire.
 enum NetPhase : uint8_t {
@@ -91,6 +107,10 @@ struct NetMessage {
   uint32_t done = 0;        // questions already answered (a game joined again)
   uint32_t keys = 0;        // the ANSWER messages of those questions that follow
   uint32_t hashes = 0;      // then the HASH messages of their phases
+  uint32_t map_size = 0;    // the map's file that comes first (0: none)
+  // MAP
+  uint32_t offset = 0;      // where the piece begins in the map's file
+  std::string piece;        // its bytes (1 to NET_MAP_PIECE)
   // ANSWER, HASH
   uint32_t question = 0;
   int16_t key = -1;
@@ -104,6 +124,7 @@ struct NetMessage {
 NetMessage net_answer(uint32_t question, int16_t key, uint16_t count = 1);
 NetMessage net_hash(uint32_t question, uint8_t phase, uint64_t hash);
 NetMessage net_text(NetKind kind, const std::string& text);
+NetMessage net_map_piece(uint32_t offset, std::string bytes);
 
 std::vector<uint8_t> net_encode(const NetMessage& m);
 

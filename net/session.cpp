@@ -12,10 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "game/maps.h"
 #include "game/netscreens.h"
+#include "mapgen/mapgen.h"
 #include "net/seat.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+
+// The largest map of the game's own maps, with 255 terrain names of 64
+// bytes and its four number lines, is sent whole.
+static_assert(NET_MAX_MAP >= 4 * 8 + 255 * 65 + mapgen::MAX_WIDTH * mapgen::MAX_HEIGHT);
 
 namespace {
 
@@ -349,6 +355,14 @@ void NetSession::host(const gamesetup& setup) {
   welcome_.host_side = uint8_t(local_side_);
   welcome_.person = is_person(setup.players[local_side_]);
   welcome_.host_player = setup.players[local_side_];
+  // A map found by its name goes to a guest that joins for the first time,
+  // which may not have it (a generated one it makes itself).
+  std::string found, error;
+  if (plain_map_name(setup.map) && find_map(setup.map, setup.seed, &found, &map_bytes_, &error) &&
+      map_bytes_.size() <= NET_MAX_MAP && hash_bytes(map_bytes_) == setup.map_hash)
+    welcome_.map_size = uint32_t(map_bytes_.size());
+  else
+    map_bytes_.clear();
   const int port = config_.host_port;
   if (!net_.listen(uint16_t(port), LINKS))
     plat_fatal(1, "cannot listen on port %d: %s", port, std::strerror(errno));
@@ -418,7 +432,10 @@ void NetSession::seat(NetLink link, const NetMessage& hello) {
   NetMessage w = welcome_;
   w.token = seat_token_;
   log_.count_into(&w);
+  if (hello.lacks_from != 0) w.map_size = 0;
   send(w);
+  for (uint32_t at = 0; at < w.map_size; at += NET_MAP_PIECE)
+    send(net_map_piece(at, map_bytes_.substr(at, NET_MAP_PIECE)));
   log_.tell([this](const NetMessage& m) { send(m); });
   // A guest that joins again goes on from its own game: it is sent this
   // machine's answers from the first it lacks. One that joins for the
@@ -495,11 +512,11 @@ void NetSession::join(gamesetup* setup) {
   }
   // The host's game, with this machine's own players and data (the hello
   // has shown the data to be the host's).
-  gamesetup game = first_welcome_.game;
-  game.players[0] = setup->players[0];
-  game.players[1] = setup->players[1];
-  game.data = setup->data;
-  *setup = game;
+  gamesetup hosts = first_welcome_.game;
+  hosts.players[0] = setup->players[0];
+  hosts.players[1] = setup->players[1];
+  hosts.data = setup->data;
+  *setup = hosts;
 }
 
 // One attempt to join: the handshake follows its connection.
@@ -527,6 +544,7 @@ void NetSession::handshake(const NetEvent& e) {
   }
   if (m.kind == MSG_WELCOME && !welcomed_now_) return welcomed(m);
   if (!welcomed_now_) stop("the host sent a message out of place");
+  if (!map_told_.complete()) return map_piece(m);
   PhaseMark mark;
   bool is_phase = false;
   const HistoryTold::Take t = told_.take(m, &mark, &is_phase);
@@ -553,11 +571,33 @@ void NetSession::welcomed(const NetMessage& w) {
   // go on from the first this machine lacked (its hello said which).
   if (!ever_welcomed_) inbox_.restart(w.done);
   told_.begin(w);
+  map_told_.begin(w.map_size);
   phases_.allow(w.hashes);
   // The host's game has taken this machine's answers up to its last
   // question: the rest, and the phases begun since, go again.
   outbox_.resend_after(w.done);
   phases_.own_after(w.done, [this](const PhaseMark& o) { send(net_hash(o.question, o.phase, o.hash)); });
+  if (told_.complete() && map_told_.complete()) handshake_done();
+}
+
+// A piece of the host's map: the whole, once here, is checked against the
+// welcome's fingerprint and kept under it (keep_received_map); nothing is
+// written before.
+void NetSession::map_piece(const NetMessage& m) {
+  switch (map_told_.take(m)) {
+    case MapTold::Take::out_of_order:
+      stop("the host sent its map out of order");
+    case MapTold::Take::too_long:
+      stop("the host sent more of its map than its welcome said");
+    case MapTold::Take::more:
+      return;
+    case MapTold::Take::complete:
+      break;
+  }
+  if (!plain_map_name(first_welcome_.game.map))
+    stop("the host sent a map that is not one of a name");
+  std::string error;
+  if (!keep_received_map(first_welcome_.game, map_told_.bytes(), &error)) stop(error);
   if (told_.complete()) handshake_done();
 }
 

@@ -92,6 +92,7 @@ class NetSession final : public NetGame, private Lockstep {
   void attempt();
   void handshake(const NetEvent& e);
   void welcomed(const NetMessage& w);
+  void map_piece(const NetMessage& m);
   void handshake_done();
   void from_host(const NetEvent& e);
 
@@ -122,6 +123,7 @@ class NetSession final : public NetGame, private Lockstep {
   uint64_t seat_token_ = 0;  // 0 until the first guest is welcomed
   bool seat_heard_ = false;  // the seated guest has sent something since its welcome
   NetMessage welcome_;
+  std::string map_bytes_;  // the map's file a first-time guest is sent (or none)
 
   // Guest: where the host is, the seat, the handshake and the history.
   ENetAddress host_address_{};
@@ -137,6 +139,7 @@ class NetSession final : public NetGame, private Lockstep {
   bool ever_welcomed_ = false;
   NetMessage first_welcome_;
   HistoryTold told_;
+  MapTold map_told_;
   uint32_t replay_through_ = 0;  // a first join plays the game back up to this question
   unsigned long replayed_ = 0;
   Clock::time_point progress_at_;

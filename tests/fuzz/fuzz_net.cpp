@@ -4,8 +4,9 @@
 // its protocol). Read again as a stream of messages (each a length byte,
 // then its bytes: a welcome, the game so far, the game), the welcome never
 // claims more than a game can have, the history never holds more than the
-// welcome said nor a key past its questions, and the phase check never
-// keeps more of the other's hashes than its bound.
+// welcome said nor a key past its questions, the map's pieces that come
+// first never more than the welcome's size (itself at most NET_MAX_MAP),
+// and the phase check never keeps more of the other's hashes than its bound.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -36,7 +37,7 @@ void one_message(const uint8_t* data, size_t size) {
 void welcomed(const NetMessage& w, HistoryTold* told, PhaseCheck* phases) {
   check(w.done <= NET_MAX_DONE && w.keys <= w.done && w.keys <= NET_MAX_GAME_KEYS);
   check(w.hashes <= NET_MAX_GAME_PHASES && w.hashes <= 3 * (uint64_t(w.done) + 1) &&
-        w.host_side <= 1);
+        w.host_side <= 1 && w.map_size <= NET_MAX_MAP && (w.map_size == 0 || !w.game.map.empty()));
   told->begin(w);
   phases->allow(w.hashes);
 }
@@ -45,6 +46,7 @@ void welcomed(const NetMessage& w, HistoryTold* told, PhaseCheck* phases) {
 // own phases taken from the answers (in the order of their questions).
 void stream(const uint8_t* data, size_t size) {
   HistoryTold told;
+  MapTold map;
   PhaseCheck phases;
   bool have_welcome = false;
   uint32_t keys = 0, hashes = 0, own_from = 0;
@@ -60,7 +62,14 @@ void stream(const uint8_t* data, size_t size) {
       if (m.kind != MSG_WELCOME) continue;
       w = m;
       welcomed(w, &told, &phases);
+      map.begin(w.map_size);
       have_welcome = true;
+      continue;
+    }
+    if (!map.complete()) {
+      const MapTold::Take t = map.take(m);
+      if (t == MapTold::Take::out_of_order || t == MapTold::Take::too_long) return;
+      check(map.bytes().size() <= w.map_size && map.bytes().size() <= NET_MAX_MAP);
       continue;
     }
     uint32_t where = 0;

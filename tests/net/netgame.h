@@ -57,6 +57,7 @@ class NetGames : public ::testing::Test {
   std::function<void(int pid)> guest_started;  // told the guest's process id
   std::function<bool()> host_stop_when;        // true: the host is ended now
   int host_stop_signal = SIGKILL;              // how: at once, or as a person's Ctrl-C
+  std::string guest_home;                      // the guest's own HOME (empty: the host's)
 
   support::RunOptions options(double timeout = 60) const {
     support::RunOptions o;
@@ -88,6 +89,7 @@ class NetGames : public ::testing::Test {
                                      "--keys", keys, "--result", dir.file("guest.json")};
     args.insert(args.end(), more.begin(), more.end());
     support::RunOptions o = options(timeout);
+    if (!guest_home.empty()) o.env[1] = "HOME=" + guest_home;
     o.started = guest_started;
     return support::run_program(support::dorple_bin(), args, o);
   }

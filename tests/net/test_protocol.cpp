@@ -95,6 +95,11 @@ TEST(NetProtocol, EveryKindHasItsWireBytes) {
   const NetMessage hash = net_hash(0x0a0b0c0d, PHASE_GRUMJUGS, 0xf1f2f3f4f5f6f7f8ULL);
   const NetMessage refuse = net_text(MSG_REFUSE, "no");
   const NetMessage bye = net_text(MSG_BYE, "gone");
+  NetMessage with_map = w;
+  with_map.game.map = "fords";
+  with_map.game.map_hash = "0123456789abcdef";
+  with_map.map_size = 0x0605;
+  const NetMessage piece = net_map_piece(0x0300, "9\n24");
   struct Case {
     const char* name;
     NetMessage message;
@@ -102,13 +107,19 @@ TEST(NetProtocol, EveryKindHasItsWireBytes) {
   };
   const Case cases[] = {
       {"hello", hello,
-       {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 3, 0, 3, '0', '.', '1', 8, 7, 6, 5, 4, 3, 2, 1, 2,
+       {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 4, 0, 3, '0', '.', '1', 8, 7, 6, 5, 4, 3, 2, 1, 2,
         0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 5, 'h', 'u', 'm', 'a', 'n', 6, 'g', 'r',
         'e', 'e', 'd', 'y', 0x34, 0x33, 0x32, 0x31}},
       {"welcome", w,
        {MSG_WELCOME, 0x34, 0x12, 35, 0, 0xfe, 0xff, 1, 1, 4, 3, 2, 1, 5, 0, 0, 0, 6, 0, 0, 0, 7,
         'a', 'i', 'd', 's', '=', 'o', 'n', 0x28, 0x27, 0x26, 0x25, 0x24, 0x23, 0x22, 0x21, 6, 'r',
         'a', 'n', 'd', 'o', 'm'}},
+      {"welcome on a map", with_map,
+       {MSG_WELCOME, 0x34, 0x12, 35, 0, 0xfe, 0xff, 1, 1, 4, 3, 2, 1, 5, 0, 0, 0, 6, 0, 0, 0, 7,
+        'a', 'i', 'd', 's', '=', 'o', 'n', 0x28, 0x27, 0x26, 0x25, 0x24, 0x23, 0x22, 0x21, 6, 'r',
+        'a', 'n', 'd', 'o', 'm', 5, 'f', 'o', 'r', 'd', 's', 16, '0', '1', '2', '3', '4', '5', '6',
+        '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f', 0x05, 0x06, 0, 0}},
+      {"map piece", piece, {MSG_MAP, 0, 3, 0, 0, 4, 0, '9', '\n', '2', '4'}},
       {"refuse", refuse, {MSG_REFUSE, 2, 'n', 'o'}},
       {"answer, a key", answer, {MSG_ANSWER, 4, 3, 2, 1, 0x48, 0x01, 1, 0}},
       {"answer, a run of none", run, {MSG_ANSWER, 9, 0, 0, 0, 0xff, 0xff, 0x2c, 0x01}},
@@ -190,7 +201,7 @@ TEST(NetProtocol, AHelloIsCheckedAgainstTheHost) {
   const Case cases[] = {
       {"the same game", [](NetMessage&) {}, ""},
       {"another magic", [](NetMessage& m) { m.magic = 1; }, "not a Dorplewander game"},
-      {"another protocol", [](NetMessage& m) { m.protocol = 9; }, "network protocol 9, the host speaks 3"},
+      {"another protocol", [](NetMessage& m) { m.protocol = 9; }, "network protocol 9, the host speaks 4"},
       {"another version", [](NetMessage& m) { m.program = "0.2.0"; },
        "program version 0.2.0, the host runs 0.1.0"},
       {"other data", [](NetMessage& m) { m.data = 43; }, "the data files differ from the host's"},
@@ -217,6 +228,17 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
   auto text_of = [](size_t length, char c) { return std::string(length, c); };
   // The offset of the welcome's person byte, and of a BYE's first text byte.
   constexpr size_t PERSON = 8, BYE_TEXT = 2;
+  // A welcome on a map whose file is `size` bytes; a map piece.
+  auto on_map = [](uint32_t size) {
+    return [size](NetMessage& m) {
+      m.game.map = "fords";
+      m.game.map_hash = "0123456789abcdef";
+      m.map_size = size;
+    };
+  };
+  auto piece = [](uint32_t offset, size_t length) {
+    return [offset, length](NetMessage& m) { m = net_map_piece(offset, std::string(length, 'm')); };
+  };
   const Row rows[] = {
       {"hello persons 3", MSG_HELLO, [](NetMessage& m) { m.persons = 3; }, true},
       {"hello persons 4", MSG_HELLO, [](NetMessage& m) { m.persons = 4; }, false},
@@ -332,6 +354,14 @@ TEST(NetProtocol, EveryFieldIsHeldToItsRange) {
        [](std::vector<uint8_t>& b) { b[BYE_TEXT] = '~'; }},
       {"bye DEL", MSG_BYE, [](NetMessage& m) { m.program.assign(1, 'a'); }, false,
        [](std::vector<uint8_t>& b) { b[BYE_TEXT] = 127; }},
+      {"welcome a map at the largest sent", MSG_WELCOME, on_map(NET_MAX_MAP), true},
+      {"welcome a map past it", MSG_WELCOME, on_map(NET_MAX_MAP + 1), false},
+      {"map a piece at the bound", MSG_MAP, piece(NET_MAX_MAP - NET_MAP_PIECE, NET_MAP_PIECE), true},
+      {"map a piece past it", MSG_MAP, piece(NET_MAX_MAP - NET_MAP_PIECE + 1, NET_MAP_PIECE), false},
+      {"map a piece longer than a piece", MSG_MAP, piece(0, NET_MAP_PIECE + 1), false},
+      {"map an empty piece", MSG_MAP, piece(0, 0), false},
+      {"map a piece shorter than it says", MSG_MAP, piece(0, 4), false,
+       [](std::vector<uint8_t>& b) { b.pop_back(); }},
       {"refuse a byte past ASCII", MSG_REFUSE, [](NetMessage& m) { m.program.assign(1, 'a'); },
        false, [](std::vector<uint8_t>& b) { b[BYE_TEXT] = 0xc3; }},
   };
@@ -374,7 +404,14 @@ TEST(NetProtocol, AHelloOfAnotherProtocolIsReadNoFurther) {
   std::string error;
   ASSERT_TRUE(net_decode(first.data(), first.size(), &m, &error)) << error;
   EXPECT_TRUE(net_foreign_hello(m));
-  EXPECT_EQ(net_check_hello(m, "0.1.0", 42), "network protocol 1, the host speaks 3");
+  EXPECT_EQ(net_check_hello(m, "0.1.0", 42), "network protocol 1, the host speaks 4");
+  // Protocol 3's, whose fields this one's are.
+  const std::vector<uint8_t> third = {MSG_HELLO, 0x44, 0x57, 0x4e, 0x50, 3, 0, 3, '0', '.', '1',
+                                      8, 7, 6, 5, 4, 3, 2, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      5, 'h', 'u', 'm', 'a', 'n', 5, 'h', 'u', 'm', 'a', 'n',
+                                      0, 0, 0, 0};
+  ASSERT_TRUE(net_decode(third.data(), third.size(), &m, &error)) << error;
+  EXPECT_EQ(net_check_hello(m, "0.1", 42), "network protocol 3, the host speaks 4");
   const std::vector<uint8_t> other_game = {MSG_HELLO, 1, 2, 3, 4, 2, 0, 0xff};
   ASSERT_TRUE(net_decode(other_game.data(), other_game.size(), &m, &error)) << error;
   EXPECT_EQ(net_check_hello(m, "0.1.0", 42), "not a Dorplewander game");

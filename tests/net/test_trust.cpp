@@ -125,7 +125,7 @@ TEST_F(NetGames, ALobbyOutlastsBadHellosAndSilentFloods) {
   };
   const Row rows[] = {
       {"another game", net_encode(other_game), "not a Dorplewander game"},
-      {"another protocol", first_protocol, "network protocol 1, the host speaks 3"},
+      {"another protocol", first_protocol, "network protocol 1, the host speaks 4"},
       {"another version", net_encode(other_version),
        "program version 9.9.9, the host runs " + std::string(plat_version())},
   };
