@@ -1,6 +1,7 @@
 // aidscreens.cpp: the still screens of the aids: the first-start hint, the
 // tactical map with its legend, and the rules pages, whose numbers come from
 // the game's own rule tables.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -238,6 +239,21 @@ int aids_tactical_map(animap* map, const dorplepiece* piece) {
   }
   draw_legend(map, v.left + v.cols * v.scale + 8);
   return still_key();
+}
+
+void aids_map_preview(const animap& map, int left, int top, int width, int height) {
+  if (map.width <= 0 || map.height <= 0 || width <= 0 || height <= 0) return;
+  const int scale = std::min(width / map.width, height / map.height);
+  // Squares a pixel below one pixel a square.
+  const int every = scale > 0 ? 1 : std::max((map.width + width - 1) / width,
+                                             (map.height + height - 1) / height);
+  const int size = scale > 0 ? scale : 1;
+  const int cols = map.width / every, rows = map.height / every;
+  const int x0 = left + (width - cols * size) / 2, y0 = top + (height - rows * size) / 2;
+  for (int i = 0; i < cols; ++i)
+    for (int j = 0; j < rows; ++j)
+      x_rect_fill(x0 + i * size, y0 + j * size, x0 + (i + 1) * size, y0 + (j + 1) * size,
+                  VisiblePageOffs, ground_colour(&map, i * every, j * every));
 }
 
 namespace {

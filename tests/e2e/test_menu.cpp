@@ -109,7 +109,9 @@ TEST(Menu, TheGamePageSaysWhatTheChoiceMeansAndShowsItsValues) {
   EXPECT_EQ(sc.text(40, 43, 24, 15), "Grumjugs' points: < 36 >");
   EXPECT_EQ(sc.text(40, 54, 9, 15), "Aids: off");
   EXPECT_EQ(sc.text(40, 65, 11, 15), "Seed: < 3 >");
-  EXPECT_EQ(sc.text(40, 98, 53, 7), "You lead the Dorples against the computer's Grumjugs.");
+  EXPECT_EQ(sc.text(40, 76, 30, 15), "Computer's level: < 3 normal >");
+  EXPECT_EQ(sc.text(40, 87, 16, 15), "Map: < classic >");
+  EXPECT_EQ(sc.text(40, 120, 53, 7), "You lead the Dorples against the computer's Grumjugs.");
   EXPECT_EQ(sc.at(41, 33), 1);  // the chosen line's background
 }
 
@@ -139,7 +141,7 @@ TEST(Menu, ThePointerMarksClicksAndWheelsLines) {
     EXPECT_EQ(st["text"].s, c.text) << c.keys;
   }
   // A click on Begin starts the game the pointer set up.
-  EXPECT_EQ(m.state({"--menu", "--seed", "3"}, "<click 45 44><click 45 76>")["phase"].s, "title");
+  EXPECT_EQ(m.state({"--menu", "--seed", "3"}, "<click 45 44><click 45 87>")["phase"].s, "title");
 }
 
 TEST(Menu, EscGoesBackFromEveryPage) {
