@@ -13,10 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <utility>
 
-#include "anim/anim.h"
 #include "game/aids/aids.h"
 #include "game/dorple.h"
 #include "game/maps.h"
@@ -279,22 +277,19 @@ class menu {
     return (slash == std::string::npos ? m : m.substr(slash + 1)).substr(0, MAX_MAP_SHOWN);
   }
 
-  // The chosen map, read again when the choice (or a random map's seed)
-  // changes; null when it cannot be read.
-  const animap* preview() {
-    if (maps_[size_t(map_)] == CLASSIC_MAP) return world_.classic_map;
+  // The chosen map's squares, read again when the choice (or a random
+  // map's seed) changes; null when they cannot be read (a map file whose
+  // terrain is not the game's legend shows none).
+  const mapgen::Grid* preview() {
+    const std::string key = map_value() + "@" + std::to_string(setup_->seed);
+    if (key == preview_key_) return preview_ok_ ? &preview_ : nullptr;
+    preview_key_ = key;
     gamesetup probe;
     probe.seed = setup_->seed;
     std::string bytes, error;
-    const std::string key = map_value() + "@" + std::to_string(setup_->seed);
-    if (key == preview_key_) return preview_.get();
-    preview_key_ = key;
-    preview_.reset();
-    if (set_setup_map(map_value(), &probe, &bytes, &error) && !probe.map.empty()) {
-      auto m = std::make_unique<animap>(probe.map.c_str(), bytes);
-      if (m->built()) preview_ = std::move(m);
-    }
-    return preview_.get();
+    preview_ok_ = set_setup_map(map_value(), &probe, &bytes, &error) && !probe.map.empty() &&
+                  mapgen::decode(bytes, &preview_, &error);
+    return preview_ok_ ? &preview_ : nullptr;
   }
 
   // What the chosen players mean, in one line.
@@ -430,15 +425,17 @@ class menu {
   }
 
   void draw_preview() {
-    const animap* m = preview();
-    if (!m) return;
+    const bool classic = maps_[size_t(map_)] == CLASSIC_MAP && world_.classic_map;
+    const mapgen::Grid* grid = classic ? nullptr : preview();
+    if (!classic && !grid) return;
     const int h = PREVIEW_LINES * LINE_HEIGHT;
     const unsigned pg = VisiblePageOffs;
     x_rect_fill(PREVIEW_LEFT - 2, lines_top_ - 2, PREVIEW_LEFT + PREVIEW_WIDTH + 2,
                 lines_top_ + h, pg, FRAME_COLOUR);
     x_rect_fill(PREVIEW_LEFT - 1, lines_top_ - 1, PREVIEW_LEFT + PREVIEW_WIDTH + 1,
                 lines_top_ + h - 1, pg, 0);
-    aids_map_preview(*m, PREVIEW_LEFT, lines_top_, PREVIEW_WIDTH, h - 2);
+    if (classic) aids_map_preview(*world_.classic_map, PREVIEW_LEFT, lines_top_, PREVIEW_WIDTH, h - 2);
+    else aids_map_preview(*grid, PREVIEW_LEFT, lines_top_, PREVIEW_WIDTH, h - 2);
   }
 
   // Under the line's letter: its first capital, else its first small one.
@@ -562,7 +559,8 @@ class menu {
   std::string random_value_;  // random:SEED... as the options gave it
   std::string map_error_;     // why the chosen map cannot be played
   std::string preview_key_;
-  std::unique_ptr<animap> preview_;
+  mapgen::Grid preview_;
+  bool preview_ok_ = false;
   std::string address_;
   std::string addresses_;
   bool done_ = false;
