@@ -53,7 +53,7 @@ menuworld menu_world() {
   w.port = port >= 0 ? port : NET_DEFAULT_PORT;
   w.last_join = plat_setting("last-join");
   w.levels = plat::LEVELS;
-  w.default_level = plat::DEFAULT_LEVEL;
+  w.default_level = plat_level() ? plat_level() : plat::DEFAULT_LEVEL;  // --level, else the game's
   w.maps = map_names();
 #ifdef __EMSCRIPTEN__
   w.network = false;          // the page cannot play over the network

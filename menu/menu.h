@@ -33,7 +33,7 @@ struct menuworld {
   int port = 0;                     // the port a hosted game listens on
   std::string last_join;            // the address joined last, offered first
   // The computer's strength levels (0 hides the strength line) and the
-  // one the game page starts at.
+  // one the game page starts at (--level, else the game's default).
   int levels = 0;
   int default_level = 0;
   // The maps offered by name after the classic one (then "random"), and

@@ -126,6 +126,8 @@ TEST(Menu, TheLevelLineNamesTheLevelsAndShowsOnlyAgainstTheComputer) {
     EXPECT_EQ(st["players"][0].s, c.players[0]) << c.keys;
     EXPECT_EQ(st["players"][1].s, c.players[1]) << c.keys;
   }
+  // --level names the level the line starts at.
+  EXPECT_EQ(m.state({"--menu", "--level", "hard"}, "WL")["text"].s, "Computer's level: < 4 hard >");
 }
 
 // The map line on the built data: the classic map first, the shipped maps
