@@ -80,7 +80,8 @@ void play(int argc, char** argv, plat::KeyRouter& keys) {
   // asked nothing more.
   const bool menu = plat_menu_shows();
   if (menu) {
-    const menuworld world = menu_world();
+    menuworld world = menu_world();
+    world.classic_map = map;
     if (world.can_continue &&
         ask_resume(world.continue_date.c_str(), world.continue_turn, world.continue_score))
       plat_choose_resume();

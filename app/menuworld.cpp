@@ -1,6 +1,7 @@
 // menuworld.cpp: the start menu's view of the journals and the network.
 #include "app/menuworld.h"
 
+#include "game/maps.h"
 #include "journal/recorder.h"
 #include "journal/session.h"
 #include "platform/options.h"
@@ -51,6 +52,9 @@ menuworld menu_world() {
   const int port = plat_net_options().host_port;
   w.port = port >= 0 ? port : NET_DEFAULT_PORT;
   w.last_join = plat_setting("last-join");
+  w.levels = plat::LEVELS;
+  w.default_level = plat_level() ? plat_level() : plat::DEFAULT_LEVEL;  // --level, else the game's
+  w.maps = map_names();
 #ifdef __EMSCRIPTEN__
   w.network = false;          // the page cannot play over the network
   w.window_settings = false;  // the browser sizes the page

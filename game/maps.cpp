@@ -152,6 +152,13 @@ bool find_map(const std::string& value, uint16_t seed, std::string* name, std::s
   return read_map_file(file.string(), value.substr(0, 60), bytes, error);
 }
 
+bool set_setup_map(const std::string& value, gamesetup* setup, std::string* bytes,
+                   std::string* error) {
+  if (!find_map(value, setup->seed, &setup->map, bytes, error)) return false;
+  setup->map_hash = setup->map.empty() ? std::string() : hash_bytes(*bytes);
+  return true;
+}
+
 bool map_by_name(const std::string& name) {
   return name.empty() || plain_name(name) || name.rfind(std::string(RANDOM) + ":", 0) == 0;
 }

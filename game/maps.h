@@ -22,6 +22,13 @@ constexpr size_t MAP_FILE_MAX = size_t(4) << 20;
 bool find_map(const std::string& value, uint16_t seed, std::string* name, std::string* bytes,
               std::string* error);
 
+// A --map value made the setup's map, as the command line sets it: its
+// recorded name and the hash of its file's bytes (a random map without a
+// seed takes the setup's). The start menu sets its choice the same way.
+// False with a one-line reason in *error.
+bool set_setup_map(const std::string& value, gamesetup* setup, std::string* bytes,
+                   std::string* error);
+
 // True for a recorded map that is found by name (a shipped or player's map,
 // or a generated one), false for a file named by its path: a network game
 // plays maps by name only, so that a peer never names a file to open.

@@ -79,8 +79,7 @@ gamesetup command_line_setup(int argc, char** argv) {
   setup.data = data_fingerprint(".");
   if (const char* value = plat_map_option()) {
     std::string bytes, error;
-    if (!find_map(value, setup.seed, &setup.map, &bytes, &error)) plat_fatal(2, "%s", error.c_str());
-    if (!setup.map.empty()) setup.map_hash = hash_bytes(bytes);
+    if (!set_setup_map(value, &setup, &bytes, &error)) plat_fatal(2, "%s", error.c_str());
     if (!setup.map.empty() && plat_net_options().host_port >= 0) {
       if (!map_by_name(setup.map))
         plat_fatal(2,

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,7 +17,9 @@
 
 #include "game/aids/aids.h"
 #include "game/dorple.h"
+#include "game/maps.h"
 #include "platform/kit.h"
+#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/safefile.h"
 
@@ -38,9 +41,16 @@ constexpr int MAX_REPLAYS = 8;
 constexpr int LINE_HEIGHT = 11;
 constexpr int TEXT_COLOUR = 15, CHOSEN_BACK = 1, DIM_COLOUR = 7;
 constexpr int LINES_X = 40;
-constexpr int CHAR_WIDTH = 6;  // the game's panel font (6x8b.fnt), which the pages use
+constexpr int GLYPH_WIDTH = 6;  // the game's panel font (6x8b.fnt), which the pages use
 constexpr int BACKSPACE = 8;
+constexpr size_t LINE_CHARS = (KIT_SCREEN_WIDTH - LINES_X) / GLYPH_WIDTH;  // characters a line holds
+constexpr size_t MAX_MAP_SHOWN = 16;  // characters of a map's name on its line
 constexpr int SEED_LINE = 3;  // of the game page: digits typed there set the seed
+// The game page's map preview, right of its lines (above the meaning line).
+constexpr int PREVIEW_LEFT = 232, PREVIEW_WIDTH = 120, PREVIEW_LINES = 7;
+constexpr int FRAME_COLOUR = 7;
+constexpr const char* CLASSIC_MAP = "classic";
+constexpr const char* RANDOM_MAP = "random";
 
 // One line of a page: its text, the letter that chooses it (underlined;
 // 0: none), what Enter does and what Left and Right do (null: nothing).
@@ -64,8 +74,7 @@ std::string local_addresses() {
                     nullptr, 0, NI_NUMERICHOST) != 0)
       continue;
     if (std::string(host) == "127.0.0.1") continue;
-    constexpr size_t MAX_LINE = (KIT_SCREEN_WIDTH - LINES_X) / CHAR_WIDTH;  // characters a line holds
-    if (out.size() + 1 + std::strlen(host) > MAX_LINE) break;
+    if (out.size() + 1 + std::strlen(host) > LINE_CHARS) break;
     if (!out.empty()) out += " ";
     out += host;
   }
@@ -85,6 +94,18 @@ class menu {
   menu(gamesetup* setup, const menuworld& world) : setup_(setup), world_(world) {
     aids_ = plat_aids();
     address_ = world.last_join;
+    level_ = world.default_level;
+    maps_.push_back(CLASSIC_MAP);
+    maps_.insert(maps_.end(), world.maps.begin(), world.maps.end());
+    maps_.push_back(RANDOM_MAP);
+    // A map the options named stays the choice.
+    if (const char* given = plat_map_option()) {
+      const std::string value = std::string(given).rfind(RANDOM_MAP, 0) == 0 ? RANDOM_MAP : given;
+      auto at = std::find(maps_.begin(), maps_.end(), value);
+      if (at == maps_.end()) at = maps_.insert(maps_.end() - 1, value);
+      map_ = int(at - maps_.begin());
+      if (value == RANDOM_MAP) random_value_ = given;
+    }
   }
 
   menuchoice run() {
@@ -118,6 +139,8 @@ class menu {
          std::to_string(setup_->points[1]) + "],\n";
     s += "  \"aids\": " + std::string(aids_ ? "true" : "false") + ",\n";
     s += "  \"seed\": " + std::to_string(setup_->seed) + ",\n";
+    s += "  \"level\": " + std::to_string(level_) + ",\n";
+    s += "  \"map\": " + json_string(maps_[size_t(map_)].c_str()) + ",\n";
     s += "  \"address\": " + json_string(address_.c_str()) + "\n}\n";
     return s;
   }
@@ -135,6 +158,25 @@ class menu {
   void players(const char* dorples, const char* grumjugs) {
     setup_->players[0] = dorples;
     setup_->players[1] = grumjugs;
+    set_level(level_);
+  }
+  // The computer's sides play at the level, named as --level names them.
+  void set_level(int level) {
+    level_ = level;
+    for (std::string& p : setup_->players)
+      if (world_.levels && plat::player_level(p)) p = plat::computer_at(level_);
+  }
+  bool computer_plays() const {
+    return plat::player_level(setup_->players[0]) || plat::player_level(setup_->players[1]);
+  }
+  // The chosen map made the setup's, with the seed as it is now.
+  void begin() {
+    std::string bytes;
+    if (set_setup_map(map_value(), setup_, &bytes, &map_error_)) finish(menuchoice::play);
+  }
+  std::string map_value() const {
+    const std::string& m = maps_[size_t(map_)];
+    return m == RANDOM_MAP && !random_value_.empty() ? random_value_ : m;
   }
   void add(std::string text, char hot, std::function<void()> choose,
            std::function<void(int)> change = nullptr) {
@@ -212,9 +254,42 @@ class menu {
         [this](int) { aids_ = !aids_; });
     add("Seed: < " + std::to_string(setup_->seed) + " >", 'S', nullptr,
         [this](int step) { setup_->seed = uint16_t(setup_->seed + step); });
-    add("Begin the game", 'B', [this] { finish(menuchoice::play); });
+    if (world_.levels && computer_plays())
+      add("Computer's level: < " + std::to_string(level_) + " " + plat::level_name(level_) + " >",
+          'L', nullptr, [this](int step) {
+            const int l = level_ + (step > 0 ? 1 : -1);
+            set_level(l < 1 ? 1 : l > world_.levels ? world_.levels : l);
+          });
+    add("Map: < " + map_shown() + " >", 'M', nullptr, [this](int step) {
+      const int n = int(maps_.size());
+      map_ = ((map_ + (step > 0 ? 1 : -1)) % n + n) % n;
+      map_error_.clear();
+    });
+    add("Begin the game", 'B', [this] { begin(); });
     note("");
-    note(meaning());
+    note(map_error_.empty() ? meaning() : map_error_.substr(0, LINE_CHARS));
+  }
+
+  // A map given by its file shows by the file's name.
+  std::string map_shown() const {
+    const std::string& m = maps_[size_t(map_)];
+    const size_t slash = m.rfind('/');
+    return (slash == std::string::npos ? m : m.substr(slash + 1)).substr(0, MAX_MAP_SHOWN);
+  }
+
+  // The chosen map's squares, read again when the choice (or a random
+  // map's seed) changes; null when they cannot be read (a map file whose
+  // terrain is not the game's legend shows none).
+  const mapgen::Grid* preview() {
+    const std::string key = map_value() + "@" + std::to_string(setup_->seed);
+    if (key == preview_key_) return preview_ok_ ? &preview_ : nullptr;
+    preview_key_ = key;
+    gamesetup probe;
+    probe.seed = setup_->seed;
+    std::string bytes, error;
+    preview_ok_ = set_setup_map(map_value(), &probe, &bytes, &error) && !probe.map.empty() &&
+                  mapgen::decode(bytes, &preview_, &error);
+    return preview_ok_ ? &preview_ : nullptr;
   }
 
   // What the chosen players mean, in one line.
@@ -343,9 +418,24 @@ class menu {
         x_printf(LINES_X, y, pg, choosable(i) ? TEXT_COLOUR : DIM_COLOUR, "%s", l.text.c_str());
       if (l.hot) underline(l, y);
     }
+    if (page_ == page::game) draw_preview();
     x_printf(8, KIT_SCREEN_HEIGHT - 10, pg, DIM_COLOUR, "%s",
              page_ == page::first ? "Arrows move, Enter chooses, Esc quits"
                                   : "Arrows move, Enter chooses, Esc goes back");
+  }
+
+  void draw_preview() {
+    const bool classic = maps_[size_t(map_)] == CLASSIC_MAP && world_.classic_map;
+    const mapgen::Grid* grid = classic ? nullptr : preview();
+    if (!classic && !grid) return;
+    const int h = PREVIEW_LINES * LINE_HEIGHT;
+    const unsigned pg = VisiblePageOffs;
+    x_rect_fill(PREVIEW_LEFT - 2, lines_top_ - 2, PREVIEW_LEFT + PREVIEW_WIDTH + 2,
+                lines_top_ + h, pg, FRAME_COLOUR);
+    x_rect_fill(PREVIEW_LEFT - 1, lines_top_ - 1, PREVIEW_LEFT + PREVIEW_WIDTH + 1,
+                lines_top_ + h - 1, pg, 0);
+    if (classic) aids_map_preview(*world_.classic_map, PREVIEW_LEFT, lines_top_, PREVIEW_WIDTH, h - 2);
+    else aids_map_preview(*grid, PREVIEW_LEFT, lines_top_, PREVIEW_WIDTH, h - 2);
   }
 
   // Under the line's letter: its first capital, else its first small one.
@@ -353,8 +443,8 @@ class menu {
     size_t c = l.text.find(l.hot);
     if (c == std::string::npos) c = l.text.find(char(l.hot | 0x20));
     if (c == std::string::npos) return;
-    const int x = LINES_X + CHAR_WIDTH * int(c);
-    x_rect_fill(x, y + 8, x + CHAR_WIDTH - 1, y + 9, VisiblePageOffs, TEXT_COLOUR);
+    const int x = LINES_X + GLYPH_WIDTH * int(c);
+    x_rect_fill(x, y + 8, x + GLYPH_WIDTH - 1, y + 9, VisiblePageOffs, TEXT_COLOUR);
   }
 
   void back() {
@@ -463,6 +553,14 @@ class menu {
   std::vector<menuline> lines_;
   std::string heading_;
   bool aids_ = false;
+  int level_ = 0;
+  std::vector<std::string> maps_;  // classic, the maps by name, random
+  int map_ = 0;
+  std::string random_value_;  // random:SEED... as the options gave it
+  std::string map_error_;     // why the chosen map cannot be played
+  std::string preview_key_;
+  mapgen::Grid preview_;
+  bool preview_ok_ = false;
   std::string address_;
   std::string addresses_;
   bool done_ = false;

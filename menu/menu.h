@@ -13,6 +13,8 @@
 
 #include "game/setup.h"
 
+class animap;
+
 // One finished or interrupted journal the Replays page offers.
 struct menureplay {
   std::string path;  // the journal file
@@ -30,8 +32,14 @@ struct menuworld {
   bool window_settings = true;      // fullscreen, the pixels and the scale are offered
   int port = 0;                     // the port a hosted game listens on
   std::string last_join;            // the address joined last, offered first
-  // The computer's strength levels (none yet: 0 hides the strength line).
+  // The computer's strength levels (0 hides the strength line) and the
+  // one the game page starts at (--level, else the game's default).
   int levels = 0;
+  int default_level = 0;
+  // The maps offered by name after the classic one (then "random"), and
+  // the classic map open_game opened, for the page's preview.
+  std::vector<std::string> maps;
+  const animap* classic_map = nullptr;
 };
 
 enum class menuchoice { play, quit };

@@ -315,6 +315,7 @@ void plat_set_ai_pause(int frames) {
 }
 
 bool plat_fair() { return plat::given.fair; }
+int plat_level() { return plat::given.level; }
 
 bool plat_headless() { return plat::given.headless; }
 

@@ -97,6 +97,8 @@ const char* plat_player(int side);
 // --fair: a game against the computer starts with the points that make it
 // even (game/setup.h), unless two numbers give the points.
 bool plat_fair();
+// --level: the computer's level the command line gives (0: none).
+int plat_level();
 // --ai-pause: frames before each piece of a player that is not a person
 // (not given: 20, or 42 with the aids on).
 int plat_ai_pause();

@@ -7,7 +7,9 @@
 // page sleeps until it is shown again; screenshots are the canvas's PNG.
 // The page's own controls (touch, gamepad: index.html) give the same keys
 // through dw_press, and a tap on the map a direction key toward it
-// (dw_tap). Before a picture is shown, the game's files written since the
+// (dw_tap). The mouse on the picture (dw_mouse) is given as the SDL
+// window gives it, to the one screen that reads it (the start menu).
+// Before a picture is shown, the game's files written since the
 // last one are stored in the browser (storage.js), so no key the picture
 // answers is lost with the page.
 #include <emscripten.h>
@@ -127,6 +129,9 @@ class Page final : public FrontEnd {
   void press(int code);
   // A tap on the picture's pixel (x, y).
   void tap(int x, int y);
+  // A pointer event on the picture (MOUSE_POINT, MOUSE_CLICK at its pixel
+  // (x, y); MOUSE_WHEEL with y -1 up, 1 down): true when the game took it.
+  bool mouse(int kind, int x, int y);
 
  private:
   void present(bool force = false);
@@ -242,6 +247,19 @@ void Page::tap(int x, int y) {
   if (!open_ || restoring_ || web_halted() || taps_.size() >= kMaxTaps) return;
   taps_.push_back({x, y});
   web_wake();
+}
+
+bool Page::mouse(int kind, int x, int y) {
+  if (!open_ || restoring_ || web_halted() || !plat_mouse_wanted()) return false;
+  if (kind != MOUSE_POINT && kind != MOUSE_CLICK && kind != MOUSE_WHEEL) return false;
+  if (kind != MOUSE_WHEEL && (x < 0 || y < 0 || x >= KIT_SCREEN_WIDTH || y >= KIT_SCREEN_HEIGHT))
+    return false;
+  plat_push_mouse({uint8_t(kind), x, kind == MOUSE_WHEEL ? (y < 0 ? -1 : 1) : y});
+  // One waiting SCAN_MOUSE takes every queued event: a moving pointer
+  // never crowds out the keys.
+  const bool told = keys_.size() >= 2 && keys_[keys_.size() - 2] == 0 && keys_.back() == SCAN_MOUSE;
+  if (!told) push(KEY_EXTENDED + SCAN_MOUSE);
+  return true;
 }
 
 // Shows the visible window, unless picture and palette are as last shown.
@@ -479,6 +497,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dw_press(int code) {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void dw_tap(int x, int y) {
   if (page) page->tap(x, y);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int dw_mouse(int kind, int x, int y) {
+  return page && page->mouse(kind, x, y) ? 1 : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int dw_keys_waiting() { return page && page->keys_given() ? 1 : 0; }
 

@@ -15,6 +15,7 @@
 #include "game/dorple.h"
 #include "game/events.h"
 #include "game/setup.h"
+#include "mapgen/mapgen.h"
 
 
 bool aids_on();
@@ -105,6 +106,11 @@ void aids_first_start_hint();
 
 // The tactical map with its legend; returns the key that closed it.
 int aids_tactical_map(animap* map, const dorplepiece* piece);
+// A small picture of the map's ground in the tactical map's colours,
+// fitted into the rectangle (at least a pixel a square; a map larger than
+// the rectangle shows every n-th square) and centred there.
+void aids_map_preview(const animap& map, int left, int top, int width, int height);
+void aids_map_preview(const mapgen::Grid& grid, int left, int top, int width, int height);
 
 // After the ending's story card: who won, the score, the turns, the pieces
 // each side lost and brought home; waits for a key.

@@ -1,6 +1,7 @@
 // aidscreens.cpp: the still screens of the aids: the first-start hint, the
 // tactical map with its legend, and the rules pages, whose numbers come from
 // the game's own rule tables.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -238,6 +239,46 @@ int aids_tactical_map(animap* map, const dorplepiece* piece) {
   }
   draw_legend(map, v.left + v.cols * v.scale + 8);
   return still_key();
+}
+
+namespace {
+
+// The preview of a map of w x h squares coloured by colour(x, y).
+template <typename Colour>
+void map_preview(int w, int h, Colour colour, int left, int top, int width, int height) {
+  if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+  const int scale = std::min(width / w, height / h);
+  // Squares a pixel below one pixel a square.
+  const int every = scale > 0 ? 1 : std::max((w + width - 1) / width, (h + height - 1) / height);
+  const int size = scale > 0 ? scale : 1;
+  const int cols = w / every, rows = h / every;
+  const int x0 = left + (width - cols * size) / 2, y0 = top + (height - rows * size) / 2;
+  for (int i = 0; i < cols; ++i)
+    for (int j = 0; j < rows; ++j)
+      x_rect_fill(x0 + i * size, y0 + j * size, x0 + (i + 1) * size, y0 + (j + 1) * size,
+                  VisiblePageOffs, colour(i * every, j * every));
+}
+
+// A terrain code of the game's legend in the tactical map's colours.
+int terrain_code_colour(uint8_t code) {
+  if (code == mapgen::T_SAFE) return 111;
+  if (code < mapgen::NUM_TERRAIN)
+    for (const terraincolour& t : TERRAIN_COLOURS)
+      if (std::strcmp(mapgen::TERRAIN_NAMES[code], t.name) == 0) return t.colour;
+  return code == mapgen::T_GRASS ? CLASS_COLOURS[0] : CLASS_COLOURS[1];
+}
+
+}  // namespace
+
+void aids_map_preview(const animap& map, int left, int top, int width, int height) {
+  map_preview(map.width, map.height, [&map](int x, int y) { return ground_colour(&map, x, y); },
+              left, top, width, height);
+}
+
+void aids_map_preview(const mapgen::Grid& grid, int left, int top, int width, int height) {
+  map_preview(grid.width, grid.height,
+              [&grid](int x, int y) { return terrain_code_colour(grid.at(x, y)); }, left, top,
+              width, height);
 }
 
 namespace {

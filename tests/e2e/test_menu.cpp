@@ -24,14 +24,14 @@ std::string header_of(const std::string& path) {
 
 // A headless run on the fixture data in its own state and settings folders.
 struct menurun {
-  const fixture::dataset& data;
+  std::string data;  // the data directory
   support::TempDir home;
 
   support::RunResult run(std::vector<std::string> args) const {
     support::RunOptions o;
     o.env = {"XDG_STATE_HOME=" + home.file("state"), "XDG_CONFIG_HOME=" + home.file("config"),
              "HOME=" + home.file("home")};
-    std::vector<std::string> all = {"--headless", "--data", data.dir.string()};
+    std::vector<std::string> all = {"--headless", "--data", data};
     all.insert(all.end(), args.begin(), args.end());
     return support::run_program(support::dorple_bin(), all, o);
   }
@@ -70,10 +70,17 @@ TEST(Menu, EachGameWritesTheJournalHeaderOfItsOptions) {
       {"two players, a typed seed", "TS<Bksp>42B", {"--seed", "42"}, {"human", "human"}},
       {"two players, seed stepped", "TS<Right><Right><Left>B", {"--seed", "4"}, {"human", "human"}},
       {"watch the computer", "WB", {"--ai", "both"}, {"computer", "computer"}},
+      {"lead the Dorples, level 1", "PDL<Left><Left><Left>B", {"--grumjugs", "computer", "--level", "1"},
+       {"human", "computer:1"}},
+      {"lead the Grumjugs, level 4", "PG<Down><Down><Down><Down><Right>B",
+       {"--dorples", "computer:4"}, {"computer:4", "human"}},
+      {"watch at the best level", "WL<Right><Right><Right>B", {"--ai", "both", "--level", "best"},
+       {"computer:5", "computer:5"}},
+      {"level 2, then two players", "PDL<Left><Esc><Esc>TB", {}, {"human", "human"}},
   };
   fixture::dataset data;
   for (const samegame& c : cases) {
-    menurun m{data, {}};
+    menurun m{data.dir.string(), {}};
     const std::string by_menu = m.home.file("menu.journal"), by_options = m.home.file("options.journal");
     // The title follows the menu; the state there names the game.
     json::value st = m.state({"--seed", "3", "--menu", "--journal", by_menu}, c.menu_keys);
@@ -88,6 +95,86 @@ TEST(Menu, EachGameWritesTheJournalHeaderOfItsOptions) {
         << c.what << ":\n" << header;
     EXPECT_EQ(header, header_of(by_options)) << c.what;
   }
+}
+
+// The game page's strength line: levels 1 to 5 by name, shown only when
+// the computer plays, starting at the default level.
+TEST(Menu, TheLevelLineNamesTheLevelsAndShowsOnlyAgainstTheComputer) {
+  struct levelcase {
+    const char* keys;
+    const char* text;  // the level line, "" for none
+    const char* players[2];
+  };
+  const levelcase cases[] = {
+      {"PDL", "Computer's level: < 3 normal >", {"human", "computer"}},
+      {"PDL<Left><Left><Left>", "Computer's level: < 1 beginner >", {"human", "computer:1"}},
+      {"PDL<Left>", "Computer's level: < 2 easy >", {"human", "computer:2"}},
+      {"PDL<Right>", "Computer's level: < 4 hard >", {"human", "computer:4"}},
+      {"PGL<Right><Right><Right>", "Computer's level: < 5 best >", {"computer:5", "human"}},
+      {"WL<Left><Right><Left>", "Computer's level: < 2 easy >", {"computer:2", "computer:2"}},
+      {"TL", "", {"human", "human"}},
+  };
+  fixture::dataset data;
+  menurun m{data.dir.string(), {}};
+  for (const levelcase& c : cases) {
+    json::value st = m.state({"--menu"}, c.keys);
+    EXPECT_EQ(st["page"].s, "game") << c.keys;
+    if (*c.text) {
+      EXPECT_EQ(st["text"].s, c.text) << c.keys;
+    }
+    EXPECT_EQ(st["lines"].i(), *c.text ? 9 : 8) << c.keys;  // the level line or none
+    EXPECT_EQ(st["players"][0].s, c.players[0]) << c.keys;
+    EXPECT_EQ(st["players"][1].s, c.players[1]) << c.keys;
+  }
+  // --level names the level the line starts at.
+  EXPECT_EQ(m.state({"--menu", "--level", "hard"}, "WL")["text"].s, "Computer's level: < 4 hard >");
+}
+
+// The map line on the built data: the classic map first, the shipped maps
+// by name, random with the game's seed; each the game and journal header
+// of --map with that name, and the preview drawn beside the lines.
+TEST(Menu, TheMapLineSetsTheMapAsTheOptionDoes) {
+  struct mapcase {
+    const char* keys;  // on the two players' game page
+    const char* map;   // as --map names it
+  };
+  const mapcase cases[] = {
+      {"M", "classic"},
+      {"M<Right>", "expanse"},
+      {"M<Right><Right>", "fords"},
+      {"M<Left><Left>", "skirmish"},
+      {"M<Left>", "random"},
+  };
+  menurun m{support::dorple_data(), {}};
+  for (const mapcase& c : cases) {
+    const std::string by_menu = m.home.file("menu.journal"), by_options = m.home.file("options.journal");
+    json::value st = m.state({"--seed", "7", "--menu", "--journal", by_menu}, std::string("T") + c.keys);
+    EXPECT_EQ(st["map"].s, c.map) << c.keys;
+    EXPECT_EQ(st["text"].s, std::string("Map: < ") + c.map + " >") << c.keys;
+    st = m.state({"--seed", "7", "--menu", "--journal", by_menu}, std::string("T") + c.keys + "B");
+    EXPECT_EQ(st["phase"].s, "title") << c.keys;
+    const support::RunResult r =
+        m.run({"--seed", "7", "--map", c.map, "--journal", by_options, "--keys", ""});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(header_of(by_menu), header_of(by_options)) << c.keys;
+    if (std::string(c.map) != "classic") {
+      EXPECT_NE(header_of(by_menu).find("map "), std::string::npos) << header_of(by_menu);
+    }
+  }
+  // A map the options name is the page's first choice.
+  EXPECT_EQ(m.state({"--menu", "--map", "maze"}, "T")["map"].s, "maze");
+  // The preview: framed at the right of the lines, the fords' river in it.
+  const std::string shot = m.home.file("map.png");
+  EXPECT_EQ(m.run({"--menu", "--keys", "TM<Right><Right><shot " + shot + ">"}).status, 0);
+  support::PngImage img;
+  std::string error;
+  ASSERT_TRUE(support::read_png(shot, &img, &error)) << error;
+  screen sc = screen::title(img);
+  EXPECT_EQ(sc.at(230, 100), 7);  // the frame's left side
+  int water = 0;
+  for (int y = 90; y < 160; ++y)
+    for (int x = 232; x < 352; ++x) water += sc.at(x, y) == 51;
+  EXPECT_GT(water, 20);
 }
 
 TEST(Menu, TheGamePageSaysWhatTheChoiceMeansAndShowsItsValues) {
@@ -109,7 +196,9 @@ TEST(Menu, TheGamePageSaysWhatTheChoiceMeansAndShowsItsValues) {
   EXPECT_EQ(sc.text(40, 43, 24, 15), "Grumjugs' points: < 36 >");
   EXPECT_EQ(sc.text(40, 54, 9, 15), "Aids: off");
   EXPECT_EQ(sc.text(40, 65, 11, 15), "Seed: < 3 >");
-  EXPECT_EQ(sc.text(40, 98, 53, 7), "You lead the Dorples against the computer's Grumjugs.");
+  EXPECT_EQ(sc.text(40, 76, 30, 15), "Computer's level: < 3 normal >");
+  EXPECT_EQ(sc.text(40, 87, 16, 15), "Map: < classic >");
+  EXPECT_EQ(sc.text(40, 120, 53, 7), "You lead the Dorples against the computer's Grumjugs.");
   EXPECT_EQ(sc.at(41, 33), 1);  // the chosen line's background
 }
 
@@ -131,7 +220,7 @@ TEST(Menu, ThePointerMarksClicksAndWheelsLines) {
       {"<wheel down><wheel down>", "first", 2, "Network game"},
   };
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   for (const pointing& c : cases) {
     json::value st = m.state({"--menu", "--seed", "3"}, c.keys);
     EXPECT_EQ(st["page"].s, c.page) << c.keys;
@@ -139,7 +228,7 @@ TEST(Menu, ThePointerMarksClicksAndWheelsLines) {
     EXPECT_EQ(st["text"].s, c.text) << c.keys;
   }
   // A click on Begin starts the game the pointer set up.
-  EXPECT_EQ(m.state({"--menu", "--seed", "3"}, "<click 45 44><click 45 76>")["phase"].s, "title");
+  EXPECT_EQ(m.state({"--menu", "--seed", "3"}, "<click 45 44><click 45 87>")["phase"].s, "title");
 }
 
 TEST(Menu, EscGoesBackFromEveryPage) {
@@ -155,7 +244,7 @@ TEST(Menu, EscGoesBackFromEveryPage) {
       {"<Esc>N", "first", "quit"},
   };
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   for (const back& c : cases) {
     EXPECT_EQ(m.state({"--menu"}, c.keys)["page"].s, c.page) << c.keys;
     EXPECT_EQ(m.state({"--menu"}, std::string(c.keys) + "<Esc>")["page"].s, c.after_esc) << c.keys;
@@ -164,7 +253,7 @@ TEST(Menu, EscGoesBackFromEveryPage) {
 
 TEST(Menu, SettingsAreKeptInTheSettingsFileAtOnce) {
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   const std::string file = m.home.file("settings");
   {
     std::ofstream out(file);
@@ -194,7 +283,7 @@ TEST(Menu, SettingsAreKeptInTheSettingsFileAtOnce) {
 
 TEST(Menu, QuitEndsTheRunWithoutAGame) {
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   for (const char* keys : {"Q", "<Esc>Y", "<End><Enter>"}) {
     const std::string journal = m.home.file("quit.journal");
     const support::RunResult r =
@@ -206,14 +295,14 @@ TEST(Menu, QuitEndsTheRunWithoutAGame) {
 
 TEST(Menu, ClassicAndScriptsKeepTheClassicFlow) {
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   EXPECT_EQ(m.state({"--menu", "--classic"}, "")["phase"].s, "title");
   EXPECT_EQ(m.state({}, "")["phase"].s, "title");  // a key script: no menu unless --menu
 }
 
 TEST(Menu, ReplaysListsJournalsNewestFirstAndReplaysTheOneChosen) {
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   std::filesystem::create_directories(m.journal_dir());
   // Two finished computer games under names the game gives, the second newer.
   const std::string older = m.journal_dir() + "/2026-01-02T10-00-00.journal";
@@ -238,7 +327,7 @@ TEST(Menu, ReplaysListsJournalsNewestFirstAndReplaysTheOneChosen) {
 
 TEST(Menu, TheResumeQuestionComesFirstAndContinueResumes) {
   fixture::dataset data;
-  menurun m{data, {}};
+  menurun m{data.dir.string(), {}};
   std::filesystem::create_directories(m.journal_dir());
   const std::string path = m.journal_dir() + "/2026-05-06T07-08-09.journal";
   // A two-player game left during the buying.

@@ -20,7 +20,9 @@
 //     leaves the game;
 //   - the published folder holds only the page's files; once visited, the
 //     game starts without the network;
-//   - a long resume shows how far it has come and keeps every key.
+//   - a long resume shows how far it has come and keeps every key;
+//   - the mouse on the start menu: pointing, a click and the wheel choose a
+//     game as the desktop window's mouse does.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -861,6 +863,42 @@ async function offlineStart(t) {
   await page.browserContext().close();
 }
 
+// The start menu (?menu) read by the mouse: a click on Two players, the
+// wheel up twice over the Dorples' points, a click on Begin: the journal's
+// header names the game so chosen. The page has no network line: the
+// lines are 11 rows apart from row 56.
+async function menuMouse(t) {
+  const page = await newPage(t);
+  await page.goto(pageUrl(t.base, { menu: '', seed: 5 }, '<state /m.json>'), { waitUntil: 'load' });
+  const state = JSON.parse(await t.pageState(page, '/m.json'));
+  t.report(state.phase === 'menu' && state.page === 'first', 'mouse: ?menu shows the start menu', JSON.stringify(state).slice(0, 120));
+  await page.click('#cover');
+  await until(() => page.evaluate(() => document.getElementById('cover').hidden));
+  const rect = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('canvas').getBoundingClientRect())));
+  const at = (x, y) => [rect.x + (x + 0.5) * rect.width / 360, rect.y + (y + 0.5) * rect.height / 200];
+  const line = (i) => at(60, 61 + 11 * i);
+  await page.mouse.move(...line(1));
+  await sleep(100);
+  await page.mouse.click(...line(1));  // Two players at this keyboard
+  await sleep(300);
+  await page.mouse.move(...line(0));   // the Dorples' points
+  await sleep(100);
+  for (let i = 0; i < 2; ++i) {
+    await page.mouse.wheel({ deltaY: -100 });
+    await sleep(150);
+  }
+  await page.mouse.click(...line(5));  // Begin the game
+  const journal = await until(async () => {
+    const j = await storedJournals(page);
+    return j.length === 1 && /\nplayers /.test(j[0]) && j[0];
+  }, 15000);
+  const header = journal ? journal.split('\n').filter((l) => /^(seed|points|players) /.test(l)).join(', ') : 'no journal';
+  t.report(header === 'seed 5, points 37 36, players human human',
+           'mouse: a click, the wheel and a click on the menu begin the game they chose', header);
+  t.report(page.errors.length === 0, 'mouse: no errors on the page', page.errors.join('; '));
+  await page.browserContext().close();
+}
+
 async function run(t) {
   await publishedFolder(t);
   await offlineStart(t);
@@ -881,6 +919,7 @@ async function run(t) {
   await refusedAtOnce(t);
   await layouts(t);
   await browserKeys(t);
+  await menuMouse(t);
 }
 
-module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, twoTabsWithoutLocks, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, backForwardCache, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys };
+module.exports = { run, publishedFolder, offlineStart, touchPlaysToTheEnd, tapsAndSwipes, gamepad, twoTabs, twoTabsWithoutLocks, settingsReachTheOtherTab, titleOnlyIsNotOffered, formerSaves, longResume, storageRefused, reloadsKeepTheKey, backForwardCache, failurePages, downloadBar, refusedAtOnce, layouts, browserKeys, menuMouse };
