@@ -2,7 +2,6 @@
 // loopback: a host and a guest of the game's own binary, their journals
 // and results in a fresh directory, and the comparison of the two games.
 #pragma once
-#include <csignal>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,7 +55,6 @@ class NetGames : public ::testing::Test {
   int port = support::free_udp_port();
   std::function<void(int pid)> guest_started;  // told the guest's process id
   std::function<bool()> host_stop_when;        // true: the host is ended now
-  int host_stop_signal = SIGKILL;              // how: at once, or as a person's Ctrl-C
   std::string guest_home;                      // the guest's own HOME (empty: the host's)
 
   support::RunOptions options(double timeout = 60) const {
@@ -73,7 +71,6 @@ class NetGames : public ::testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     support::RunOptions o = options(timeout);
     o.stop_when = host_stop_when;
-    o.kill_signal = host_stop_signal;
     auto f = std::async(std::launch::async, [args, o] {
       return support::run_program(support::dorple_bin(), args, o);
     });

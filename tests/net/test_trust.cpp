@@ -227,10 +227,8 @@ TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
   for (int i = 0; i < 50; ++i) idle += "<wait 1000000>";
   for (const Row& row : rows) {
     port = support::free_udp_port();
-    std::atomic<bool> seen{false};
-    host_stop_when = [&] { return seen.load(); };
-    host_stop_signal = SIGTERM;  // the host ends as on Ctrl-C, its journal and counters written
-    auto h = host(idle, {}, 300);
+    // The host, its guest gone, gives up after a second and ends by itself.
+    auto h = host(idle, {"--net-wait", "1"}, 300);
     Rogue rogue;
     ASSERT_TRUE(rogue.connect(port)) << row.name;
     rogue.send(good_hello());
@@ -241,12 +239,11 @@ TEST_F(NetGames, AGuestsFloodsEndItsConnection) {
     row.flood(rogue);
     while (!rogue.dropped() && h.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       rogue.idle(20);
-    seen = true;
     const RunResult hr = h.get();
     EXPECT_TRUE(rogue.dropped()) << row.name;
     EXPECT_NE(hr.err.find(row.why), std::string::npos) << row.name << ": " << hr.err;
+    EXPECT_EQ(hr.status, 1) << row.name << ": " << hr.err;  // gave the lost guest up
   }
-  host_stop_when = nullptr;
 }
 
 // The Grumjugs win by elimination: the last Dorple phase and the ending
