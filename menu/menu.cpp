@@ -567,11 +567,9 @@ class menu {
   menuchoice result_ = menuchoice::quit;
 };
 
-// The running menu, for the key script's <state FILE> (a plain function).
-const menu* running = nullptr;
-
-bool write_menu_state(const char* path) {
-  const std::string text = running ? running->state() : "{}\n";
+// The menu's state for the key script's <state FILE>.
+bool write_menu_state(const menu& m, const char* path) {
+  const std::string text = m.state();
   return plat::write_file(path, "the state file ", [&text](std::FILE* f) {
     return std::fwrite(text.data(), 1, text.size(), f) == text.size();
   });
@@ -581,12 +579,10 @@ bool write_menu_state(const char* path) {
 
 menuchoice run_menu(gamesetup* setup, const menuworld& world) {
   menu m(setup, world);
-  running = &m;
-  plat_set_state_writer(write_menu_state);
+  plat_set_state_writer([&m](const char* path) { return write_menu_state(m, path); });
   plat_want_mouse(true);
   const menuchoice c = m.run();
   plat_want_mouse(false);
   plat_set_state_writer(write_state);
-  running = nullptr;
   return c;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/keyscript.h"
+#include "platform/platform.h"
 
 class KeySource;
 
@@ -21,8 +22,8 @@ class KeyQueue {
   // end the process). Null: the test aborts with a message.
   void on_exhausted(void (*handler)()) { exhausted_handler_ = handler; }
   // Writes the game's state for the script's <state FILE>.
-  void set_state_writer(bool (*writer)(const char* path)) { state_writer_ = writer; }
-  bool (*state_writer() const)(const char*) { return state_writer_; }
+  void set_state_writer(StateWriter writer) { state_writer_ = std::move(writer); }
+  const StateWriter& state_writer() const { return state_writer_; }
   // Every `every`-th flip is shown (0: none; plat_set_presenting).
   void set_presenting(unsigned every) { present_every_ = every; }
   bool shows_frames() const { return present_every_ != 0; }
@@ -71,7 +72,7 @@ class KeyQueue {
   unsigned long idle_ticks_ = 0;
   unsigned present_every_ = 1;
   void (*exhausted_handler_)() = nullptr;
-  bool (*state_writer_)(const char*) = nullptr;
+  StateWriter state_writer_;
   std::function<void()> while_waiting_;
 };
 

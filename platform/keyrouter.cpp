@@ -312,8 +312,8 @@ bool plat_test_keys(const char* text) {
 
 void plat_on_keys_exhausted(void (*handler)()) { plat::key_router().on_exhausted(handler); }
 
-void plat_set_state_writer(bool (*writer)(const char* path)) {
-  plat::key_router().set_state_writer(writer);
+void plat_set_state_writer(StateWriter writer) {
+  plat::key_router().set_state_writer(std::move(writer));
 }
 
 void plat_set_presenting(unsigned every) { plat::key_router().set_presenting(every); }

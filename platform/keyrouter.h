@@ -87,9 +87,9 @@ class KeyRouter {
   // The person at the keyboard: the key script and its helpers.
   void set_script(KeyScript script, bool ends_program);
   void on_exhausted(void (*handler)()) { person_.on_exhausted(handler); }
-  void set_state_writer(bool (*writer)(const char* path)) { person_.set_state_writer(writer); }
+  void set_state_writer(StateWriter writer) { person_.set_state_writer(std::move(writer)); }
   // The state writer, for a front end that reads the state (the web page's taps).
-  bool (*state_writer() const)(const char*) { return person_.state_writer(); }
+  const StateWriter& state_writer() const { return person_.state_writer(); }
   // How often a flipped page is shown (plat_set_presenting).
   void set_presenting(unsigned every) { person_.set_presenting(every); }
   bool presenting(unsigned long flip) const { return person_.presenting(flip); }

@@ -4,6 +4,7 @@
 // is running: it calls these and the graphics kit (kit.h).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Takes every option (an argument beginning with "--") out of argv and
@@ -41,7 +42,9 @@ bool plat_seed(uint16_t* seed);
 
 // The game's state dump for the key script's <state FILE>. The writer
 // returns false (with a message on stderr) when the file cannot be written.
-void plat_set_state_writer(bool (*writer)(const char* path));
+// A screen that runs before the game (the start menu) writes its own.
+using StateWriter = std::function<bool(const char* path)>;
+void plat_set_state_writer(StateWriter writer);
 
 const char* plat_version();
 

@@ -232,7 +232,7 @@ void Page::take_taps() {
     taps_.pop_front();
     const KeyAsker a = key_asker();
     if (a != KeyAsker::dorple_phase && a != KeyAsker::grumjug_phase) continue;
-    const auto writer = key_router().state_writer();
+    const StateWriter& writer = key_router().state_writer();
     if (!writer || !writer(kTapState)) continue;
     const int code = web_tap_key(t.x, t.y, kit_origin_x(), kit_origin_y(), kTapState);
     if (code != KEY_NONE) push(code);
