@@ -74,7 +74,9 @@ TEST_P(LinkFaults, EndInTheSameGameOnBothMachines) {
   std::vector<Relay::Cut> plan;
   if (ms) plan.push_back({net_answer(f.question, int16_t(f.key)), f.to_host, ms});
   Relay r(port, f.loss, 20, plan);
-  const double timeout = 40 + ms / 1000.0;
+  // Heavy loss stretches a game (ENet's retries back off): seconds as a
+  // rule, once over 40 s on a loaded machine.
+  const double timeout = (f.loss > 0 ? 120 : 40) + ms / 1000.0;
   auto h = host(HOST_KEYS, {}, timeout);
   const RunResult g = guest(GUEST_KEYS, {}, timeout, r.port);
   const RunResult hr = h.get();
